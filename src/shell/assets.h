@@ -1,0 +1,19 @@
+#pragma once
+// The front end's built files, served to the web view and to the serve mode.
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace snipora {
+
+struct Asset {
+  std::string mime;
+  std::string body;
+};
+
+// The asset at a URL path ("/" is the page itself), or none.
+std::optional<Asset> find_asset(std::string_view path);
+
+std::string mime_for_path(std::string_view path);
+
+}  // namespace snipora
