@@ -20,6 +20,9 @@ bool is_unicode_white_space(char32_t c);
 // Trims Unicode White_Space (and, with extra_separators, U+001C..U+001F) at both ends.
 std::string trim_unicode(std::string_view text, bool extra_separators = false);
 
+// Removes Unicode White_Space and U+001C..U+001F from both ends.
+inline std::string trim_text(std::string_view text) { return trim_unicode(text, true); }
+
 // Number of Unicode scalar values of valid UTF-8 text.
 std::size_t utf8_length(std::string_view text);
 
