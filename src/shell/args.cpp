@@ -259,8 +259,20 @@ std::vector<std::vector<std::string>> ArgReader::objects(const char* key, const 
   if (!v->is_array()) mismatch(key, *v, "a sequence");
   std::vector<std::vector<std::string>> out;
   for (const auto& e : *v) {
-    if (!e.is_object()) mismatch(key, e, "struct");
     std::vector<std::string> row;
+    // A record may also come as an array of its fields in order.
+    if (e.is_array()) {
+      if (e.size() != fields.size())
+        throw ArgError{"invalid args `" + std::string(key) + "` for command `" + call_.name + "`: invalid length " +
+                       std::to_string(e.size()) + ", expected " + std::to_string(fields.size()) + " elements"};
+      for (const auto& f : e) {
+        if (!f.is_string()) mismatch(key, f, "a string");
+        row.push_back(f.get<std::string>());
+      }
+      out.push_back(std::move(row));
+      continue;
+    }
+    if (!e.is_object()) mismatch(key, e, "struct");
     for (const auto& f : fields) {
       auto it = e.find(f);
       if (it == e.end())
