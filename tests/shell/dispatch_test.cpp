@@ -56,7 +56,7 @@ TEST(Dispatch, NamesAreExactAndCaseSensitive) {
 TEST(Dispatch, ArgumentsAreReadBeforeAnyWork) {
   testing::TempHome home;
   // A byte command given a non-string b64 member.
-  auto r = call_json("cache_append", {{"b64", 5}});
+  auto r = call("cache_append", json{{"b64", 5}}, Headers{{"id", "snd-1"}});
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(r.error(), "expected raw bytes");
 
