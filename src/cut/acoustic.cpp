@@ -105,7 +105,7 @@ std::vector<Frame> cepstra(const std::vector<std::int16_t>& samples) {
 
 }  // namespace
 
-SoundFeatures sound_features(const std::vector<std::int16_t>& samples, const std::vector<PairLine>& lines) {
+SoundFeatures sound_features(const std::vector<std::int16_t>& samples, const std::vector<UtteranceView>& lines) {
   SoundFeatures out;
   std::vector<Frame> all = cepstra(samples);
   long long total = static_cast<long long>(all.size());
@@ -164,7 +164,7 @@ double match_sound(const std::optional<std::vector<Frame>>& a, const std::option
   return std::max(0.0, static_cast<double>(best));
 }
 
-CandidatePairs find_candidate_pairs(const std::vector<std::int16_t>& samples, const std::vector<PairLine>& lines,
+CandidatePairs find_candidate_pairs(const std::vector<std::int16_t>& samples, const std::vector<UtteranceView>& lines,
                                     const AcousticSettings& settings, const TextSimilarity& similarity,
                                     unsigned threads) {
   struct Slot {

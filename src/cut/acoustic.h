@@ -8,16 +8,9 @@
 #include <string>
 #include <vector>
 
-namespace snipora::cut {
+#include "cut/utterance_view.h"
 
-// What the pair finder reads of an utterance.
-struct PairLine {
-  std::uint64_t i = 0;
-  double start = 0;
-  double end = 0;
-  double dur = 0;
-  std::string text;
-};
+namespace snipora::cut {
 
 struct AcousticSettings {
   bool opt_acoustic = true;
@@ -53,14 +46,14 @@ struct CandidatePairs {
 using TextSimilarity = std::function<double(const std::string&, const std::string&)>;
 
 // Mel cepstra at 50 frames a second over 16 kHz samples, cut to each line's first 6 s.
-SoundFeatures sound_features(const std::vector<std::int16_t>& samples, const std::vector<PairLine>& lines);
+SoundFeatures sound_features(const std::vector<std::int16_t>& samples, const std::vector<UtteranceView>& lines);
 
 // How well a stretch of two lines' sound lines up, 0..1.
 double match_sound(const std::optional<std::vector<std::array<float, 12>>>& a,
                    const std::optional<std::vector<std::array<float, 12>>>& b, double frame_rate);
 
 // Never fails. `threads` (0: the processors available) sets how the scoring is spread.
-CandidatePairs find_candidate_pairs(const std::vector<std::int16_t>& samples, const std::vector<PairLine>& lines,
+CandidatePairs find_candidate_pairs(const std::vector<std::int16_t>& samples, const std::vector<UtteranceView>& lines,
                                     const AcousticSettings& settings, const TextSimilarity& similarity,
                                     unsigned threads = 0);
 

@@ -26,8 +26,8 @@ std::vector<std::int16_t> babble(double seconds, unsigned seed) {
   return out;
 }
 
-PairLine line(std::uint64_t i, double start, double end, std::string text = "") {
-  return PairLine{i, start, end, end - start, std::move(text)};
+UtteranceView line(std::uint64_t i, double start, double end, std::string text = "") {
+  return UtteranceView{i, start, end, end - start, std::move(text)};
 }
 
 double no_words(const std::string&, const std::string&) { return 0.0; }
@@ -65,7 +65,7 @@ TEST(SoundFeatures, IdenticalSoundScoresOneAndOtherSoundLess) {
 TEST(CandidatePairs, WindowThresholdsAndOrder) {
   std::vector<std::int16_t> silence;
   // Lines 120 s apart pair, 120.1 s apart do not, and nothing after a too-far line pairs with it.
-  std::vector<PairLine> lines = {line(0, 0, 1, "a b c"), line(1, 121, 122, "a b c"), line(2, 121.2, 122, "a b c"),
+  std::vector<UtteranceView> lines = {line(0, 0, 1, "a b c"), line(1, 121, 122, "a b c"), line(2, 121.2, 122, "a b c"),
                                  line(3, 123, 124, "a b c")};
   auto same = [](const std::string& x, const std::string& y) { return x == y ? 1.0 : 0.0; };
   AcousticSettings s;
@@ -87,7 +87,7 @@ TEST(CandidatePairs, WindowThresholdsAndOrder) {
 
 TEST(CandidatePairs, BestEightPerLineAndMutual) {
   // Line 0 is like every later line, each a little less; the later lines are unlike each other.
-  std::vector<PairLine> lines;
+  std::vector<UtteranceView> lines;
   for (int k = 0; k < 11; ++k) lines.push_back(line(k, k * 2.0, k * 2.0 + 1, std::to_string(k)));
   auto sim = [](const std::string& x, const std::string& y) {
     if (x != "0" && y != "0") return 0.0;
@@ -122,7 +122,7 @@ TEST(CandidatePairs, SoundAloneFindsATakeTheWordsMiss) {
     auto other = babble(1.5, static_cast<unsigned>(at * 10));
     std::copy(other.begin(), other.end(), rec.begin() + static_cast<std::size_t>(16000 * at));
   }
-  std::vector<PairLine> lines = {line(0, 1.0, 2.9), line(1, 3.5, 5.0), line(2, 6.0, 7.9), line(3, 9.0, 10.5)};
+  std::vector<UtteranceView> lines = {line(0, 1.0, 2.9), line(1, 3.5, 5.0), line(2, 6.0, 7.9), line(3, 9.0, 10.5)};
   for (unsigned threads : {1u, 3u, 0u}) {
     auto found = find_candidate_pairs(rec, lines, AcousticSettings{}, no_words, threads);
     ASSERT_FALSE(found.pairs.empty());
