@@ -21,15 +21,16 @@ struct RunTables {
   }
 };
 
-MatchBlock longest_match(const MatchIndex& ix, RunTables& t, std::size_t alo, std::size_t ahi,
-                         std::size_t blo, std::size_t bhi) {
+using PositionLists = std::vector<const std::vector<std::size_t>*>;
+
+MatchBlock longest_match(const MatchIndex& ix, const PositionLists& lists, RunTables& t, std::size_t alo,
+                         std::size_t ahi, std::size_t blo, std::size_t bhi) {
   const auto& a = ix.a;
   const auto& b = ix.b;
   std::size_t besti = alo, bestj = blo, bestsize = 0;
   for (std::size_t i = alo; i < ahi; ++i) {
-    auto it = ix.positions.find(a[i]);
-    if (it != ix.positions.end()) {
-      for (std::size_t j : it->second) {
+    if (const auto* list = lists[i]) {
+      for (std::size_t j : *list) {
         if (j < blo) continue;
         if (j >= bhi) break;
         std::size_t k = (j > 0 ? t.prev[j - 1] : 0) + 1;
@@ -76,12 +77,18 @@ MatchIndex build_match_index(std::vector<char32_t> a, std::vector<char32_t> b) {
 std::vector<MatchBlock> matching_blocks(const MatchIndex& ix) {
   const std::size_t la = ix.a.size(), lb = ix.b.size();
   RunTables tables(lb);
+  // The position list of every character of a, looked up once.
+  PositionLists lists(la, nullptr);
+  for (std::size_t i = 0; i < la; ++i) {
+    auto it = ix.positions.find(ix.a[i]);
+    if (it != ix.positions.end()) lists[i] = &it->second;
+  }
   std::vector<std::tuple<std::size_t, std::size_t, std::size_t, std::size_t>> work{{0, la, 0, lb}};
   std::vector<MatchBlock> found;
   while (!work.empty()) {
     auto [alo, ahi, blo, bhi] = work.back();
     work.pop_back();
-    MatchBlock m = longest_match(ix, tables, alo, ahi, blo, bhi);
+    MatchBlock m = longest_match(ix, lists, tables, alo, ahi, blo, bhi);
     if (m.size == 0) continue;
     found.push_back(m);
     if (alo < m.i && blo < m.j) work.emplace_back(alo, m.i, blo, m.j);

@@ -2,6 +2,8 @@
 
 #include <utf8proc.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <unordered_set>
 
@@ -91,6 +93,7 @@ bool ignorable_then_cased(It first, It last) {
 }
 
 std::string nfc(std::string_view text) {
+  if (is_ascii(text)) return std::string(text);
   utf8proc_uint8_t* out = nullptr;
   auto n = utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(text.data()),
                         static_cast<utf8proc_ssize_t>(text.size()), &out,
@@ -231,22 +234,55 @@ bool words_equal_normalised(std::string_view a, std::string_view b) {
 
 namespace {
 
-std::unordered_set<std::string_view> word_set(std::string_view normalised) {
-  std::unordered_set<std::string_view> set;
+// Distinct words of a normalised text, sorted, so two sets meet by one merge walk.
+std::vector<std::string_view> word_set(std::string_view normalised) {
+  std::vector<std::string_view> set;
   std::size_t start = 0;
   while (start < normalised.size()) {
     std::size_t sp = normalised.find(' ', start);
     if (sp == std::string_view::npos) sp = normalised.size();
-    if (sp > start) set.insert(normalised.substr(start, sp - start));
+    if (sp > start) set.push_back(normalised.substr(start, sp - start));
     start = sp + 1;
   }
+  std::sort(set.begin(), set.end());
+  set.erase(std::unique(set.begin(), set.end()), set.end());
   return set;
 }
 
-std::size_t common_words(const std::unordered_set<std::string_view>& a,
-                         const std::unordered_set<std::string_view>& b) {
-  std::size_t n = 0;
-  for (const auto& w : a) n += b.count(w);
+// Trigrams as three 21-bit scalar values in one integer; the same set as char_trigrams.
+std::vector<std::uint64_t> trigram_keys(std::string_view normalised) {
+  std::vector<char32_t> cs;
+  cs.reserve(normalised.size());
+  for (char32_t c : char_vector(normalised))
+    if (c != U' ') cs.push_back(c);
+  std::vector<std::uint64_t> keys;
+  if (cs.size() >= 3) {
+    for (std::size_t k = 0; k + 3 <= cs.size(); ++k)
+      keys.push_back((static_cast<std::uint64_t>(cs[k]) << 42) | (static_cast<std::uint64_t>(cs[k + 1]) << 21) |
+                     cs[k + 2]);
+  } else {
+    // Shorter texts are one member; the top bit and the length keep them apart from trigrams.
+    std::uint64_t key = (1ull << 63) | (static_cast<std::uint64_t>(cs.size()) << 60);
+    for (std::size_t k = 0; k < cs.size(); ++k) key |= static_cast<std::uint64_t>(cs[k]) << (21 * k);
+    keys.push_back(key);
+  }
+  std::sort(keys.begin(), keys.end());
+  keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+  return keys;
+}
+
+template <class T>
+std::size_t common_count(const std::vector<T>& a, const std::vector<T>& b) {
+  std::size_t n = 0, i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    if (a[i] < b[j]) ++i;
+    else if (b[j] < a[i]) ++j;
+    else {
+      ++n;
+      ++i;
+      ++j;
+    }
+  }
   return n;
 }
 
@@ -256,10 +292,10 @@ double text_similarity(std::string_view a, std::string_view b) {
   std::string na = split_words(a), nb = split_words(b);
   if (na.empty() || nb.empty()) return 0.0;
   auto A = word_set(na), B = word_set(nb);
-  std::size_t inter = common_words(A, B);
+  std::size_t inter = common_count(A, B);
   double w = static_cast<double>(inter) / static_cast<double>(A.size() + B.size() - inter);
-  auto TA = char_trigrams(na), TB = char_trigrams(nb);
-  std::size_t tinter = count_common(TA, TB);
+  auto TA = trigram_keys(na), TB = trigram_keys(nb);
+  std::size_t tinter = common_count(TA, TB);
   double t = static_cast<double>(tinter) / static_cast<double>(TA.size() + TB.size() - tinter);
   double s = sequence_ratio(na, nb);
   return (0.3 * w + 0.4 * t) + 0.3 * s;
@@ -270,7 +306,7 @@ double text_containment(std::string_view a, std::string_view b) {
   auto A = word_set(na), B = word_set(nb);
   if (A.empty() || B.empty()) return 0.0;
   std::size_t lo = A.size() < B.size() ? A.size() : B.size();
-  return static_cast<double>(common_words(A, B)) / static_cast<double>(lo);
+  return static_cast<double>(common_count(A, B)) / static_cast<double>(lo);
 }
 
 std::string unicode_tables_version() { return utf8proc_unicode_version(); }

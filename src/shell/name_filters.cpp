@@ -127,7 +127,7 @@ std::optional<PathSplit> split_last_component(std::string_view path) {
   if (parts.empty()) return std::nullopt;
   PathSplit split;
   split.last = std::string(parts.back());
-  if (rooted) split.folder = "/";
+  split.folder.assign(rooted ? 1 : 0, '/');
   for (std::size_t k = 0; k + 1 < parts.size(); ++k) {
     if (k > 0) split.folder += '/';
     split.folder += parts[k];

@@ -135,6 +135,11 @@ TEST_F(StoreTest, ListSkipsBackupsFiltersByPrefixAndSortsByNanoseconds) {
   EXPECT_EQ(list(""), json({"project-b", "project-c", "project-a", "gallery-index"}));
   EXPECT_EQ(list("project-"), json({"project-b", "project-c", "project-a"}));
   EXPECT_EQ(list("Project"), json::array());  // byte for byte, not cleaned
+
+  // A file name that is not UTF-8 is still listed, readably.
+  write_file(store() / "zz-caf\xE9.json", "{}");
+  stamp("zz-caf\xE9.json", 1800000000, 0);
+  EXPECT_EQ(list("zz-"), json({"zz-caf\uFFFD"}));
 }
 
 TEST_F(StoreTest, RemoveDeletesDocumentAndBackupOnly) {
