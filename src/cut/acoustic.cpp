@@ -1,5 +1,7 @@
 #include "cut/acoustic.h"
 
+#include "cut/words.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -17,15 +19,6 @@ constexpr int kBins = 513;
 constexpr int kMel = 40;
 constexpr int kCoeffs = 12;
 using Frame = std::array<float, kCoeffs>;
-
-// Fixed-point text with n digits, read back: the rounding every figure of the cut uses.
-double round_to(double v, int digits) {
-  char buf[64];
-  auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, digits);
-  double out = v;
-  std::from_chars(buf, res.ptr, out);
-  return out;
-}
 
 struct FeatureTables {
   std::array<float, kFrame> window{};
@@ -215,11 +208,11 @@ CandidatePairs find_candidate_pairs(const std::vector<std::int16_t>& samples, co
     c.by = by_sound && by_words ? "both" : by_sound ? "sound" : "words";
     c.i = a.i;
     c.j = b.i;
-    c.audio = round_to(sound[k], 3);
-    c.text = round_to(words, 3);
-    c.gap = round_to(slots[k].gap, 1);
+    c.audio = round_decimals(sound[k], 3);
+    c.text = round_decimals(words, 3);
+    c.gap = round_decimals(slots[k].gap, 1);
     double da = std::max(a.dur, 0.000001), db = std::max(b.dur, 0.000001);
-    c.ratio = round_to(std::min(da, db) / std::max(da, db), 2);
+    c.ratio = round_decimals(std::min(da, db) / std::max(da, db), 2);
     c.s = std::max(sound[k], words);
     per_line[slots[k].i].push_back(candidates.size());
     per_line[slots[k].j].push_back(candidates.size());
