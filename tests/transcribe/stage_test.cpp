@@ -36,7 +36,7 @@ struct Recorder {
   }
 };
 
-Result<std::vector<SpeechPiece>> plan(const std::vector<std::int16_t>& s, Recorder* rec = nullptr,
+Result<std::vector<SpeechChunk>> plan(const std::vector<std::int16_t>& s, Recorder* rec = nullptr,
                                       double duration = 1e9) {
   return plan_speech_pieces(s, TranscribeSettings{}, rec ? rec->sink() : ProgressSink{}, duration,
                             static_cast<double>(s.size()) / 16000.0);
@@ -46,7 +46,7 @@ std::vector<TimeRange> ranges_of(const std::vector<std::int16_t>& s, double end)
   return speech_ranges(find_silences(s, -32, 0.35, end), end);
 }
 
-TEST(SpeechPieces, NoSpeechAndClicks) {
+TEST(SpeechChunks, NoSpeechAndClicks) {
   Recorder quiet;
   auto none = plan(sound({{false, 5}}), &quiet);
   ASSERT_FALSE(none.ok());
@@ -75,7 +75,7 @@ TEST(SpeechPieces, NoSpeechAndClicks) {
   EXPECT_TRUE(ranges_of(sound({{false, 1}, {true, 0.05}, {false, 1}}), 2.05).empty());
 }
 
-TEST(SpeechPieces, ShortestSilenceAndDurationCut) {
+TEST(SpeechChunks, ShortestSilenceAndDurationCut) {
   auto no_gap = ranges_of(sound({{true, 1}, {false, 0.34}, {true, 1}}), 2.34);
   ASSERT_EQ(no_gap.size(), 1u);
   EXPECT_DOUBLE_EQ(no_gap[0].end, 2.34);
@@ -90,7 +90,7 @@ TEST(SpeechPieces, ShortestSilenceAndDurationCut) {
   ASSERT_TRUE(pieces.ok());
   ASSERT_EQ(pieces->size(), 1u);
   EXPECT_DOUBLE_EQ(pieces->back().end, 8.0);
-  EXPECT_DOUBLE_EQ(pieces->back().spans.back().end, 8.0);
+  EXPECT_DOUBLE_EQ(pieces->back().spans.back().second, 8.0);
 
   // A duration before the last speech leaves no reversed range behind.
   auto cut = ranges_of(sound({{true, 5}, {false, 1}, {true, 3}, {false, 1}}), 5.5);
@@ -98,7 +98,7 @@ TEST(SpeechPieces, ShortestSilenceAndDurationCut) {
   EXPECT_DOUBLE_EQ(cut[0].end, 5.0);
 }
 
-TEST(SpeechPieces, GroupingTable) {
+TEST(SpeechChunks, GroupingTable) {
   struct Case {
     const char* name;
     std::vector<TimeRange> ranges;
@@ -125,11 +125,11 @@ TEST(SpeechPieces, GroupingTable) {
     for (std::size_t p = 0; p < got.size(); ++p) {
       ASSERT_EQ(got[p].spans.size(), c.pieces[p].size()) << c.name << " piece " << p;
       for (std::size_t k = 0; k < got[p].spans.size(); ++k) {
-        EXPECT_NEAR(got[p].spans[k].start, c.pieces[p][k].first, 1e-9) << c.name;
-        EXPECT_NEAR(got[p].spans[k].end, c.pieces[p][k].second, 1e-9) << c.name;
+        EXPECT_NEAR(got[p].spans[k].first, c.pieces[p][k].first, 1e-9) << c.name;
+        EXPECT_NEAR(got[p].spans[k].second, c.pieces[p][k].second, 1e-9) << c.name;
       }
-      EXPECT_EQ(got[p].start, got[p].spans.front().start);
-      EXPECT_EQ(got[p].end, got[p].spans.back().end);
+      EXPECT_EQ(got[p].start, got[p].spans.front().first);
+      EXPECT_EQ(got[p].end, got[p].spans.back().second);
     }
   }
 }
@@ -142,8 +142,8 @@ bool retryable(const std::string& e) {
          starts("AI error 503") || starts("AI error 504");
 }
 
-std::vector<SpeechPiece> pieces_of(std::vector<double> seconds) {
-  std::vector<SpeechPiece> out;
+std::vector<SpeechChunk> pieces_of(std::vector<double> seconds) {
+  std::vector<SpeechChunk> out;
   double t = 0;
   for (double s : seconds) {
     out.push_back({{{t, t + s}}, t, t + s});
