@@ -274,6 +274,32 @@ Result<UploadOutcome> upload_speech_pieces(const std::vector<SpeechChunk>& piece
   return out;
 }
 
+SpeechUpload speech_service_upload(std::span<const std::int16_t> samples, const std::vector<SpeechChunk>& chunks,
+                                   const TranscribeSettings& settings, const ProgressSink& progress) {
+  SpeechUpload upload;
+  upload.send = [](std::size_t) { return std::optional<std::string>("Could not reach the speech service: not built yet"); };
+  upload.is_retryable = [](const std::string&) { return false; };
+  return upload;
+}
+
+Result<json> transcribe_speech(std::span<const std::int16_t> samples, const TranscribeSettings& settings,
+                               const ProgressSink& progress, double duration, double sound_length,
+                               const SpeechUploadMaker& uploader,
+                               const std::function<void(std::chrono::milliseconds)>& sleep) {
+  SNIPORA_TRY(pieces, plan_speech_pieces(samples, settings, progress, duration, sound_length));
+  SpeechUpload upload = uploader(samples, pieces, settings, progress);
+  UploadHooks hooks;
+  hooks.send = upload.send;
+  hooks.is_retryable = upload.is_retryable;
+  hooks.sleep = sleep;
+  SNIPORA_TRY(outcome, upload_speech_pieces(pieces, settings.workers, hooks, progress));
+  std::vector<std::optional<json>> replies = upload.replies ? upload.replies() : std::vector<std::optional<json>>{};
+  replies.resize(pieces.size());
+  for (std::size_t i : outcome.missing) replies[i].reset();
+  std::map<std::size_t, std::string> errors(outcome.failures.begin(), outcome.failures.end());
+  return read_speech_reply(pieces, replies, outcome.missing, errors, duration, settings.model, settings.language);
+}
+
 std::string transcription_language(const std::string& lang) {
   if (lang == "auto") return lang;
   if (lang.size() < 2 || lang.size() > 3) return "auto";

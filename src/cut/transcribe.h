@@ -102,6 +102,30 @@ std::optional<std::string> give_up_text(const std::vector<SpeechChunk>& pieces,
                                         const std::vector<std::size_t>& missing,
                                         const std::unordered_map<std::size_t, std::string>& failures);
 
+// How the pieces of one transcription go out: `send` uploads piece i and stores its reply,
+// `replies` hands the stored replies over once the uploads are done (one per piece, none
+// for a piece that was not read), `is_retryable` tells a passing failure from a lasting one.
+struct SpeechUpload {
+  PieceSender send;
+  std::function<std::vector<std::optional<json>>()> replies;
+  std::function<bool(const std::string&)> is_retryable;
+};
+using SpeechUploadMaker = std::function<SpeechUpload(std::span<const std::int16_t> samples,
+                                                     const std::vector<SpeechChunk>& chunks,
+                                                     const TranscribeSettings& settings,
+                                                     const ProgressSink& progress)>;
+
+// The uploader of the speech service client.
+SpeechUpload speech_service_upload(std::span<const std::int16_t> samples, const std::vector<SpeechChunk>& chunks,
+                                   const TranscribeSettings& settings, const ProgressSink& progress);
+
+// The whole stage: pieces, uploads on worker threads, second passes, giving up, and the
+// transcript object of the replies. Blocks until every upload thread has ended.
+Result<json> transcribe_speech(std::span<const std::int16_t> samples, const TranscribeSettings& settings,
+                               const ProgressSink& progress, double duration, double sound_length,
+                               const SpeechUploadMaker& uploader = speech_service_upload,
+                               const std::function<void(std::chrono::milliseconds)>& sleep = {});
+
 // The language a transcription runs with: "auto", or two or three letters a-z; else "auto".
 std::string transcription_language(const std::string& lang);
 

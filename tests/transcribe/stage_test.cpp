@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cmath>
 #include <map>
+#include <memory>
+#include <set>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -11,6 +13,8 @@
 #include <vector>
 
 #include "cut/transcribe.h"
+
+using nlohmann::json;
 
 namespace snipora::cut {
 namespace {
@@ -295,6 +299,64 @@ TEST(TranscriptionLanguage, AutoOrTwoOrThreeLowerCaseLetters) {
   } cases[] = {{"en", "en"}, {"fil", "fil"}, {"auto", "auto"}, {"EN", "auto"},
                {"En", "auto"}, {"engl", "auto"}, {"e", "auto"}, {"", "auto"}, {"e1", "auto"}};
   for (auto c : cases) EXPECT_EQ(transcription_language(c.in), c.out) << c.in;
+}
+
+}  // namespace
+}  // namespace snipora::cut
+
+namespace snipora::cut {
+namespace {
+
+// The stage as a whole with an uploader double that answers each piece with one word.
+struct DoubleUploader {
+  std::set<std::size_t> failing;
+  std::vector<std::size_t> started_with;
+  SpeechUploadMaker maker() {
+    return [this](std::span<const std::int16_t>, const std::vector<SpeechChunk>& chunks, const TranscribeSettings&,
+                  const ProgressSink&) {
+      auto slots = std::make_shared<std::vector<std::optional<json>>>(chunks.size());
+      started_with.push_back(chunks.size());
+      SpeechUpload up;
+      up.send = [this, slots](std::size_t i) -> std::optional<std::string> {
+        if (failing.count(i)) return "bad request";
+        (*slots)[i] = json{{"text", "piece" + std::to_string(i)}};
+        return std::nullopt;
+      };
+      up.replies = [slots] { return std::move(*slots); };
+      up.is_retryable = retryable;
+      return up;
+    };
+  }
+};
+
+TEST(TranscribeSpeech, TranscriptWithUnreadPieceOrGivingUp) {
+  // Four stretches of speech, 1 s apart: four pieces of 3, 30 (two pieces) and 3 s.
+  auto s = sound({{false, 1}, {true, 3}, {false, 1}, {true, 30}, {false, 1}, {true, 3}, {false, 1}});
+  DoubleUploader up;
+  up.failing = {3};
+  TranscribeSettings settings;
+  settings.model = "gpt-transcribe";
+  settings.language = "en";
+  auto transcript = transcribe_speech(s, settings, {}, 40.0, s.size() / 16000.0, up.maker(), [](auto) {});
+  ASSERT_TRUE(transcript.ok()) << transcript.error();
+  EXPECT_EQ(up.started_with, std::vector<std::size_t>{4});
+  ASSERT_EQ((*transcript)["unread"].size(), 1u);
+  EXPECT_EQ((*transcript)["unread"][0]["why"], "bad request");
+  EXPECT_EQ((*transcript)["unread"][0]["start"], 36.0);
+  EXPECT_EQ((*transcript)["language"], "en");
+  EXPECT_EQ((*transcript)["duration"], 40.0);
+  auto& words = (*transcript)["words"];
+  ASSERT_EQ(words.size(), 4u);
+  EXPECT_EQ(words[0]["w"], "piece0");
+  EXPECT_EQ(words[3]["w"], " [not-read]");
+
+  // Without its last 3 s piece, 6 s of speech would be more than 10%.
+  auto short_sound = sound({{false, 1}, {true, 3}, {false, 1}, {true, 3}, {false, 1}});
+  DoubleUploader lost;
+  lost.failing = {1};
+  auto gave_up = transcribe_speech(short_sound, settings, {}, 9.0, 9.0, lost.maker(), [](auto) {});
+  ASSERT_FALSE(gave_up.ok());
+  EXPECT_EQ(gave_up.error(), "3 seconds of speech would not transcribe (1 of 2 pieces). Nothing has been changed.\nbad request");
 }
 
 }  // namespace
