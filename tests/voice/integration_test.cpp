@@ -27,10 +27,10 @@ double masked_power(std::span<const float> x, const std::vector<bool>& mask) {
 
 TEST(VoiceCleaningIntegration, SpeechInPinkNoiseComesOutCleaner) {
   if (!have_tools()) GTEST_SKIP() << "espeak-ng and sox are needed";
-  snipora::testing::TempHome home;
-  auto speech = make_speech(home.root / "fixture");
+  Home home;
+  auto speech = make_speech(home.root() / "fixture");
   ASSERT_GT(speech.size(), 48000u * 10);
-  auto noise = make_pink_noise(home.root / "fixture", double(speech.size()) / 48000.0 + 1);
+  auto noise = make_pink_noise(home.root() / "fixture", double(speech.size()) / 48000.0 + 1);
   ASSERT_GE(noise.size(), speech.size());
 
   // Frames of speech, and the frames of the pauses well away from any speech.
@@ -60,7 +60,7 @@ TEST(VoiceCleaningIntegration, SpeechInPinkNoiseComesOutCleaner) {
   std::vector<float> mix(speech.size());
   for (std::size_t i = 0; i < mix.size(); ++i) mix[i] = speech[i] + static_cast<float>(noise[i] * noise_scale);
 
-  const auto in = home.root / "in.f32", out = home.root / "out.f32";
+  const auto in = home.root() / "in.f32", out = home.root() / "out.f32";
   write_f32(in, mix);
   ASSERT_TRUE(clean_voice(in, 1, out, false, {}, 1.0f).ok());
   auto cleaned = read_f32(out);
