@@ -44,13 +44,13 @@ def classifier(path, labels_path):
     nodes = [
         helper.make_node("GlobalAveragePool", ["data"], ["pooled"]),
         helper.make_node("Flatten", ["pooled"], ["flat"], axis=1),
-        helper.make_node("Gemm", ["flat", "m", "bias"], ["logits"]),
+        helper.make_node("Gemm", ["flat", "m", "bias"], ["logits"], transB=1),
     ]
     graph = helper.make_graph(
         nodes, "classifier",
         [helper.make_tensor_value_info("data", TensorProto.FLOAT, [1, 3, 224, 224])],
         [helper.make_tensor_value_info("logits", TensorProto.FLOAT, [1, 4])],
-        [numpy_helper.from_array(m, "m"), numpy_helper.from_array(bias, "bias")])
+        [numpy_helper.from_array(m.T.copy(), "m"), numpy_helper.from_array(bias, "bias")])
     save(graph, path)
     with open(labels_path, "w") as f:
         f.write("red\ngreen\nblue\ndark\n")
@@ -63,13 +63,13 @@ def recognizer(path):
     nodes = [
         helper.make_node("GlobalAveragePool", ["data"], ["pooled"]),
         helper.make_node("Flatten", ["pooled"], ["flat"], axis=1),
-        helper.make_node("Gemm", ["flat", "m", "bias"], ["fc1"]),
+        helper.make_node("Gemm", ["flat", "m", "bias"], ["fc1"], transB=1),
     ]
     graph = helper.make_graph(
         nodes, "recognizer",
         [helper.make_tensor_value_info("data", TensorProto.FLOAT, [1, 3, 112, 112])],
         [helper.make_tensor_value_info("fc1", TensorProto.FLOAT, [1, 128])],
-        [numpy_helper.from_array(m, "m"), numpy_helper.from_array(bias, "bias")])
+        [numpy_helper.from_array(m.T.copy(), "m"), numpy_helper.from_array(bias, "bias")])
     save(graph, path)
 
 
