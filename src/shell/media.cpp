@@ -13,38 +13,6 @@ namespace {
 
 constexpr std::uint64_t kMaxWindow = 4194304;  // 4 MiB an answer
 
-// Invalid UTF-8 becomes U+FFFD, one for each maximal ill-formed part.
-std::string utf8_lossy(std::string_view s) {
-  std::string out;
-  std::size_t i = 0;
-  while (i < s.size()) {
-    auto b = static_cast<unsigned char>(s[i]);
-    if (b < 0x80) {
-      out += s[i++];
-      continue;
-    }
-    std::size_t need = 0;
-    unsigned char lo = 0x80, hi = 0xBF;
-    if (b >= 0xC2 && b <= 0xDF) need = 1;
-    else if (b >= 0xE0 && b <= 0xEF) need = 2, lo = b == 0xE0 ? 0xA0 : 0x80, hi = b == 0xED ? 0x9F : 0xBF;
-    else if (b >= 0xF0 && b <= 0xF4) need = 3, lo = b == 0xF0 ? 0x90 : 0x80, hi = b == 0xF4 ? 0x8F : 0xBF;
-    std::size_t j = i + 1;
-    bool ok = need > 0;
-    for (std::size_t k = 0; ok && k < need; ++k, ++j) {
-      if (j >= s.size()) { ok = false; break; }
-      auto c = static_cast<unsigned char>(s[j]);
-      unsigned char l = k == 0 ? lo : 0x80, h = k == 0 ? hi : 0xBF;
-      if (c < l || c > h) { ok = false; break; }
-    }
-    if (ok) {
-      out.append(s.substr(i, j - i));
-    } else {
-      out += "\xEF\xBF\xBD";
-    }
-    i = std::max(j, i + 1);
-  }
-  return out;
-}
 
 // A header number: digits with one optional leading "+", fitting 64 bits.
 std::optional<std::uint64_t> range_number(std::string_view s) {
