@@ -42,8 +42,13 @@ Status run_stages(const fs::path& input, std::uint64_t channels, const fs::path&
     job.delay = delay;
     job.base = 0.55;
   } else {
-    // Only the enhancer's declared latency is wanted here, to size the lag search.
-    const int latency = makers.enhancer().latency;
+    // Only the enhancer's declared latency is wanted here, to size the lag search; long
+    // recordings do not need the enhancer itself, so one that cannot be made is no failure.
+    int latency = 0;
+    try {
+      latency = makers.enhancer().latency;
+    } catch (const std::exception&) {
+    }
     SNIPORA_TRY(delay, measure_delay(input, channels, makers.suppressor(), lag_limit(latency)));
     job.delay = delay;
     job.base = 0;

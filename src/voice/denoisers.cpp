@@ -62,6 +62,9 @@ NoiseSuppressor make_speex_suppressor() {
   int off = 0;
   speex_preprocess_ctl(st.get(), SPEEX_PREPROCESS_SET_AGC, &off);
   speex_preprocess_ctl(st.get(), SPEEX_PREPROCESS_SET_DEREVERB, &off);
+  // Its output is the cleaned voice of long recordings: suppress harder than the default -15 dB.
+  int suppress = -30;
+  speex_preprocess_ctl(st.get(), SPEEX_PREPROCESS_SET_NOISE_SUPPRESS, &suppress);
   NoiseSuppressor s;
   auto buffer = std::make_shared<std::vector<std::int16_t>>(kFrame);
   s.process = [st, buffer](std::span<const float> in, std::span<float> out) -> float {

@@ -5,6 +5,7 @@
 
 #include "shell/dispatch.h"
 #include "shell/sound_cache.h"
+#include "voice/clean_voice.h"
 #include "voice_fixtures.h"
 
 namespace snipora::voice::testing {
@@ -138,6 +139,20 @@ TEST(VoiceCleanCache, ProgressClimbsThroughTheStages) {
   for (std::size_t i = 1; i < v.size(); ++i) EXPECT_GE(v[i], v[i - 1]);
   EXPECT_NE(std::find_if(v.begin(), v.end(), [](double p) { return std::fabs(p - 0.82) < 1e-9; }), v.end());
   EXPECT_EQ(v.back(), 1.0);
+}
+
+TEST(VoiceProgress, NonFiniteFractionsTravelAsNull) {
+  std::vector<json> seen;
+  AppHandle app;
+  app.sink = std::make_shared<std::function<void(const std::string&, const json&)>>(
+      [&](const std::string& name, const json& payload) {
+        EXPECT_EQ(name, "voice-progress");
+        seen.push_back(payload);
+      });
+  emit_voice_progress(app, 0.25);
+  emit_voice_progress(app, std::nan(""));
+  emit_voice_progress(app, INFINITY);
+  EXPECT_EQ(seen, (std::vector<json>{json(0.25), json(nullptr), json(nullptr)}));
 }
 
 }  // namespace
