@@ -74,22 +74,21 @@ Status clean_voice(const fs::path& input, std::uint64_t channels, const fs::path
   const WorkerLayout layout = worker_layout(length, budget ? budget : thread_budget());
   const std::vector<fs::path> den = long_mode ? std::vector<fs::path>{} : den_paths(output, layout.workers);
   const fs::path pass1 = beside(output, "pass1");
-  Status done = fail("voice thread stopped");
+  // Temporary files go in every case; the new cache only when the run failed.
+  auto clean_up = [&](bool failed) {
+    remove_quietly(pass1);
+    for (const auto& p : den) remove_quietly(p);
+    if (failed) remove_partial(output);
+  };
+  Status done = ok_status();
   try {
     done = run_stages(input, channels, output, long_mode, progress, strength, makers, length, layout, den, pass1);
   } catch (...) {
-    // A failing library on this thread must still leave nothing behind.
-    for (const auto& p : den) remove_quietly(p);
-    remove_quietly(pass1);
-    remove_partial(output);
+    clean_up(true);  // a library that throws on this thread becomes the call's panic
     throw;
   }
-  remove_quietly(pass1);
-  for (const auto& p : den) remove_quietly(p);
-  if (!done) {
-    remove_partial(output);
-    return done;
-  }
+  clean_up(!done.ok());
+  if (!done) return done;
   if (progress) progress(1.0);
   return ok_status();
 }
