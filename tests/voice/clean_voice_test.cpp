@@ -41,6 +41,8 @@ TEST(CleanVoice, SuccessLeavesOnlyTheNewCacheOfTheSameLength) {
 }
 
 TEST(CleanVoice, LongModeMeasuresInsteadOfRunningTheEnhancer) {
+  EXPECT_FALSE(is_long_recording(57'600'000));  // 20 minutes exactly is still normal
+  EXPECT_TRUE(is_long_recording(57'600'001));
   Home home;
   const auto dir = home.root() / "sound";
   fs::create_directories(dir);
