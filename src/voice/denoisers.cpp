@@ -28,8 +28,6 @@ struct SpeexDeleter {
 
 }  // namespace
 
-int webrtc_enhancer_latency() { return kWebrtcLatency; }
-
 SpeechEnhancer make_webrtc_enhancer() {
   std::shared_ptr<webrtc::AudioProcessing> apm(webrtc::AudioProcessing::Create(), ApmDeleter{});
   if (!apm) throw std::runtime_error("could not create the speech enhancer");
@@ -89,7 +87,6 @@ DenoiserMakers library_denoisers() {
   DenoiserMakers m;
   m.enhancer = make_webrtc_enhancer;
   m.suppressor = make_speex_suppressor;
-  m.enhancer_latency = kWebrtcLatency;
   return m;
 }
 
