@@ -154,7 +154,9 @@ TEST(ParallelDenoise, MixDelayIsTheEnhancersOwnLatency) {
   ASSERT_FALSE(progress.empty());
   for (std::size_t i = 0; i < progress.size(); ++i) {
     EXPECT_LE(progress[i], 0.55);
-    if (i) EXPECT_GE(progress[i], progress[i - 1]);
+    if (i) {
+      EXPECT_GE(progress[i], progress[i - 1]);
+    }
   }
 }
 
@@ -189,7 +191,9 @@ TEST(ParallelDenoise, LowestNumberedFailureWinsAndAThrowIsAStoppedThread) {
         {});
     ASSERT_FALSE(r.ok()) << c.name;
     EXPECT_EQ(r.error(), c.expected) << c.name;
-    if (!c.first_file_unwritable) EXPECT_EQ(read_f32(den[0]).size(), 1000u * 480) << "the other worker ran to its end";
+    if (!c.first_file_unwritable) {
+      EXPECT_EQ(read_f32(den[0]).size(), 1000u * 480) << "the other worker ran to its end";
+    }
   }
 }
 

@@ -120,10 +120,10 @@ inline DenoiserMakers doubles(std::function<SpeechEnhancer()> enhancer, std::fun
 
 // Runs a fixture tool and says whether it succeeded.
 inline bool run_tool(const std::vector<std::string>& argv) {
-  platform::ChildSpec spec;
-  spec.argv = argv;
-  spec.quiet = true;
-  auto child = platform::start_child(spec);
+  platform::ChildSpec job;
+  job.argv = argv;
+  job.quiet = true;
+  auto child = platform::start_child(job);
   if (!child) return false;
   return platform::wait_child(*child) == 0;
 }
