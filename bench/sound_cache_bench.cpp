@@ -143,7 +143,7 @@ void BM_cache_append(benchmark::State& state) {
       bytes += block;
     }
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    testing::call_json("cache_remove", {{"id", id}});
+    (void)testing::call_json("cache_remove", {{"id", id}});
   }
   report(state, seconds, bytes, cat_write_rate);
 }

@@ -100,7 +100,9 @@ TEST(ConvertNames, ProgressLines) {
     ASSERT_EQ(got.has_value(), c.want.has_value()) << c.line;
     if (!got) continue;
     ASSERT_EQ(got->has_value(), c.want->has_value()) << c.line;
-    if (got->has_value()) EXPECT_DOUBLE_EQ(**got, **c.want) << c.line;
+    if (got->has_value()) {
+      EXPECT_DOUBLE_EQ(**got, **c.want) << c.line;
+    }
   }
 }
 

@@ -49,7 +49,7 @@ void empty_table(const fs::path& dir) {
     std::size_t before = open_file_count();
     ASSERT_TRUE(read(p.string(), 0, 1).ok());
     if (open_file_count() <= before) {
-      call_json("file_close", {{"path", p.string()}});
+      (void)call_json("file_close", {{"path", p.string()}});
       ASSERT_EQ(open_file_count(), 0u);
       return;
     }
@@ -84,7 +84,7 @@ TEST_F(LocalFiles, ReadAnswersAtMost64MiB) {
   auto r = read(big.string(), 0, 1ull << 40);
   ASSERT_TRUE(r.ok()) << r.error();
   EXPECT_EQ(r->as_bytes().size(), 67108864u);
-  call_json("file_close", {{"path", big.string()}});
+  (void)call_json("file_close", {{"path", big.string()}});
 }
 
 TEST_F(LocalFiles, PathsAndUrls) {
@@ -154,7 +154,7 @@ TEST_F(LocalFiles, AFailedReadLeavesTheTableUsable) {
   // A directory opens but does not read: the system error, and the table goes on.
   EXPECT_EQ(read(home.root.string(), 0, 3).error(), "Is a directory (os error 21)");
   EXPECT_EQ(text_of(read(file.string(), 3, 3)), "345");
-  call_json("file_close", {{"path", "/dev/zero"}});
+  (void)call_json("file_close", {{"path", "/dev/zero"}});
 }
 
 }  // namespace

@@ -146,7 +146,7 @@ TEST_F(Media, ServedFilesShareTheOpenFileTable) {
   ASSERT_EQ(r.status, 206);
   std::size_t open = open_file_count();
   EXPECT_GE(open, 1u);
-  testing::call_json("file_close", {{"path", clip.string()}});
+  (void)testing::call_json("file_close", {{"path", clip.string()}});
   EXPECT_EQ(open_file_count(), open - 1);
 }
 
