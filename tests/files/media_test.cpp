@@ -183,6 +183,14 @@ TEST_F(ServeMode, MediaRouteServesWindowsBehindTheToken) {
   EXPECT_EQ(whole->status, 206);
   EXPECT_EQ(whole->body.size(), 4194304u);
 
+  auto reversed = c.Get(target, {{"Range", "bytes=500-100"}});
+  ASSERT_TRUE(reversed);
+  EXPECT_EQ(reversed->status, 416);
+  auto suffix = c.Get(target, {{"Range", "bytes=-500"}});
+  ASSERT_TRUE(suffix);
+  EXPECT_EQ(suffix->status, 206);
+  EXPECT_EQ(suffix->get_header_value("Content-Range"), "bytes 0-500/10000000");
+
   auto missing = c.Get("/media/" + encode_path((home.root / "nope.mp4").string()));
   ASSERT_TRUE(missing);
   EXPECT_EQ(missing->status, 404);
