@@ -102,6 +102,7 @@ TEST_F(LocalFiles, PathsAndUrls) {
       {"content://a b/x", "Cannot open the file: No such file or directory (os error 2)"},  // not a URL: a path
       {(home.root / "missing").string(), "Cannot open the file: No such file or directory (os error 2)"},
       {"", "Cannot open the file: No such file or directory (os error 2)"},
+      {file.string() + std::string(1, '\0') + ".mp4", "Cannot open the file: file name contained an unexpected NUL byte"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(read(c.path, 0, 1).error(), c.error) << c.path;
