@@ -24,7 +24,7 @@ bool exists(const std::string& path) {
 }  // namespace
 
 std::optional<std::vector<std::uint8_t>> create_bookmark(const std::string& path) {
-  if (path.empty() || !exists(path)) return std::nullopt;
+  if (path.empty() || path.find('\0') != std::string::npos || !exists(path)) return std::nullopt;
   std::error_code ec;
   std::string absolute = std::filesystem::absolute(path, ec).string();
   if (ec) return std::nullopt;

@@ -158,6 +158,8 @@ Reply optimize_media(const AppHandle& app, const std::string& path, const std::s
   // Only a preset of the table reaches a file name or the converter's arguments.
   const auto* settings = preset_arguments(preset);
   if (!settings) return fail("This video could not be prepared: unknown preset.");
+  // A NUL would cut the path short and convert some other file.
+  if (path.find('\0') != std::string::npos) return fail(platform::system_error_text(EINVAL));
   auto cache = platform::app_cache_folder();
   if (!cache) return fail("unknown path");
   fs::path working = *cache / "working";

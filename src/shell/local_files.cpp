@@ -177,6 +177,8 @@ Result<OpenFile> open_media(const std::string& text) {
       path = url->value();
     }
   }
+  // The system would stop at the NUL and open another file than the one named.
+  if (path.find('\0') != std::string::npos) return cannot_open("file name contained an unexpected NUL byte");
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return cannot_open(platform::system_error_text(errno));
   return OpenFile(fd);

@@ -100,7 +100,9 @@ TEST(ConvertNames, ProgressLines) {
     ASSERT_EQ(got.has_value(), c.want.has_value()) << c.line;
     if (!got) continue;
     ASSERT_EQ(got->has_value(), c.want->has_value()) << c.line;
-    if (got->has_value()) EXPECT_DOUBLE_EQ(**got, **c.want) << c.line;
+    if (got->has_value()) {
+      EXPECT_DOUBLE_EQ(**got, **c.want) << c.line;
+    }
   }
 }
 
@@ -214,6 +216,7 @@ TEST_F(FakeConverter, UnknownPresetIsRefusedBeforeAnythingRuns) {
     auto r = convert(source.string(), preset);
     EXPECT_EQ(r.error(), "This video could not be prepared: unknown preset.") << preset;
   }
+  EXPECT_EQ(convert(source.string() + std::string(1, '\0') + "x").error(), "Invalid argument (os error 22)");
   EXPECT_FALSE(fs::exists(home.root / "runs"));
   EXPECT_FALSE(fs::exists(working));
 }

@@ -49,7 +49,7 @@ void empty_table(const fs::path& dir) {
     std::size_t before = open_file_count();
     ASSERT_TRUE(read(p.string(), 0, 1).ok());
     if (open_file_count() <= before) {
-      call_json("file_close", {{"path", p.string()}});
+      (void)call_json("file_close", {{"path", p.string()}});
       ASSERT_EQ(open_file_count(), 0u);
       return;
     }
@@ -84,7 +84,7 @@ TEST_F(LocalFiles, ReadAnswersAtMost64MiB) {
   auto r = read(big.string(), 0, 1ull << 40);
   ASSERT_TRUE(r.ok()) << r.error();
   EXPECT_EQ(r->as_bytes().size(), 67108864u);
-  call_json("file_close", {{"path", big.string()}});
+  (void)call_json("file_close", {{"path", big.string()}});
 }
 
 TEST_F(LocalFiles, PathsAndUrls) {
@@ -102,6 +102,7 @@ TEST_F(LocalFiles, PathsAndUrls) {
       {"content://a b/x", "Cannot open the file: No such file or directory (os error 2)"},  // not a URL: a path
       {(home.root / "missing").string(), "Cannot open the file: No such file or directory (os error 2)"},
       {"", "Cannot open the file: No such file or directory (os error 2)"},
+      {file.string() + std::string(1, '\0') + ".mp4", "Cannot open the file: file name contained an unexpected NUL byte"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(read(c.path, 0, 1).error(), c.error) << c.path;
@@ -154,7 +155,7 @@ TEST_F(LocalFiles, AFailedReadLeavesTheTableUsable) {
   // A directory opens but does not read: the system error, and the table goes on.
   EXPECT_EQ(read(home.root.string(), 0, 3).error(), "Is a directory (os error 21)");
   EXPECT_EQ(text_of(read(file.string(), 3, 3)), "345");
-  call_json("file_close", {{"path", "/dev/zero"}});
+  (void)call_json("file_close", {{"path", "/dev/zero"}});
 }
 
 }  // namespace

@@ -146,7 +146,7 @@ TEST_F(Media, ServedFilesShareTheOpenFileTable) {
   ASSERT_EQ(r.status, 206);
   std::size_t open = open_file_count();
   EXPECT_GE(open, 1u);
-  testing::call_json("file_close", {{"path", clip.string()}});
+  (void)testing::call_json("file_close", {{"path", clip.string()}});
   EXPECT_EQ(open_file_count(), open - 1);
 }
 
@@ -182,6 +182,14 @@ TEST_F(ServeMode, MediaRouteServesWindowsBehindTheToken) {
   ASSERT_TRUE(whole);
   EXPECT_EQ(whole->status, 206);
   EXPECT_EQ(whole->body.size(), 4194304u);
+
+  auto reversed = c.Get(target, {{"Range", "bytes=500-100"}});
+  ASSERT_TRUE(reversed);
+  EXPECT_EQ(reversed->status, 416);
+  auto suffix = c.Get(target, {{"Range", "bytes=-500"}});
+  ASSERT_TRUE(suffix);
+  EXPECT_EQ(suffix->status, 206);
+  EXPECT_EQ(suffix->get_header_value("Content-Range"), "bytes 0-500/10000000");
 
   auto missing = c.Get("/media/" + encode_path((home.root / "nope.mp4").string()));
   ASSERT_TRUE(missing);
