@@ -10,34 +10,10 @@
 #include <tuple>
 
 #include "common/utf8.h"
+#include "cut/words.h"
 
 namespace snipora::cut {
 namespace {
-
-// n decimals, correctly rounded from the float's exact value, read back.
-double round_to(double x, int n) {
-  char text[400];
-  int len = std::snprintf(text, sizeof text, "%.*f", n, x);
-  if (len <= 0 || len >= static_cast<int>(sizeof text)) return x;
-  char* end = nullptr;
-  double back = std::strtod(text, &end);
-  return end == text ? x : back;
-}
-
-// Neumaier's compensated summation.
-template <class Values>
-double neumaier_sum(const Values& values) {
-  auto it = std::begin(values), last = std::end(values);
-  if (it == last) return 0.0;
-  double sum = *it + 0.0, comp = 0.0;
-  for (++it; it != last; ++it) {
-    double v = *it, t = sum + v;
-    if (std::fabs(sum) >= std::fabs(v)) comp += (sum - t) + v;
-    else comp += (v - t) + sum;
-    sum = t;
-  }
-  return (std::isfinite(comp) && comp != 0.0) ? sum + comp : sum;
-}
 
 // Characters of a word's trimmed text, the weight unit of spread timings.
 double word_weight(std::string_view text) {
@@ -158,7 +134,7 @@ SpeechLevels find_speech_spans(std::vector<double> levels, double threshold_db) 
 
 SpeechLevels measure_speech(std::span<const std::int16_t> samples) {
   std::vector<double> levels = frame_levels_db(samples);
-  double threshold = round_to(speech_threshold_db(levels), 2);
+  double threshold = round_decimals(speech_threshold_db(levels), 2);
   for (double& l : levels) l = quantise_level_db(l);
   return find_speech_spans(std::move(levels), threshold);
 }
@@ -222,16 +198,16 @@ bool timing_source(const nlohmann::json& transcript) {
     if (n < 3) continue;
     ++examined;
     const double nn = static_cast<double>(n);
-    double mean = neumaier_sum(g.d) / nn;
+    double mean = compensated_sum(g.d) / nn;
     std::vector<double> dev(n);
     for (std::size_t i = 0; i < n; ++i) dev[i] = (g.d[i] - mean) * (g.d[i] - mean);
-    if (std::sqrt(neumaier_sum(dev) / nn) < 0.02) { ++spread; continue; }
+    if (std::sqrt(compensated_sum(dev) / nn) < 0.02) { ++spread; continue; }
     std::vector<double> r(n);
     for (std::size_t i = 0; i < n; ++i) r[i] = g.d[i] / g.weight[i];
-    double t = neumaier_sum(r) / nn;
+    double t = compensated_sum(r) / nn;
     if (t <= 1e-9) { ++spread; continue; }
     for (std::size_t i = 0; i < n; ++i) dev[i] = (r[i] - t) * (r[i] - t);
-    if (std::sqrt(neumaier_sum(dev) / nn) / t < 0.03) ++spread;
+    if (std::sqrt(compensated_sum(dev) / nn) / t < 0.03) ++spread;
   }
   if (examined == 0) return true;
   return static_cast<double>(examined) / 2.0 > static_cast<double>(spread);
@@ -278,11 +254,11 @@ void align_run(std::vector<TranscriptWord>& run, const std::vector<SpeechSpan>& 
       index[i] = highest;
     }
   } else {
-    double g = neumaier_sum(weights);
+    double g = compensated_sum(weights);
     if (g == 0) g = 1;
     std::vector<double> lengths(o);
     for (std::size_t j = 0; j < o; ++j) lengths[j] = spans[j].end - spans[j].start;
-    double u = neumaier_sum(lengths);
+    double u = compensated_sum(lengths);
     std::vector<double> bounds(o);
     double acc = 0;
     for (std::size_t j = 0; j < o; ++j) {
@@ -318,21 +294,21 @@ void align_run(std::vector<TranscriptWord>& run, const std::vector<SpeechSpan>& 
         }
         rs = std::clamp(rs, 0.0, 1.0);
         re = std::clamp(re, 0.0, 1.0);
-        double ns = round_to(S + L * rs, 3), ne = round_to(S + L * re, 3);
-        if (!(ne > ns)) ne = round_to(ns + 0.04, 3);
+        double ns = round_decimals(S + L * rs, 3), ne = round_decimals(S + L * re, 3);
+        if (!(ne > ns)) ne = round_decimals(ns + 0.04, 3);
         w.s = ns;
         w.e = ne;
       }
     } else {
       std::vector<double> gw(weights.begin() + static_cast<std::ptrdiff_t>(a),
                              weights.begin() + static_cast<std::ptrdiff_t>(b));
-      double g = neumaier_sum(gw);
+      double g = compensated_sum(gw);
       if (g == 0) g = 1;
       double before = 0;
       for (std::size_t k = 0; k < n; ++k) {
         auto& w = run[a + k];
-        w.s = round_to(S + L * (before / g), 3);
-        w.e = round_to(S + L * ((before + gw[k]) / g), 3);
+        w.s = round_decimals(S + L * (before / g), 3);
+        w.e = round_decimals(S + L * ((before + gw[k]) / g), 3);
         before += gw[k];
       }
     }

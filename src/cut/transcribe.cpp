@@ -17,18 +17,6 @@ constexpr double kPieceReach = 30.0;   // most time from a piece's start to its 
 constexpr double kJoinGap = 0.5;       // longest gap inside a piece
 constexpr double kShortest = 0.12;     // less speech than this is a click
 
-double neumaier_sum(const std::vector<double>& values) {
-  if (values.empty()) return 0.0;
-  double sum = values[0] + 0.0, comp = 0.0;
-  for (std::size_t i = 1; i < values.size(); ++i) {
-    double v = values[i], t = sum + v;
-    if (std::fabs(sum) >= std::fabs(v)) comp += (sum - t) + v;
-    else comp += (v - t) + sum;
-    sum = t;
-  }
-  return (std::isfinite(comp) && comp != 0.0) ? sum + comp : sum;
-}
-
 std::string format_fixed(double x, int decimals) {
   char text[64];
   std::snprintf(text, sizeof text, "%.*f", decimals, x);
@@ -93,23 +81,23 @@ std::vector<TimeRange> speech_ranges(const std::vector<TimeRange>& silences, dou
   return ranges;
 }
 
-double piece_speech(const SpeechPiece& piece) {
+double piece_speech(const SpeechChunk& piece) {
   std::vector<double> lengths;
   lengths.reserve(piece.spans.size());
-  for (const auto& s : piece.spans) lengths.push_back(s.end - s.start);
-  return neumaier_sum(lengths);
+  for (const auto& [s, e] : piece.spans) lengths.push_back(e - s);
+  return compensated_sum(lengths);
 }
 
-double total_speech(const std::vector<SpeechPiece>& pieces) {
+double total_speech(const std::vector<SpeechChunk>& pieces) {
   std::vector<double> each;
   each.reserve(pieces.size());
   for (const auto& p : pieces) each.push_back(piece_speech(p));
-  return neumaier_sum(each);
+  return compensated_sum(each);
 }
 
-std::vector<SpeechPiece> group_speech_pieces(const std::vector<TimeRange>& ranges) {
-  std::vector<SpeechPiece> pieces;
-  std::optional<SpeechPiece> open;
+std::vector<SpeechChunk> group_speech_pieces(const std::vector<TimeRange>& ranges) {
+  std::vector<SpeechChunk> pieces;
+  std::optional<SpeechChunk> open;
   double open_speech = 0;
   auto close = [&] {
     if (open) pieces.push_back(std::move(*open));
@@ -130,12 +118,12 @@ std::vector<SpeechPiece> group_speech_pieces(const std::vector<TimeRange>& range
     bool joins = open && r > 0 && range.start - ranges[r - 1].end <= kJoinGap &&
                  open_speech + len <= kPieceSpeech && range.end - open->start <= kPieceReach;
     if (joins) {
-      open->spans.push_back(range);
+      open->spans.emplace_back(range.start, range.end);
       open->end = range.end;
       open_speech = piece_speech(*open);
     } else {
       close();
-      open = SpeechPiece{{range}, range.start, range.end};
+      open = SpeechChunk{{{range.start, range.end}}, range.start, range.end};
       open_speech = len;
     }
   }
@@ -143,7 +131,7 @@ std::vector<SpeechPiece> group_speech_pieces(const std::vector<TimeRange>& range
   return pieces;
 }
 
-Result<std::vector<SpeechPiece>> plan_speech_pieces(std::span<const std::int16_t> samples,
+Result<std::vector<SpeechChunk>> plan_speech_pieces(std::span<const std::int16_t> samples,
                                                     const TranscribeSettings& settings,
                                                     const ProgressSink& progress, double duration,
                                                     double sound_length) {
@@ -154,7 +142,7 @@ Result<std::vector<SpeechPiece>> plan_speech_pieces(std::span<const std::int16_t
   if (ranges.empty()) return fail("No speech was detected in this clip.");
   auto grouped = group_speech_pieces(ranges);
 
-  std::vector<SpeechPiece> pieces;
+  std::vector<SpeechChunk> pieces;
   std::size_t clicks = 0;
   for (auto& p : grouped) {
     if (piece_speech(p) < kShortest) ++clicks;
@@ -198,11 +186,11 @@ void speech_worker(SpeechWorkerState& state, const PieceSender& send) {
   }
 }
 
-std::optional<std::string> give_up_text(const std::vector<SpeechPiece>& pieces,
+std::optional<std::string> give_up_text(const std::vector<SpeechChunk>& pieces,
                                         const std::vector<std::size_t>& missing,
                                         const std::unordered_map<std::size_t, std::string>& failures) {
   if (missing.empty()) return std::nullopt;
-  std::vector<SpeechPiece> lost_pieces;
+  std::vector<SpeechChunk> lost_pieces;
   for (std::size_t i : missing)
     if (i < pieces.size()) lost_pieces.push_back(pieces[i]);
   double lost = total_speech(lost_pieces);
@@ -218,7 +206,7 @@ std::optional<std::string> give_up_text(const std::vector<SpeechPiece>& pieces,
          " of " + std::to_string(pieces.size()) + " pieces). Nothing has been changed." + detail;
 }
 
-Result<UploadOutcome> upload_speech_pieces(const std::vector<SpeechPiece>& pieces, unsigned workers,
+Result<UploadOutcome> upload_speech_pieces(const std::vector<SpeechChunk>& pieces, unsigned workers,
                                            const UploadHooks& hooks, const ProgressSink& progress) {
   const std::size_t n = pieces.size();
   SpeechWorkerState state;
@@ -284,6 +272,32 @@ Result<UploadOutcome> upload_speech_pieces(const std::vector<SpeechPiece>& piece
 
   if (auto text = give_up_text(pieces, out.missing, out.failures)) return fail(std::move(*text));
   return out;
+}
+
+SpeechUpload speech_service_upload(std::span<const std::int16_t> samples, const std::vector<SpeechChunk>& chunks,
+                                   const TranscribeSettings& settings, const ProgressSink& progress) {
+  SpeechUpload upload;
+  upload.send = [](std::size_t) { return std::optional<std::string>("Could not reach the speech service: not built yet"); };
+  upload.is_retryable = [](const std::string&) { return false; };
+  return upload;
+}
+
+Result<json> transcribe_speech(std::span<const std::int16_t> samples, const TranscribeSettings& settings,
+                               const ProgressSink& progress, double duration, double sound_length,
+                               const SpeechUploadMaker& uploader,
+                               const std::function<void(std::chrono::milliseconds)>& sleep) {
+  SNIPORA_TRY(pieces, plan_speech_pieces(samples, settings, progress, duration, sound_length));
+  SpeechUpload upload = uploader(samples, pieces, settings, progress);
+  UploadHooks hooks;
+  hooks.send = upload.send;
+  hooks.is_retryable = upload.is_retryable;
+  hooks.sleep = sleep;
+  SNIPORA_TRY(outcome, upload_speech_pieces(pieces, settings.workers, hooks, progress));
+  std::vector<std::optional<json>> replies = upload.replies ? upload.replies() : std::vector<std::optional<json>>{};
+  replies.resize(pieces.size());
+  for (std::size_t i : outcome.missing) replies[i].reset();
+  std::map<std::size_t, std::string> errors(outcome.failures.begin(), outcome.failures.end());
+  return read_speech_reply(pieces, replies, outcome.missing, errors, duration, settings.model, settings.language);
 }
 
 std::string transcription_language(const std::string& lang) {

@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "common/result.h"
+#include "cut/progress.h"
+#include "cut/words.h"
 
 namespace snipora::cut {
 
@@ -29,18 +31,7 @@ struct TranscribeSettings {
   unsigned workers = 6;        // most upload threads
 };
 
-// Receives (text, fraction); called from several threads at once.
-using ProgressSink = std::function<void(std::string_view text, double fraction)>;
-
 struct TimeRange {
-  double start = 0;
-  double end = 0;
-};
-
-// One piece of speech to send: its speech ranges in time order, from the first range's
-// start to the last range's end.
-struct SpeechPiece {
-  std::vector<TimeRange> spans;
   double start = 0;
   double end = 0;
 };
@@ -54,15 +45,15 @@ std::vector<TimeRange> speech_ranges(const std::vector<TimeRange>& silences, dou
 
 // Groups ranges into pieces: at most 24 s of speech, joined across gaps of at most 0.5 s,
 // at most 30 s from first start to last end; a range over 24 s is cut into 24 s pieces.
-std::vector<SpeechPiece> group_speech_pieces(const std::vector<TimeRange>& ranges);
+std::vector<SpeechChunk> group_speech_pieces(const std::vector<TimeRange>& ranges);
 
 // Compensated sum of a piece's span lengths.
-double piece_speech(const SpeechPiece& piece);
-double total_speech(const std::vector<SpeechPiece>& pieces);
+double piece_speech(const SpeechChunk& piece);
+double total_speech(const std::vector<SpeechChunk>& pieces);
 
 // Pieces to send: every piece with at least 0.12 s of speech, with progress reported.
 // "No speech was detected in this clip." when nothing is left.
-Result<std::vector<SpeechPiece>> plan_speech_pieces(std::span<const std::int16_t> samples,
+Result<std::vector<SpeechChunk>> plan_speech_pieces(std::span<const std::int16_t> samples,
                                                     const TranscribeSettings& settings,
                                                     const ProgressSink& progress, double duration,
                                                     double sound_length);
@@ -103,13 +94,37 @@ struct UploadOutcome {
 
 // Sends every piece on up to `workers` threads, asks again for passing failures in up to
 // two passes, and gives up when the missing speech is over min(10% of all speech, 60 s).
-Result<UploadOutcome> upload_speech_pieces(const std::vector<SpeechPiece>& pieces, unsigned workers,
+Result<UploadOutcome> upload_speech_pieces(const std::vector<SpeechChunk>& pieces, unsigned workers,
                                            const UploadHooks& hooks, const ProgressSink& progress);
 
 // The giving-up text for the missing pieces, or none when they are within the allowance.
-std::optional<std::string> give_up_text(const std::vector<SpeechPiece>& pieces,
+std::optional<std::string> give_up_text(const std::vector<SpeechChunk>& pieces,
                                         const std::vector<std::size_t>& missing,
                                         const std::unordered_map<std::size_t, std::string>& failures);
+
+// How the pieces of one transcription go out: `send` uploads piece i and stores its reply,
+// `replies` hands the stored replies over once the uploads are done (one per piece, none
+// for a piece that was not read), `is_retryable` tells a passing failure from a lasting one.
+struct SpeechUpload {
+  PieceSender send;
+  std::function<std::vector<std::optional<json>>()> replies;
+  std::function<bool(const std::string&)> is_retryable;
+};
+using SpeechUploadMaker = std::function<SpeechUpload(std::span<const std::int16_t> samples,
+                                                     const std::vector<SpeechChunk>& chunks,
+                                                     const TranscribeSettings& settings,
+                                                     const ProgressSink& progress)>;
+
+// The uploader of the speech service client.
+SpeechUpload speech_service_upload(std::span<const std::int16_t> samples, const std::vector<SpeechChunk>& chunks,
+                                   const TranscribeSettings& settings, const ProgressSink& progress);
+
+// The whole stage: pieces, uploads on worker threads, second passes, giving up, and the
+// transcript object of the replies. Blocks until every upload thread has ended.
+Result<json> transcribe_speech(std::span<const std::int16_t> samples, const TranscribeSettings& settings,
+                               const ProgressSink& progress, double duration, double sound_length,
+                               const SpeechUploadMaker& uploader = speech_service_upload,
+                               const std::function<void(std::chrono::milliseconds)>& sleep = {});
 
 // The language a transcription runs with: "auto", or two or three letters a-z; else "auto".
 std::string transcription_language(const std::string& lang);

@@ -65,6 +65,8 @@ class ArgReader {
   std::string h_path(const char* name);
   std::string h_prompt(const char* name) { return header_prompt(call_.headers, name); }
   Bytes body();
+  // The raw body itself when the payload is raw bytes (no copy); else nullptr.
+  const Bytes* raw_body() const { return std::get_if<Bytes>(&call_.payload); }
 
  private:
   // The member for key, or nullptr when the key is missing (optional) / throws (required).

@@ -16,4 +16,7 @@ std::optional<Asset> find_asset(std::string_view path);
 
 std::string mime_for_path(std::string_view path);
 
+// Whether the build carried the front end into the program.
+bool assets_embedded();
+
 }  // namespace snipora

@@ -19,6 +19,7 @@ std::vector<CommandSpec> make_table() {
          auto id = r.h_text("id");
          // The id is checked before the body is looked at.
          if (auto path = sound_cache_path(id); !path) return Reply(path.take_error());
+         if (const Bytes* raw = r.raw_body()) return cache_append(id, *raw);  // hot path: no copy
          auto body = r.body();
          return cache_append(id, body);
        }},

@@ -10,6 +10,7 @@
 #include "shell/assets.h"
 #include "shell/dispatch.h"
 #include "shell/events.h"
+#include "shell/media.h"
 
 namespace snipora {
 
@@ -96,6 +97,25 @@ void handle_command(const httplib::Request& req, httplib::Response& res) {
   answer(res, result.get());
 }
 
+// Local media under /media/<percent-encoded path>, as the web view's media scheme serves it.
+void handle_media(const httplib::Request& req, httplib::Response& res) {
+  MediaRequest media;
+  const std::string& target = req.target.empty() ? req.path : req.target;  // still percent-encoded
+  media.uri = target.substr(std::string_view("/media").size());
+  for (const auto& [k, v] : req.headers) media.headers.emplace(k, v);
+  // The answer is already the window the range asked for; the server must not cut it again.
+  const_cast<httplib::Request&>(req).ranges.clear();
+  MediaResponse out = serve_media(media);
+  res.status = out.status;
+  std::string type = "application/octet-stream";
+  for (const auto& [k, v] : out.headers) {
+    if (k == "Content-Type") type = v;
+    // Same origin here: no permissive CORS, and the server writes the length itself.
+    else if (k != "Content-Length" && k != "Access-Control-Allow-Origin") res.set_header(k, v);
+  }
+  res.set_content(std::string(out.body.begin(), out.body.end()), type);
+}
+
 void handle_events(const httplib::Request&, httplib::Response& res) {
   auto sub = subscribe_events();
   res.set_header("Cache-Control", "no-store");
@@ -152,6 +172,7 @@ Result<Server> serve_start(const ServeOptions& options) {
   });
   http.Post(R"(/ipc/([a-zA-Z0-9_]+))", handle_command);
   http.Get("/events", handle_events);
+  http.Get(R"(/media/[\s\S]*)", handle_media);
   http.Get(R"(/.*)", [token](const httplib::Request& req, httplib::Response& res) {
     auto asset = find_asset(req.path);
     if (!asset) {

@@ -42,8 +42,13 @@ Status run_stages(const fs::path& input, std::uint64_t channels, const fs::path&
     job.delay = delay;
     job.base = 0.55;
   } else {
-    // Only the enhancer's declared latency is wanted here, to size the lag search.
-    const int latency = makers.enhancer().latency;
+    // Only the enhancer's declared latency is wanted here, to size the lag search; long
+    // recordings do not need the enhancer itself, so one that cannot be made is no failure.
+    int latency = 0;
+    try {
+      latency = makers.enhancer().latency;
+    } catch (const std::exception&) {
+    }
     SNIPORA_TRY(delay, measure_delay(input, channels, makers.suppressor(), lag_limit(latency)));
     job.delay = delay;
     job.base = 0;
@@ -69,22 +74,21 @@ Status clean_voice(const fs::path& input, std::uint64_t channels, const fs::path
   const WorkerLayout layout = worker_layout(length, budget ? budget : thread_budget());
   const std::vector<fs::path> den = long_mode ? std::vector<fs::path>{} : den_paths(output, layout.workers);
   const fs::path pass1 = beside(output, "pass1");
-  Status done = fail("voice thread stopped");
+  // Temporary files go in every case; the new cache only when the run failed.
+  auto clean_up = [&](bool failed) {
+    remove_quietly(pass1);
+    for (const auto& p : den) remove_quietly(p);
+    if (failed) remove_partial(output);
+  };
+  Status done = ok_status();
   try {
     done = run_stages(input, channels, output, long_mode, progress, strength, makers, length, layout, den, pass1);
   } catch (...) {
-    // A failing library on this thread must still leave nothing behind.
-    for (const auto& p : den) remove_quietly(p);
-    remove_quietly(pass1);
-    remove_partial(output);
+    clean_up(true);  // a library that throws on this thread becomes the call's panic
     throw;
   }
-  remove_quietly(pass1);
-  for (const auto& p : den) remove_quietly(p);
-  if (!done) {
-    remove_partial(output);
-    return done;
-  }
+  clean_up(!done.ok());
+  if (!done) return done;
   if (progress) progress(1.0);
   return ok_status();
 }

@@ -11,6 +11,7 @@ namespace snipora::voice {
 
 // Recordings longer than this (20 minutes at 48 kHz) skip the enhancer.
 constexpr std::uint64_t kLongModeFrames = 57'600'000;
+inline bool is_long_recording(std::uint64_t length) { return length > kLongModeFrames; }
 
 // `voice-progress` with the fraction (null when it is not finite).
 void emit_voice_progress(const AppHandle& app, double fraction);

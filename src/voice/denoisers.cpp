@@ -28,8 +28,6 @@ struct SpeexDeleter {
 
 }  // namespace
 
-int webrtc_enhancer_latency() { return kWebrtcLatency; }
-
 SpeechEnhancer make_webrtc_enhancer() {
   std::shared_ptr<webrtc::AudioProcessing> apm(webrtc::AudioProcessing::Create(), ApmDeleter{});
   if (!apm) throw std::runtime_error("could not create the speech enhancer");
@@ -62,6 +60,9 @@ NoiseSuppressor make_speex_suppressor() {
   int off = 0;
   speex_preprocess_ctl(st.get(), SPEEX_PREPROCESS_SET_AGC, &off);
   speex_preprocess_ctl(st.get(), SPEEX_PREPROCESS_SET_DEREVERB, &off);
+  // Its output is the cleaned voice of long recordings: suppress harder than the default -15 dB.
+  int suppress = -30;
+  speex_preprocess_ctl(st.get(), SPEEX_PREPROCESS_SET_NOISE_SUPPRESS, &suppress);
   NoiseSuppressor s;
   auto buffer = std::make_shared<std::vector<std::int16_t>>(kFrame);
   s.process = [st, buffer](std::span<const float> in, std::span<float> out) -> float {
@@ -86,7 +87,6 @@ DenoiserMakers library_denoisers() {
   DenoiserMakers m;
   m.enhancer = make_webrtc_enhancer;
   m.suppressor = make_speex_suppressor;
-  m.enhancer_latency = kWebrtcLatency;
   return m;
 }
 

@@ -26,14 +26,10 @@ struct NoiseSuppressor {
 struct DenoiserMakers {
   std::function<SpeechEnhancer()> enhancer;
   std::function<NoiseSuppressor()> suppressor;
-  // The latency the enhancer declares, known before any instance is made.
-  int enhancer_latency = 0;
 };
 
 // WebRTC audio processing noise suppression as the enhancer.
 SpeechEnhancer make_webrtc_enhancer();
-// The latency make_webrtc_enhancer's instances declare.
-int webrtc_enhancer_latency();
 // The speexdsp preprocessor (denoise and speech probability) as the suppressor.
 NoiseSuppressor make_speex_suppressor();
 

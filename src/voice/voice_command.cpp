@@ -12,7 +12,7 @@ Reply voice_clean_cache(const AppHandle& app, const std::string& id, std::uint64
   const std::string out_id = new_sound_cache_id("voice");
   SNIPORA_TRY(output, sound_cache_path(out_id));
   SNIPORA_TRY(length, voice::file_length(input, channels));
-  const bool long_mode = length > voice::kLongModeFrames;
+  const bool long_mode = voice::is_long_recording(length);
   auto progress = [app](double f) { voice::emit_voice_progress(app, f); };
   if (auto done = voice::clean_voice(input, channels, output, long_mode, progress, static_cast<float>(strength)); !done)
     return done.take_error();

@@ -1,11 +1,13 @@
 // Sound caches through the dispatcher, and the device facts.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <sys/statvfs.h>
 
 #include <fstream>
 #include <set>
 #include <thread>
 
+#include "platform/process.h"
 #include "shell/args.h"
 #include "shell/device.h"
 #include "shell/sound_cache.h"
@@ -53,6 +55,24 @@ TEST_F(SoundCaches, IdsCarryPrefixTimeAndCounter) {
   for (const auto& id : {a, b})
     for (char c : id) EXPECT_TRUE(std::isxdigit(static_cast<unsigned char>(c)) || std::isalpha(c) || c == '-') << id;
   for (const auto& id : {a, b}) EXPECT_EQ(id.find_first_of("ABCDEF"), std::string::npos);
+}
+
+// The counter starts at 0 in every process: run this test again in a process of its own.
+TEST(SoundCacheRun, FirstIdsOfARunEndInZeroThenOne) {
+  if (std::getenv("SNIPORA_FRESH_RUN")) {
+    testing::TempHome home;
+    std::string a = new_id(), b = new_id("voice");
+    bool ok = a.size() > 2 && a.compare(a.size() - 2, 2, "-0") == 0 && b.compare(b.size() - 2, 2, "-1") == 0;
+    std::_Exit(ok ? 0 : 1);
+  }
+  platform::ChildSpec spec;
+  spec.argv = {"/proc/self/exe", "--gtest_filter=SoundCacheRun.FirstIdsOfARunEndInZeroThenOne"};
+  spec.quiet = true;
+  setenv("SNIPORA_FRESH_RUN", "1", 1);
+  auto child = platform::start_child(spec);
+  unsetenv("SNIPORA_FRESH_RUN");
+  ASSERT_TRUE(child.ok()) << child.error();
+  EXPECT_EQ(platform::wait_child(*child), 0);
 }
 
 TEST_F(SoundCaches, IdsMadeAtOnceNeverShareACounter) {

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <future>
 #include <random>
 #include <sstream>
@@ -14,7 +16,29 @@
 namespace snipora::testing {
 namespace fs = std::filesystem;
 
+namespace {
+
+const char* const kHomeVariables[] = {"HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_VIDEOS_DIR",
+                                      "TMPDIR"};
+
+// The variables as they were before the first TempHome, put back when each one ends, so a
+// later TempHome in the same process does not start from a removed TMPDIR.
+std::map<std::string, std::optional<std::string>>& original_variables() {
+  static auto* saved = [] {
+    auto* m = new std::map<std::string, std::optional<std::string>>();
+    for (const char* name : kHomeVariables) {
+      const char* v = std::getenv(name);
+      (*m)[name] = v ? std::optional<std::string>(v) : std::nullopt;
+    }
+    return m;
+  }();
+  return *saved;
+}
+
+}  // namespace
+
 TempHome::TempHome() {
+  original_variables();
   std::random_device rd;
   root = fs::temp_directory_path() / ("snipora-test-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
   fs::create_directories(root / "home");
@@ -30,6 +54,10 @@ TempHome::TempHome() {
 TempHome::~TempHome() {
   std::error_code ec;
   fs::remove_all(root, ec);
+  for (const auto& [name, value] : original_variables()) {
+    if (value) setenv(name.c_str(), value->c_str(), 1);
+    else unsetenv(name.c_str());
+  }
 }
 
 fs::path TempHome::data() const { return root / "data" / "app.snipora.editor"; }

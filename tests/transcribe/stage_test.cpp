@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cmath>
 #include <map>
+#include <memory>
+#include <set>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -11,6 +13,8 @@
 #include <vector>
 
 #include "cut/transcribe.h"
+
+using nlohmann::json;
 
 namespace snipora::cut {
 namespace {
@@ -36,7 +40,7 @@ struct Recorder {
   }
 };
 
-Result<std::vector<SpeechPiece>> plan(const std::vector<std::int16_t>& s, Recorder* rec = nullptr,
+Result<std::vector<SpeechChunk>> plan(const std::vector<std::int16_t>& s, Recorder* rec = nullptr,
                                       double duration = 1e9) {
   return plan_speech_pieces(s, TranscribeSettings{}, rec ? rec->sink() : ProgressSink{}, duration,
                             static_cast<double>(s.size()) / 16000.0);
@@ -46,7 +50,7 @@ std::vector<TimeRange> ranges_of(const std::vector<std::int16_t>& s, double end)
   return speech_ranges(find_silences(s, -32, 0.35, end), end);
 }
 
-TEST(SpeechPieces, NoSpeechAndClicks) {
+TEST(SpeechChunks, NoSpeechAndClicks) {
   Recorder quiet;
   auto none = plan(sound({{false, 5}}), &quiet);
   ASSERT_FALSE(none.ok());
@@ -75,7 +79,7 @@ TEST(SpeechPieces, NoSpeechAndClicks) {
   EXPECT_TRUE(ranges_of(sound({{false, 1}, {true, 0.05}, {false, 1}}), 2.05).empty());
 }
 
-TEST(SpeechPieces, ShortestSilenceAndDurationCut) {
+TEST(SpeechChunks, ShortestSilenceAndDurationCut) {
   auto no_gap = ranges_of(sound({{true, 1}, {false, 0.34}, {true, 1}}), 2.34);
   ASSERT_EQ(no_gap.size(), 1u);
   EXPECT_DOUBLE_EQ(no_gap[0].end, 2.34);
@@ -90,7 +94,7 @@ TEST(SpeechPieces, ShortestSilenceAndDurationCut) {
   ASSERT_TRUE(pieces.ok());
   ASSERT_EQ(pieces->size(), 1u);
   EXPECT_DOUBLE_EQ(pieces->back().end, 8.0);
-  EXPECT_DOUBLE_EQ(pieces->back().spans.back().end, 8.0);
+  EXPECT_DOUBLE_EQ(pieces->back().spans.back().second, 8.0);
 
   // A duration before the last speech leaves no reversed range behind.
   auto cut = ranges_of(sound({{true, 5}, {false, 1}, {true, 3}, {false, 1}}), 5.5);
@@ -98,7 +102,7 @@ TEST(SpeechPieces, ShortestSilenceAndDurationCut) {
   EXPECT_DOUBLE_EQ(cut[0].end, 5.0);
 }
 
-TEST(SpeechPieces, GroupingTable) {
+TEST(SpeechChunks, GroupingTable) {
   struct Case {
     const char* name;
     std::vector<TimeRange> ranges;
@@ -125,11 +129,11 @@ TEST(SpeechPieces, GroupingTable) {
     for (std::size_t p = 0; p < got.size(); ++p) {
       ASSERT_EQ(got[p].spans.size(), c.pieces[p].size()) << c.name << " piece " << p;
       for (std::size_t k = 0; k < got[p].spans.size(); ++k) {
-        EXPECT_NEAR(got[p].spans[k].start, c.pieces[p][k].first, 1e-9) << c.name;
-        EXPECT_NEAR(got[p].spans[k].end, c.pieces[p][k].second, 1e-9) << c.name;
+        EXPECT_NEAR(got[p].spans[k].first, c.pieces[p][k].first, 1e-9) << c.name;
+        EXPECT_NEAR(got[p].spans[k].second, c.pieces[p][k].second, 1e-9) << c.name;
       }
-      EXPECT_EQ(got[p].start, got[p].spans.front().start);
-      EXPECT_EQ(got[p].end, got[p].spans.back().end);
+      EXPECT_EQ(got[p].start, got[p].spans.front().first);
+      EXPECT_EQ(got[p].end, got[p].spans.back().second);
     }
   }
 }
@@ -142,8 +146,8 @@ bool retryable(const std::string& e) {
          starts("AI error 503") || starts("AI error 504");
 }
 
-std::vector<SpeechPiece> pieces_of(std::vector<double> seconds) {
-  std::vector<SpeechPiece> out;
+std::vector<SpeechChunk> pieces_of(std::vector<double> seconds) {
+  std::vector<SpeechChunk> out;
   double t = 0;
   for (double s : seconds) {
     out.push_back({{{t, t + s}}, t, t + s});
@@ -295,6 +299,64 @@ TEST(TranscriptionLanguage, AutoOrTwoOrThreeLowerCaseLetters) {
   } cases[] = {{"en", "en"}, {"fil", "fil"}, {"auto", "auto"}, {"EN", "auto"},
                {"En", "auto"}, {"engl", "auto"}, {"e", "auto"}, {"", "auto"}, {"e1", "auto"}};
   for (auto c : cases) EXPECT_EQ(transcription_language(c.in), c.out) << c.in;
+}
+
+}  // namespace
+}  // namespace snipora::cut
+
+namespace snipora::cut {
+namespace {
+
+// The stage as a whole with an uploader double that answers each piece with one word.
+struct DoubleUploader {
+  std::set<std::size_t> failing;
+  std::vector<std::size_t> started_with;
+  SpeechUploadMaker maker() {
+    return [this](std::span<const std::int16_t>, const std::vector<SpeechChunk>& chunks, const TranscribeSettings&,
+                  const ProgressSink&) {
+      auto slots = std::make_shared<std::vector<std::optional<json>>>(chunks.size());
+      started_with.push_back(chunks.size());
+      SpeechUpload up;
+      up.send = [this, slots](std::size_t i) -> std::optional<std::string> {
+        if (failing.count(i)) return "bad request";
+        (*slots)[i] = json{{"text", "piece" + std::to_string(i)}};
+        return std::nullopt;
+      };
+      up.replies = [slots] { return std::move(*slots); };
+      up.is_retryable = retryable;
+      return up;
+    };
+  }
+};
+
+TEST(TranscribeSpeech, TranscriptWithUnreadPieceOrGivingUp) {
+  // Four stretches of speech, 1 s apart: four pieces of 3, 30 (two pieces) and 3 s.
+  auto s = sound({{false, 1}, {true, 3}, {false, 1}, {true, 30}, {false, 1}, {true, 3}, {false, 1}});
+  DoubleUploader up;
+  up.failing = {3};
+  TranscribeSettings settings;
+  settings.model = "gpt-transcribe";
+  settings.language = "en";
+  auto transcript = transcribe_speech(s, settings, {}, 40.0, s.size() / 16000.0, up.maker(), [](auto) {});
+  ASSERT_TRUE(transcript.ok()) << transcript.error();
+  EXPECT_EQ(up.started_with, std::vector<std::size_t>{4});
+  ASSERT_EQ((*transcript)["unread"].size(), 1u);
+  EXPECT_EQ((*transcript)["unread"][0]["why"], "bad request");
+  EXPECT_EQ((*transcript)["unread"][0]["start"], 36.0);
+  EXPECT_EQ((*transcript)["language"], "en");
+  EXPECT_EQ((*transcript)["duration"], 40.0);
+  auto& words = (*transcript)["words"];
+  ASSERT_EQ(words.size(), 4u);
+  EXPECT_EQ(words[0]["w"], "piece0");
+  EXPECT_EQ(words[3]["w"], " [not-read]");
+
+  // Without its last 3 s piece, 6 s of speech would be more than 10%.
+  auto short_sound = sound({{false, 1}, {true, 3}, {false, 1}, {true, 3}, {false, 1}});
+  DoubleUploader lost;
+  lost.failing = {1};
+  auto gave_up = transcribe_speech(short_sound, settings, {}, 9.0, 9.0, lost.maker(), [](auto) {});
+  ASSERT_FALSE(gave_up.ok());
+  EXPECT_EQ(gave_up.error(), "3 seconds of speech would not transcribe (1 of 2 pieces). Nothing has been changed.\nbad request");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "voice/clean_voice.h"
 #include "voice/final_pass.h"
+#include "voice/first_stage.h"
 #include "voice_fixtures.h"
 
 namespace snipora::voice::testing {
@@ -27,10 +28,10 @@ double masked_power(std::span<const float> x, const std::vector<bool>& mask) {
 
 TEST(VoiceCleaningIntegration, SpeechInPinkNoiseComesOutCleaner) {
   if (!have_tools()) GTEST_SKIP() << "espeak-ng and sox are needed";
-  snipora::testing::TempHome home;
-  auto speech = make_speech(home.root / "fixture");
+  Home home;
+  auto speech = make_speech(home.root() / "fixture");
   ASSERT_GT(speech.size(), 48000u * 10);
-  auto noise = make_pink_noise(home.root / "fixture", double(speech.size()) / 48000.0 + 1);
+  auto noise = make_pink_noise(home.root() / "fixture", double(speech.size()) / 48000.0 + 1);
   ASSERT_GE(noise.size(), speech.size());
 
   // Frames of speech, and the frames of the pauses well away from any speech.
@@ -60,21 +61,28 @@ TEST(VoiceCleaningIntegration, SpeechInPinkNoiseComesOutCleaner) {
   std::vector<float> mix(speech.size());
   for (std::size_t i = 0; i < mix.size(); ++i) mix[i] = speech[i] + static_cast<float>(noise[i] * noise_scale);
 
-  const auto in = home.root / "in.f32", out = home.root / "out.f32";
+  const auto in = home.root() / "in.f32", out = home.root() / "out.f32";
   write_f32(in, mix);
-  ASSERT_TRUE(clean_voice(in, 1, out, false, {}, 1.0f).ok());
-  auto cleaned = read_f32(out);
-  ASSERT_EQ(cleaned.size(), mix.size());
-
-  float peak = 0;
-  for (float s : cleaned) peak = std::max(peak, std::fabs(s));
-  EXPECT_LE(peak, kCeiling);
-
-  const double floor_in = db(masked_power(mix, pause)), floor_out = db(masked_power(cleaned, pause));
-  const double speech_in = db(masked_power(speech, voiced)), speech_out = db(masked_power(cleaned, voiced));
-  std::printf("noise floor %.1f -> %.1f dB, speech %.1f -> %.1f dB\n", floor_in, floor_out, speech_in, speech_out);
-  EXPECT_LE(floor_out, floor_in - 10);
-  EXPECT_NEAR(speech_out, speech_in, 3);
+  const double floor_in = db(masked_power(mix, pause)), speech_in = db(masked_power(speech, voiced));
+  // Normal mode cleans with the enhancer; long mode with the suppressor and a measured delay.
+  for (bool long_mode : {false, true}) {
+    SCOPED_TRACE(long_mode ? "long mode" : "normal mode");
+    ASSERT_TRUE(clean_voice(in, 1, out, long_mode, {}, 1.0f).ok());
+    auto cleaned = read_f32(out);
+    ASSERT_EQ(cleaned.size(), mix.size());
+    float peak = 0;
+    for (float s : cleaned) peak = std::max(peak, std::fabs(s));
+    EXPECT_LE(peak, kCeiling);
+    const double floor_out = db(masked_power(cleaned, pause)), speech_out = db(masked_power(cleaned, voiced));
+    std::printf("%s: noise floor %.1f -> %.1f dB, speech %.1f -> %.1f dB\n", long_mode ? "long" : "normal",
+                floor_in, floor_out, speech_in, speech_out);
+    EXPECT_LE(floor_out, floor_in - 10);
+    EXPECT_NEAR(speech_out, speech_in, 3);
+  }
+  // The suppressor's output is one frame late, and the lag search finds exactly that.
+  auto lag = measure_delay(in, 1, make_speex_suppressor());
+  ASSERT_TRUE(lag.ok());
+  EXPECT_EQ(*lag, 480u);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <cstdlib>
 #include <random>
 #include <span>
 #include <string>
@@ -18,6 +20,21 @@
 #include "voice/sound_io.h"
 
 namespace snipora::voice::testing {
+
+// A throw-away home that also puts TMPDIR back afterwards (TempHome points it into the
+// folder it deletes, which would break the next test's TempHome).
+struct Home {
+  std::optional<std::string> saved_tmp = [] {
+    const char* t = std::getenv("TMPDIR");
+    return t ? std::optional<std::string>(t) : std::nullopt;
+  }();
+  snipora::testing::TempHome home;
+  ~Home() {
+    if (saved_tmp) setenv("TMPDIR", saved_tmp->c_str(), 1);
+    else unsetenv("TMPDIR");
+  }
+  const std::filesystem::path& root() const { return home.root; }
+};
 
 inline std::string f32_bytes(std::span<const float> samples) {
   std::string s(samples.size() * 4, '\0');
@@ -103,10 +120,10 @@ inline DenoiserMakers doubles(std::function<SpeechEnhancer()> enhancer, std::fun
 
 // Runs a fixture tool and says whether it succeeded.
 inline bool run_tool(const std::vector<std::string>& argv) {
-  platform::ChildSpec spec;
-  spec.argv = argv;
-  spec.quiet = true;
-  auto child = platform::start_child(spec);
+  platform::ChildSpec job;
+  job.argv = argv;
+  job.quiet = true;
+  auto child = platform::start_child(job);
   if (!child) return false;
   return platform::wait_child(*child) == 0;
 }

@@ -1,11 +1,207 @@
-// Placeholder until the GTK window lands.
-#include <cstdio>
+// The desktop run: the main window "main" with its web view, the schemes, the command
+// bridge and the setup hook, then the GTK event loop.
+#include <pthread.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/app_config.h"
 #include "platform/desktop.h"
+#include "platform/linux/desktop/shell.h"
+#include "shell/dispatch.h"
+#include "shell/startup.h"
+
+namespace snipora::desktop {
+namespace {
+
+WebKitWebView* g_view = nullptr;
+
+// Settings the web process must see before it starts (measured on WebKitGTK 2.50):
+// GStreamer's avdec_aac crashes under WebCodecs AAC and libaom's AV1 encoder asserts,
+// and SharedArrayBuffer exists only with the JSC option.
+void prepare_environment() {
+  std::string ranks = "avdec_aac:NONE,av1enc:NONE";
+  if (const char* old = std::getenv("GST_PLUGIN_FEATURE_RANK"); old && *old) ranks = std::string(old) + "," + ranks;
+  setenv("GST_PLUGIN_FEATURE_RANK", ranks.c_str(), 1);
+  setenv("JSC_useSharedArrayBuffer", "1", 1);
+}
+
+// What the run needs of the application configuration, built on its own thread.
+struct AppContext {
+  std::string title;
+  std::string start_url;
+  bool built = false;
+};
+
+void* build_context(void* out) {
+  auto* ctx = static_cast<AppContext*>(out);
+  try {
+    ctx->title = config::kWindowTitle;
+    ctx->start_url = std::string(kAppPrefix) + config::kWindowPage;
+    ctx->built = true;
+  } catch (...) {
+    ctx->built = false;
+  }
+  return nullptr;
+}
+
+AppContext generated_context() {
+  AppContext ctx;
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, 8u * 1024u * 1024u);
+  pthread_t thread;
+  if (pthread_create(&thread, &attr, build_context, &ctx) != 0) {
+    std::fprintf(stderr, "snipora: unable to create thread with 8MiB stack\n");
+    std::abort();
+  }
+  pthread_setname_np(thread, "generated_context");
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attr);
+  if (!ctx.built) {
+    std::fprintf(stderr, "snipora: the application context could not be built\n");
+    std::exit(101);
+  }
+  return ctx;
+}
+
+WebKitFeature* find_feature(WebKitFeatureList* list, const char* id) {
+  for (gsize i = 0; i < webkit_feature_list_get_length(list); ++i) {
+    WebKitFeature* f = webkit_feature_list_get(list, i);
+    if (std::strcmp(webkit_feature_get_identifier(f), id) == 0) return f;
+  }
+  return nullptr;
+}
+
+std::string page_globals() {
+  json g = {{"media", media_endpoint().base}};
+  return "window.__SNIPORA__ = Object.freeze(" + g.dump() + ");";
+}
+
+// Only the app's own pages are shown; everything else is refused (links go through open_url).
+gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
+  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+  auto* nav = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
+  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(nav);
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && uri && std::strncmp(uri, kAppPrefix, std::strlen(kAppPrefix)) == 0)
+    webkit_policy_decision_use(decision);
+  else
+    webkit_policy_decision_ignore(decision);
+  return TRUE;
+}
+
+void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer) {
+  if (event == WEBKIT_LOAD_FINISHED && smoke_mode()) smoke_page_loaded();
+}
+
+void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer) {
+  std::fprintf(stderr, "snipora: the web process ended (reason %d)\n", static_cast<int>(reason));
+  if (smoke_mode()) std::_Exit(4);
+  webkit_web_view_reload(view);
+}
+
+// The page runs inside the app: the web view's own context menu, zoom keys and
+// throttling are not wanted.
+gboolean on_key_press(GtkWidget*, GdkEventKey* event, gpointer) {
+  if ((event->state & GDK_CONTROL_MASK) &&
+      (event->keyval == GDK_KEY_plus || event->keyval == GDK_KEY_minus || event->keyval == GDK_KEY_equal ||
+       event->keyval == GDK_KEY_0 || event->keyval == GDK_KEY_KP_Add || event->keyval == GDK_KEY_KP_Subtract))
+    return TRUE;
+  return FALSE;
+}
+
+gboolean run_setup(gpointer) {
+  if (auto updater = register_updater(); !updater) {
+    std::fprintf(stderr, "snipora: %s\n", updater.error().c_str());
+    std::exit(1);
+  }
+  (void)snipora::setup_hook();
+  return G_SOURCE_REMOVE;
+}
+
+void on_destroy(GtkWidget*, gpointer) {
+  std::fflush(nullptr);
+  // Closing the window ends the application; command work still running goes with it.
+  std::_Exit(0);
+}
+
+}  // namespace
+
+WebKitWebView* main_view() { return g_view; }
+
+int run(int argc, char** argv) {
+  prepare_environment();
+  if (!gtk_init_check(&argc, &argv)) {
+    std::fprintf(stderr, "snipora: no display to open the window on (start with --serve to use a browser)\n");
+    return 1;
+  }
+  if (!start_media_endpoint()) {
+    std::fprintf(stderr, "snipora: could not listen on 127.0.0.1 for local media\n");
+    return 1;
+  }
+  AppContext app = generated_context();
+
+  WebKitWebContext* ctx = webkit_web_context_new();
+  register_schemes(ctx);
+  set_app_handle(page_app_handle());
+
+  WebKitSettings* settings = webkit_settings_new();
+  g_object_set(settings, "enable-webgl", TRUE, "enable-webaudio", TRUE, "media-playback-requires-user-gesture", FALSE,
+               "enable-developer-extras", std::getenv("SNIPORA_DEVTOOLS") ? TRUE : FALSE,
+               "enable-back-forward-navigation-gestures", FALSE, "enable-page-cache", FALSE,
+               "javascript-can-open-windows-automatically", FALSE, nullptr);
+  if (smoke_mode()) g_object_set(settings, "enable-write-console-messages-to-stdout", TRUE, nullptr);
+  WebKitFeatureList* features = webkit_settings_get_all_features();
+  if (WebKitFeature* f = find_feature(features, "AllowWebGLInWorkers")) webkit_settings_set_feature_enabled(settings, f, TRUE);
+  else std::fprintf(stderr, "snipora: this web view has no WebGL in workers\n");
+  webkit_feature_list_unref(features);
+
+  WebKitUserContentManager* ucm = webkit_user_content_manager_new();
+  // Touching GStreamer before the page does avoids a crash when VideoEncoder comes first.
+  std::string start_script = page_globals() + "document.createElement('video').canPlayType('video/mp4');";
+  WebKitUserScript* us = webkit_user_script_new(start_script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(ucm, us);
+  webkit_user_script_unref(us);
+
+  // Without ALLOW the AudioContext stays suspended until a gesture.
+  WebKitWebsitePolicies* policies = webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
+  g_view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", ctx, "settings", settings,
+                                        "user-content-manager", ucm, "website-policies", policies, nullptr));
+  GdkRGBA bg{config::kBackground[0], config::kBackground[1], config::kBackground[2], 1.0};
+  webkit_web_view_set_background_color(g_view, &bg);
+  g_signal_connect(g_view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
+  g_signal_connect(g_view, "load-changed", G_CALLBACK(on_load_changed), nullptr);
+  g_signal_connect(g_view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), nullptr);
+  g_signal_connect(g_view, "key-press-event", G_CALLBACK(on_key_press), nullptr);
+  connect_drag_drop(GTK_WIDGET(g_view));
+
+  GtkWidget* win = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_widget_set_name(win, config::kWindowLabel);
+  gtk_window_set_role(GTK_WINDOW(win), config::kWindowLabel);
+  gtk_window_set_title(GTK_WINDOW(win), app.title.c_str());
+  gtk_window_set_default_size(GTK_WINDOW(win), config::kWindowWidth, config::kWindowHeight);
+  GdkGeometry geometry{};
+  geometry.min_width = config::kWindowMinWidth;
+  geometry.min_height = config::kWindowMinHeight;
+  gtk_window_set_geometry_hints(GTK_WINDOW(win), nullptr, &geometry, GDK_HINT_MIN_SIZE);
+  gtk_container_add(GTK_CONTAINER(win), GTK_WIDGET(g_view));
+  g_signal_connect(win, "destroy", G_CALLBACK(on_destroy), nullptr);
+  gtk_widget_show_all(win);
+  gtk_window_present(GTK_WINDOW(win));
+
+  webkit_web_view_load_uri(g_view, app.start_url.c_str());
+  g_idle_add(run_setup, nullptr);
+  gtk_main();
+  return 0;
+}
+
+}  // namespace snipora::desktop
 
 namespace snipora::platform {
-int run_desktop(int, char**) {
-  std::fprintf(stderr, "snipora: the desktop window is not built yet; start with --serve\n");
-  return 1;
-}
+int run_desktop(int argc, char** argv) { return desktop::run(argc, argv); }
 }  // namespace snipora::platform

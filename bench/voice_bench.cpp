@@ -1,0 +1,67 @@
+// Cleaning 10 minutes of 48 kHz stereo with the real libraries on all cores. The figure that
+// matters is the real-time factor: seconds of work per second of audio.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <vector>
+
+#include "voice/clean_voice.h"
+#include "voice/first_stage.h"
+
+namespace {
+namespace fs = std::filesystem;
+using namespace snipora::voice;
+
+constexpr double kSeconds = 600;
+
+// Voice-like stereo: band-limited bursts of 2 s with pauses, over steady noise.
+fs::path make_input(const fs::path& dir) {
+  fs::create_directories(dir);
+  const fs::path p = dir / "in.f32";
+  std::ofstream out(p, std::ios::binary);
+  std::mt19937 rng(1);
+  std::normal_distribution<float> nd(0, 1);
+  const std::size_t frames = static_cast<std::size_t>(kSeconds * 48000);
+  std::vector<float> block;
+  float a = 0, b = 0;
+  for (std::size_t n = 0; n < frames;) {
+    block.clear();
+    for (std::size_t i = 0; i < 48000 && n < frames; ++i, ++n) {
+      a += 0.08f * (nd(rng) - a);
+      b += 0.08f * (a - b);
+      const bool voiced = (n / 96000) % 3 != 2;
+      const float v = (voiced ? 0.4f * b * std::sin(float(n) * 0.002f) : 0.0f) + 0.01f * nd(rng);
+      block.push_back(v);
+      block.push_back(0.9f * v + 0.005f * nd(rng));
+    }
+    out.write(reinterpret_cast<const char*>(block.data()), static_cast<std::streamsize>(block.size() * 4));
+  }
+  return p;
+}
+
+void BM_CleanTenMinutesStereo(benchmark::State& state) {
+  const fs::path dir = fs::temp_directory_path() / ("snipora-voice-bench-" + std::to_string(::getpid()));
+  const fs::path input = make_input(dir);
+  const fs::path output = dir / "out.f32";
+  double work = 0;
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    auto done = clean_voice(input, 2, output, false, {}, 0.8f);
+    work = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!done) state.SkipWithError(done.error().c_str());
+    state.SetIterationTime(work);
+  }
+  state.counters["rtf"] = work / kSeconds;
+  state.counters["threads"] = thread_budget();
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+}
+
+}  // namespace
+
+BENCHMARK(BM_CleanTenMinutesStereo)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);

@@ -1,0 +1,71 @@
+#include "fixtures.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <vector>
+
+#include <unistd.h>
+
+#include <opencv2/imgcodecs.hpp>
+
+#include "common/protocol.h"
+
+namespace zqtest {
+
+TempDir::TempDir() {
+  static std::atomic<int> counter{0};
+  path = (std::filesystem::temp_directory_path() /
+          ("zq-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++)))
+             .string();
+  std::filesystem::remove_all(path);
+  std::filesystem::create_directories(path);
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  std::filesystem::remove_all(path, ec);
+}
+
+std::string encode(const cv::Mat& picture, const std::string& ext) {
+  std::vector<uchar> buf;
+  if (!cv::imencode(ext, picture, buf)) throw std::runtime_error("encode " + ext);
+  return std::string(buf.begin(), buf.end());
+}
+
+std::string b64(const std::string& bytes) {
+  return zq::base64_encode(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+}
+
+void write_bytes(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+  if (!out) throw std::runtime_error("write " + path);
+}
+
+std::string read_bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+int sh(const std::string& command) {
+  const int rc = std::system(command.c_str());
+  return rc;
+}
+
+const std::string& model_dir() {
+  static const std::string dir = [] {
+    const std::string d = (std::filesystem::temp_directory_path() /
+                           ("zq-models-" + std::to_string(getpid())))
+                              .string();
+    std::filesystem::create_directories(d);
+    const std::string cmd = "/usr/bin/python3 " + std::string(ZQ_TEST_DIR) + "/make_models.py " + d;
+    if (std::system(cmd.c_str()) != 0) throw std::runtime_error("make_models.py failed");
+    return d;
+  }();
+  return dir;
+}
+
+}  // namespace zqtest

@@ -1,0 +1,14 @@
+#pragma once
+// The front end's files compiled into the program (generated at build time).
+namespace snipora {
+
+struct EmbeddedAsset {
+  const char* path;  // from the site root, as "/index.html"; null ends the table
+  const unsigned char* begin;
+  const unsigned char* end;
+};
+
+extern const EmbeddedAsset kEmbeddedAssets[];
+extern const unsigned long kEmbeddedAssetCount;
+
+}  // namespace snipora

@@ -1,0 +1,69 @@
+// Runs inside the real desktop window (evaluated by the shell in smoke mode).
+(async () => {
+  const report = { violations: [], checks: {} };
+  const ipc = (cmd, args) =>
+    fetch('ipc://localhost/' + cmd, { method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify(args ?? {}) });
+  const waitFor = async (test, ms) => {
+    const end = Date.now() + ms;
+    while (Date.now() < end) {
+      if (test()) return true;
+      await new Promise((r) => setTimeout(r, 50));
+    }
+    return false;
+  };
+  document.addEventListener('securitypolicyviolation', (e) => report.violations.push(e.violatedDirective));
+  try {
+    report.loaded = await waitFor(() => document.querySelector('[data-screen="tabs"]'), 15000);
+
+    // A command through the bridge scheme and its answer.
+    const res = await ipc('api_base');
+    report.apiBase = { status: res.status, type: res.headers.get('content-type'), body: await res.json() };
+    const missing = await ipc('no_such_command');
+    report.unknown = { status: missing.status, text: await missing.text() };
+
+    // The page's policy: no eval, no connection to other hosts.
+    try { (0, eval)('1'); report.checks.evalBlocked = false; } catch { report.checks.evalBlocked = true; }
+    try { await fetch('https://example.invalid/'); report.checks.remoteFetch = 'allowed'; } catch { report.checks.remoteFetch = 'blocked'; }
+
+    // What the web view offers, as measured for this shell.
+    report.checks.secure = window.isSecureContext;
+    report.checks.webcodecs = typeof VideoEncoder === 'function' && typeof AudioDecoder === 'function';
+    report.checks.sharedArrayBuffer = typeof SharedArrayBuffer !== 'undefined';
+    report.checks.webgl2 = !!document.createElement('canvas').getContext('webgl2');
+    try {
+      const s = await VideoEncoder.isConfigSupported({ codec: 'avc1.42001f', width: 640, height: 360, bitrate: 1e6 });
+      report.checks.h264 = !!s.supported;
+    } catch (e) { report.checks.h264 = String(e); }
+    try {
+      const ctx = new AudioContext();
+      await Promise.race([ctx.resume(), new Promise((r) => setTimeout(r, 3000))]);
+      report.checks.audio = ctx.state;
+      await ctx.close();
+    } catch (e) { report.checks.audio = String(e); }
+    report.checks.workerWebgl = await new Promise((resolve) => {
+      try {
+        const code = "let ok=false;try{const c=new OffscreenCanvas(4,4);ok=!!c.getContext('webgl2')||('gl1:'+!!new OffscreenCanvas(4,4).getContext('webgl')+' 2d:'+!!new OffscreenCanvas(4,4).getContext('2d'))}catch(e){ok=String(e)}postMessage(ok)";
+        const w = new Worker(URL.createObjectURL(new Blob([code], { type: 'text/javascript' })));
+        w.onmessage = (e) => resolve(e.data);
+        w.onerror = () => resolve('error');
+        setTimeout(() => resolve('timeout'), 3000);
+      } catch (e) { resolve(String(e)); }
+    });
+
+    // A file dropped on the window: the core's drag-drop event must open the create screen.
+    const drop = window.__SMOKE_DROP__;
+    await ipc('plugin/smoke/drop', { uris: [drop.uri] });
+    report.created = await waitFor(() => {
+      const el = document.querySelector('[data-screen="create"] [data-picked]');
+      return el && el.getAttribute('data-picked') === drop.path;
+    }, 10000);
+    // Its size, read through the loopback media endpoint, picks the shape.
+    report.format = (await waitFor(() => document.querySelector('.format.on[data-format="youtube"]'), 5000)) ? 'youtube' : document.querySelector('.format.on')?.getAttribute('data-format');
+    report.pickedName = document.querySelector('.picked-name')?.textContent ?? null;
+    report.nameField = document.querySelector('input.name')?.value ?? null;
+    await new Promise((r) => setTimeout(r, 300));
+  } catch (e) {
+    report.error = String(e && e.stack || e);
+  }
+  await ipc('plugin/smoke/report', report);
+})();
