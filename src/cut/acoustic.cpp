@@ -23,6 +23,7 @@ using Frame = std::array<float, kCoeffs>;
 struct FeatureTables {
   std::array<float, kFrame> window{};
   std::vector<std::array<float, kBins>> filters;
+  std::vector<std::pair<int, int>> spans;  // the bins where each filter is not zero
   std::array<std::array<double, kMel>, kCoeffs> cosines{};
 };
 
@@ -55,22 +56,26 @@ FeatureTables make_tables() {
       else if (k >= m && k < h) w = static_cast<double>(h - k) / (h - m);
       t.filters[b][k] = static_cast<float>(w);
     }
+    // Zero weights add nothing to a sum of non-negative terms, so they are skipped.
+    int first = kBins, last = 0;
+    for (int k = 0; k < kBins; ++k)
+      if (t.filters[b][k] != 0.0f) first = std::min(first, k), last = k + 1;
+    t.spans.emplace_back(first, std::max(first, last));
   }
   for (int q = 1; q <= kCoeffs; ++q)
     for (int b = 0; b < kMel; ++b) t.cosines[q - 1][b] = std::cos(M_PI * q * (2 * b + 1) / 80.0);
   return t;
 }
 
-std::vector<Frame> cepstra(const std::vector<std::int16_t>& samples) {
-  std::vector<Frame> frames;
-  if (samples.size() < static_cast<std::size_t>(kFrame)) return frames;
-  std::size_t count = (samples.size() - kFrame) / kHop + 1;
-  frames.resize(count);
+// The cepstra of the frames [begin, end) that `wanted` marks; the others stay zero.
+void cepstra_range(const std::vector<std::int16_t>& samples, const std::vector<char>& wanted, std::size_t begin,
+                   std::size_t end, std::vector<Frame>& frames) {
   static const FeatureTables tables = make_tables();
   kissfft<double> fft(kFrame, false);
   std::vector<std::complex<double>> in(kFrame), out(kFrame);
   std::array<double, kBins> power{};
-  for (std::size_t t = 0; t < count; ++t) {
+  for (std::size_t t = begin; t < end; ++t) {
+    if (!wanted[t]) continue;
     const std::int16_t* x = samples.data() + t * kHop;
     for (int n = 0; n < kFrame; ++n) {
       float v = static_cast<float>(x[n]) / 32768.0f;
@@ -84,7 +89,8 @@ std::vector<Frame> cepstra(const std::vector<std::int16_t>& samples) {
     std::array<double, kMel> logs{};
     for (int b = 0; b < kMel; ++b) {
       double e = 0;
-      for (int k = 0; k < kBins; ++k) e += power[k] * static_cast<double>(tables.filters[b][k]);
+      for (int k = tables.spans[b].first; k < tables.spans[b].second; ++k)
+        e += power[k] * static_cast<double>(tables.filters[b][k]);
       logs[b] = std::log(e + 1e-10);
     }
     for (int q = 0; q < kCoeffs; ++q) {
@@ -93,19 +99,49 @@ std::vector<Frame> cepstra(const std::vector<std::int16_t>& samples) {
       frames[t][q] = static_cast<float>(c);
     }
   }
+}
+
+// Frames are independent, so they are spread over threads; only frames a line uses are made.
+std::vector<Frame> cepstra(const std::vector<std::int16_t>& samples, const std::vector<char>& wanted) {
+  std::vector<Frame> frames(wanted.size());
+  unsigned p = std::max(1u, std::thread::hardware_concurrency());
+  std::size_t chunk = (frames.size() + p - 1) / p;
+  std::vector<std::thread> workers;
+  try {
+    for (std::size_t begin = 0; begin < frames.size(); begin += chunk)
+      workers.emplace_back(cepstra_range, std::cref(samples), std::cref(wanted), begin,
+                           std::min(frames.size(), begin + chunk), std::ref(frames));
+  } catch (...) {
+    for (auto& t : workers) t.join();
+    throw;
+  }
+  for (auto& t : workers) t.join();
   return frames;
+}
+
+// The frames [first, last) of each line: at most its first 6 s, inside the recording.
+std::vector<std::pair<long long, long long>> line_frames(const std::vector<UtteranceView>& lines, long long total) {
+  std::vector<std::pair<long long, long long>> out;
+  for (const auto& u : lines) {
+    auto clampf = [&](double v) { return std::clamp<long long>(static_cast<long long>(std::trunc(v)), 0, total); };
+    out.emplace_back(clampf(u.start * 50.0), clampf(std::min(u.end, u.start + 6.0) * 50.0));
+  }
+  return out;
 }
 
 }  // namespace
 
 SoundFeatures sound_features(const std::vector<std::int16_t>& samples, const std::vector<UtteranceView>& lines) {
   SoundFeatures out;
-  std::vector<Frame> all = cepstra(samples);
-  long long total = static_cast<long long>(all.size());
-  for (const auto& u : lines) {
-    auto clampf = [&](double v) { return std::clamp<long long>(static_cast<long long>(std::trunc(v)), 0, total); };
-    long long first = clampf(u.start * 50.0);
-    long long last = clampf(std::min(u.end, u.start + 6.0) * 50.0);
+  long long total = samples.size() < static_cast<std::size_t>(kFrame)
+                        ? 0
+                        : static_cast<long long>((samples.size() - kFrame) / kHop + 1);
+  auto ranges = line_frames(lines, total);
+  std::vector<char> wanted(static_cast<std::size_t>(total), 0);
+  for (auto [first, last] : ranges)
+    if (last - first >= 6) std::fill(wanted.begin() + first, wanted.begin() + last, 1);
+  std::vector<Frame> all = cepstra(samples, wanted);
+  for (auto [first, last] : ranges) {
     if (last - first < 6) {
       out.lines.emplace_back(std::nullopt);
       continue;
@@ -132,25 +168,44 @@ SoundFeatures sound_features(const std::vector<std::int16_t>& samples, const std
 double match_sound(const std::optional<std::vector<Frame>>& a, const std::optional<std::vector<Frame>>& b,
                    double frame_rate) {
   if (!a || !b) return 0.0;
-  const long long n = static_cast<long long>(a->size()), m = static_cast<long long>(b->size());
-  const long long w = std::max<long long>(std::llround(0.55 * frame_rate), 6);
+  const std::size_t n = a->size(), m = b->size();
+  const std::size_t w = static_cast<std::size_t>(std::max<long long>(std::llround(0.55 * frame_rate), 6));
   if (n < w || m < w) return 0.0;
+  // Scratch kept per thread: B by coefficient, and the running sums along every diagonal
+  // (P[r][c] = P[r-1][c-1] + S[r][c]), so a window's sum is one difference. Each cell's dot
+  // product is still summed in coefficient order; the loops run across cells for speed.
+  thread_local std::vector<float> bt, sums, row;
+  bt.resize(kCoeffs * m);
+  for (std::size_t c = 0; c < m; ++c)
+    for (int q = 0; q < kCoeffs; ++q) bt[q * m + c] = (*b)[c][q];
+  sums.resize(n * m);
+  row.resize(m);
   float best = -std::numeric_limits<float>::infinity();
-  std::vector<float> prefix;
-  for (long long d = -n; d < m; ++d) {
-    long long r0 = std::max<long long>(0, -d), r1 = std::min<long long>(n, m - d);  // rows on this diagonal
-    if (r1 - r0 < w) continue;
-    prefix.assign(1, 0.0f);
-    float run = 0;
-    for (long long r = r0; r < r1; ++r) {
-      const Frame& x = (*a)[r];
-      const Frame& y = (*b)[r + d];
-      float dot = 0;
-      for (int q = 0; q < kCoeffs; ++q) dot += x[q] * y[q];
-      run += dot;
-      prefix.push_back(run);
-      std::size_t k = prefix.size() - 1;
-      if (k >= static_cast<std::size_t>(w)) best = std::max(best, (prefix[k] - prefix[k - w]) / static_cast<float>(w));
+  const float wf = static_cast<float>(w);
+  for (std::size_t r = 0; r < n; ++r) {
+    const Frame& x = (*a)[r];
+    float* s = row.data();
+    for (std::size_t c = 0; c < m; ++c) s[c] = x[0] * bt[c];
+    for (int q = 1; q < kCoeffs; ++q) {
+      const float xq = x[q];
+      const float* bq = bt.data() + q * m;
+      for (std::size_t c = 0; c < m; ++c) s[c] += xq * bq[c];
+    }
+    float* p = sums.data() + r * m;
+    if (r == 0) {
+      std::copy(s, s + m, p);
+    } else {
+      const float* up = sums.data() + (r - 1) * m;
+      p[0] = s[0];
+      for (std::size_t c = 1; c < m; ++c) p[c] = up[c - 1] + s[c];
+    }
+    if (r + 1 < w) continue;
+    // Windows of w cells ending on this row: those whose first cell lies on the first row
+    // or column have nothing to subtract.
+    const float* back = r >= w ? sums.data() + (r - w) * m : nullptr;
+    for (std::size_t c = w - 1; c < m; ++c) {
+      float total = (back && c >= w) ? p[c] - back[c - w] : p[c];
+      best = std::max(best, total / wf);
     }
   }
   if (!std::isfinite(best)) return 0.0;
@@ -183,8 +238,13 @@ CandidatePairs find_candidate_pairs(const std::vector<std::int16_t>& samples, co
       for (std::size_t begin = 0; begin < slots.size(); begin += chunk) {
         std::size_t end = std::min(slots.size(), begin + chunk);
         workers.emplace_back([&, begin, end] {
-          for (std::size_t k = begin; k < end; ++k)
-            sound[k] = match_sound(features.lines[slots[k].i], features.lines[slots[k].j], features.frame_rate);
+          for (std::size_t k = begin; k < end; ++k) {
+            try {
+              sound[k] = match_sound(features.lines[slots[k].i], features.lines[slots[k].j], features.frame_rate);
+            } catch (...) {
+              sound[k] = 0.0;  // a slot that cannot be scored only loses its own score
+            }
+          }
         });
       }
     } catch (...) {

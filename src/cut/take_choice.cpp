@@ -122,6 +122,9 @@ TakeChoiceAnswer read_take_choice(const json& reply, const std::set<std::uint64_
       for (auto idx : accepted) used.insert(idx);
       group.takes = accepted;
       std::sort(group.takes.begin(), group.takes.end());
+      // A take named twice is one take: the plan must never keep it twice.
+      group.takes.erase(std::unique(group.takes.begin(), group.takes.end()), group.takes.end());
+      if (group.takes.size() < 2) continue;
       group.label = text_of(e, "label", 80);
       group.reason = text_of(e, "reason", 200);
       out.groups.push_back(std::move(group));
@@ -149,6 +152,11 @@ TakeChoiceAnswer read_take_choice(const json& reply, const std::set<std::uint64_
       out.drop.push_back(std::move(drop));
     }
   }
+  // A drop superseded by another drop points at nothing that stays.
+  std::set<std::uint64_t> dropped;
+  for (const auto& d : out.drop) dropped.insert(d.i);
+  for (auto& d : out.drop)
+    if (d.superseded_by && dropped.count(*d.superseded_by)) d.superseded_by.reset();
   if (auto gl = reply.find("gloss"); gl != reply.end() && gl->is_object()) {
     for (const auto& [key, value] : gl->items()) {
       auto idx = parse_index_text(key);

@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <random>
+#include <fstream>
+#include <filesystem>
+#include <unistd.h>
 #include <set>
 
 #include "cut/acoustic.h"
@@ -132,6 +135,61 @@ TEST(CandidatePairs, SoundAloneFindsATakeTheWordsMiss) {
     EXPECT_GT(found.pairs[0].audio, 0.99);
     EXPECT_EQ(found.by_sound, found.pairs.size());
   }
+}
+
+}  // namespace
+}  // namespace snipora::cut
+
+namespace snipora::cut {
+namespace {
+
+// Speech from espeak-ng at 16 kHz, or empty when the tools are missing.
+std::vector<std::int16_t> spoken(const std::string& text, int words_per_minute, const std::filesystem::path& dir) {
+  std::filesystem::create_directories(dir);
+  auto wav = dir / ("s" + std::to_string(words_per_minute) + std::to_string(text.size()) + ".wav");
+  auto raw = wav;
+  raw.replace_extension(".raw");
+  std::string cmd = "espeak-ng -s " + std::to_string(words_per_minute) + " -w '" + wav.string() + "' '" + text +
+                    "' && sox '" + wav.string() + "' -r 16000 -b 16 -c 1 -e signed '" + raw.string() + "'";
+  if (std::system(cmd.c_str()) != 0) return {};
+  std::ifstream in(raw, std::ios::binary);
+  std::vector<std::int16_t> out;
+  std::int16_t v;
+  while (in.read(reinterpret_cast<char*>(&v), 2)) out.push_back(v);
+  return out;
+}
+
+TEST(SoundFeatures, TwoSpokenTakesAreTheBestSoundPair) {
+  auto dir = std::filesystem::temp_directory_path() / ("snipora-acoustic-" + std::to_string(::getpid()));
+  const std::string line = "The quick brown fox jumps over the lazy dog near the river bank";
+  std::vector<std::vector<std::int16_t>> speech = {spoken(line, 150, dir), spoken(line, 180, dir)};
+  for (const char* other : {"Yesterday we cooked a large pot of soup with carrots and beans",
+                            "Please send the invoice before the end of the month",
+                            "My grandmother grew tomatoes on the balcony every summer",
+                            "The train to the airport leaves from platform nine"})
+    speech.push_back(spoken(other, 160, dir));
+  std::filesystem::remove_all(dir);
+  for (const auto& s : speech)
+    if (s.empty()) GTEST_SKIP() << "espeak-ng or sox missing";
+  std::vector<std::int16_t> rec;
+  std::vector<UtteranceView> lines;
+  for (std::size_t k = 0; k < speech.size(); ++k) {
+    rec.resize(rec.size() + 8000, 0);  // half a second of silence between lines
+    double start = rec.size() / 16000.0;
+    rec.insert(rec.end(), speech[k].begin(), speech[k].end());
+    double end = rec.size() / 16000.0;
+    lines.push_back({k, start, end, end - start, ""});
+  }
+  auto found = find_candidate_pairs(rec, lines, AcousticSettings{}, no_words);
+  ASSERT_FALSE(found.pairs.empty());
+  const auto& best = found.pairs.front();
+  EXPECT_EQ(best.i, 0u);
+  EXPECT_EQ(best.j, 1u);
+  EXPECT_EQ(best.by, "sound");
+  EXPECT_GE(best.audio, AcousticSettings{}.acoustic_min);
+  // Different sentences of the same voice share short stretches of sound, but less well.
+  for (const auto& p : found.pairs)
+    if (p.i != 0 || p.j != 1) EXPECT_LT(p.audio, best.audio - 0.05) << p.i << "+" << p.j;
 }
 
 }  // namespace

@@ -70,12 +70,17 @@ TEST(TakeChoice, ReadingTheReply) {
   EXPECT_EQ(a.drop[1].i, 12u);
   EXPECT_FALSE(a.drop[1].superseded_by.has_value());
   EXPECT_EQ(a.drop[2].i, 7u);
-  EXPECT_EQ(a.drop[2].superseded_by, 11u);
+  EXPECT_FALSE(a.drop[2].superseded_by.has_value());  // 11 is dropped too
   ASSERT_EQ(a.gloss.size(), 2u);
   // Keys come in the reader's (sorted) order: " 7" before "3".
   EXPECT_EQ(a.gloss[0], (std::pair<std::uint64_t, std::string>{7, "seven"}));
   EXPECT_EQ(a.gloss[1], (std::pair<std::uint64_t, std::string>{3, "5"}));
   EXPECT_TRUE(read_take_choice(json::array(), shown).groups.empty());
+  auto twice = read_take_choice(json::parse(R"({"groups":[{"takes":[3,3,5],"keep":3},{"takes":[7,7]}],
+                                               "drop":[{"i":1,"superseded_by":2}]})"), shown);
+  ASSERT_EQ(twice.groups.size(), 1u);  // [7, 7] is one take only
+  EXPECT_EQ(twice.groups[0].takes, (std::vector<std::uint64_t>{3, 5}));
+  EXPECT_EQ(twice.drop[0].superseded_by, 2u);
   std::string long_label(100, 'x');
   auto b = read_take_choice(json{{"groups", {{{"takes", {1, 2}}, {"label", long_label}}}}}, shown);
   EXPECT_EQ(b.groups[0].label.size(), 80u);
