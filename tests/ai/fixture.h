@@ -19,6 +19,11 @@ struct FakeServiceTest : ::testing::Test {
   void TearDown() override { ai::set_time_limit_for_tests(std::nullopt); }
 };
 
+// TempHome leaves TMPDIR pointing into its removed folder; the next one needs a real one.
+struct RealTmpDir {
+  RealTmpDir() { setenv("TMPDIR", "/tmp", 1); }
+};
+
 // The front end's rule for retrying a failed request once (ignoring case).
 inline bool front_end_retries(const std::string& error) {
   static const std::regex refused("refused|NO_AI|needs the app", std::regex::icase);
