@@ -1,6 +1,7 @@
 // The online-service commands. Each already runs on a blocking worker (the command
 // table marks them async), so the work is called directly.
 #include "ai/chat.h"
+#include "ai/speech_upload.h"
 #include "shell/commands.h"
 
 namespace snipora {
@@ -20,7 +21,7 @@ Reply ai_chat(const std::string& provider, const std::string& key, const std::st
 
 Reply ai_transcribe(const std::string& provider, const std::string& key, const std::string& language,
                     const std::string& prompt, const std::string& meta, const Bytes& body) {
-  return not_available("ai_transcribe");
+  return text_answer(ai::transcribe_upload(provider, key, language, prompt, meta, body));
 }
 
 Reply ai_chat_images(const std::string& provider, const std::string& key, const std::string& system,
