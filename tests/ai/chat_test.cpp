@@ -1,6 +1,7 @@
 // ai_chat through the command layer against the fake providers.
 #include "ai/chat.h"
 #include "ai/reply.h"
+#include "ai/speech_upload.h"
 #include "fixture.h"
 
 namespace snipora::testing {
@@ -237,6 +238,7 @@ TEST_F(FakeServiceTest, TransportFaultsAreRetryableTexts) {
     EXPECT_TRUE(r.error().starts_with("Could not reach the AI: ")) << r.error();
     EXPECT_NE(r.error().find(f.word), std::string::npos) << r.error();
     EXPECT_TRUE(front_end_retries(r.error())) << r.error();
+    EXPECT_TRUE(ai::is_retryable_error(r.error()));
   }
   setenv("SNIPORA_OPENAI_BASE", fake.base().c_str(), 1);
   ai::set_time_limit_for_tests(std::chrono::milliseconds(300));
