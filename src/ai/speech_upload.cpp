@@ -170,7 +170,8 @@ bool is_retryable_error(const std::string& e) {
 }
 
 Status send_speech_chunk(SpeechUploadContext& ctx, std::size_t index) {
-  std::string wav = speech_chunk_wav(ctx.samples, ctx.chunks.at(index));
+  if (index >= ctx.chunks.size()) return fail("no such speech piece");
+  std::string wav = speech_chunk_wav(ctx.samples, ctx.chunks[index]);
   if (wav.size() > kSpeechUploadLimit) return fail("it is over OpenAI's 25 MB limit");
 
   std::chrono::milliseconds wait(2000);

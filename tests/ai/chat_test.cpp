@@ -247,6 +247,15 @@ TEST_F(FakeServiceTest, TransportFaultsAreRetryableTexts) {
   EXPECT_NE(r.error().find("(28)"), std::string::npos) << r.error();
 }
 
+// A body cut short after the status line is a reading failure, not an unreachable service.
+TEST_F(FakeServiceTest, BodyCutShortGivesTheClientsText) {
+  fake.reply("/v1/chat/completions", Scripted::cut_off("{\"choices\":"));
+  auto r = call_json("ai_chat", chat_args("openai", "", "fast"));
+  ASSERT_FALSE(r.ok());
+  EXPECT_TRUE(r.error().starts_with("connection closed early (unexpected EOF): ")) << r.error();
+  EXPECT_TRUE(r.error().ends_with("(18)")) << r.error();
+}
+
 TEST_F(FakeServiceTest, PlainHttpOnlyToLoopbackAndHeadersCannotBeInjected) {
   setenv("SNIPORA_OPENAI_BASE", "http://example.com", 1);
   auto r = call_json("ai_chat", chat_args("openai", "", "fast"));

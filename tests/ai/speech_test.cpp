@@ -1,6 +1,8 @@
 // Speech upload: the WAV of a piece, the upload's fields, retries, ai_transcribe.
 #include <cmath>
 #include <limits>
+#include <set>
+#include <thread>
 
 #include "ai/speech_upload.h"
 #include "fixture.h"
@@ -269,6 +271,24 @@ TEST_F(SpeechTest, StoredReplyAndProgress) {
   EXPECT_DOUBLE_EQ(progress[0].second, 0.05 + 0.92 * 0.25);
   EXPECT_EQ(progress[1].first, "2/4  ");
   EXPECT_DOUBLE_EQ(progress[1].second, 0.05 + 0.92 * 0.5);
+}
+
+TEST_F(SpeechTest, ParallelPiecesKeepTheirOwnReplies) {
+  auto ctx = context(openai(), 8);
+  for (std::size_t i = 0; i < 8; ++i) ctx->chunks[i] = {{}, 0.0, 0.1 * static_cast<double>(i + 1)};
+  fake.respond_with("/v1/audio/transcriptions", [](const RecordedRequest& r) {
+    return Scripted::json_reply(speech_reply(std::to_string(r.part("file")->content.size())));
+  });
+  std::vector<std::thread> workers;
+  for (std::size_t i = 0; i < 8; ++i) workers.emplace_back([&, i] { EXPECT_TRUE(ai::send_speech_chunk(*ctx, i).ok()); });
+  for (auto& w : workers) w.join();
+  for (std::size_t i = 0; i < 8; ++i)
+    EXPECT_EQ((*ctx->reply(i))["text"], std::to_string(44 + 2 * 1600 * (i + 1))) << i;
+  EXPECT_EQ(ctx->done.load(), 8u);
+  std::set<std::string> counts;
+  for (const auto& [text, fraction] : progress) counts.insert(text.substr(0, text.find('/')));
+  EXPECT_EQ(counts.size(), 8u);
+  EXPECT_EQ(ai::send_speech_chunk(*ctx, 8).error(), "no such speech piece");
 }
 
 TEST(RetryableError, Table) {

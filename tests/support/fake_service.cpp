@@ -72,6 +72,11 @@ Scripted Scripted::close() {
   s.fault = Fault::close;
   return s;
 }
+Scripted Scripted::cut_off(std::string partial_body, int status) {
+  Scripted s = text(std::move(partial_body), status, "application/json");
+  s.fault = Fault::cut_off;
+  return s;
+}
 Scripted Scripted::redirect(const std::string& location, int status) {
   Scripted s = text("moved", status);
   s.headers.emplace_back("Location", location);
@@ -133,6 +138,7 @@ struct FakeService::State {
   std::vector<RecordedRequest> seen;
   std::map<std::string, std::deque<Scripted>> queued;
   std::map<std::string, Scripted> always;
+  std::map<std::string, std::function<Scripted(const RecordedRequest&)>> responders;
 };
 
 namespace {
@@ -273,6 +279,8 @@ void handle(FakeService::State* st, const httplib::Request& req, httplib::Respon
     if (!queue.empty()) {
       s = std::move(queue.front());
       queue.pop_front();
+    } else if (auto fn = st->responders.find(r.path); fn != st->responders.end()) {
+      s = fn->second(r);
     } else if (auto it = st->always.find(r.path); it != st->always.end()) {
       s = it->second;
     } else {
@@ -293,6 +301,16 @@ void handle(FakeService::State* st, const httplib::Request& req, httplib::Respon
       drop_connection(st->port, req.remote_port, true);
       res.status = 500;
       return;
+    case Scripted::Fault::cut_off: {
+      res.status = s.status;
+      auto body = std::make_shared<std::string>(s.body);
+      res.set_content_provider(body->size() * 2 + 1, s.content_type.c_str(),
+                               [body](size_t, size_t, httplib::DataSink& sink) {
+                                 sink.write(body->data(), body->size());
+                                 return false;  // the connection ends short of the announced length
+                               });
+      return;
+    }
     case Scripted::Fault::none:
       break;
   }
@@ -338,6 +356,10 @@ void FakeService::reply_always(const std::string& path, Scripted s) {
   std::lock_guard<std::mutex> g(state_->lock);
   state_->always[path] = std::move(s);
 }
+void FakeService::respond_with(const std::string& path, std::function<Scripted(const RecordedRequest&)> fn) {
+  std::lock_guard<std::mutex> g(state_->lock);
+  state_->responders[path] = std::move(fn);
+}
 std::vector<RecordedRequest> FakeService::requests() const {
   std::lock_guard<std::mutex> g(state_->lock);
   return state_->seen;
@@ -363,6 +385,7 @@ void FakeService::clear() {
   state_->seen.clear();
   state_->queued.clear();
   state_->always.clear();
+  state_->responders.clear();
 }
 
 // ---- environment ----

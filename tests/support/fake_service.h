@@ -19,14 +19,18 @@
 //   pictures      /pictures/... (stock previews; ServiceEnv accepts this prefix)
 //
 // Replies: reply(path, s) queues s for the next request to that path (first in, first
-// out); reply_always(path, s) answers once the queue is empty. An unscripted known path
-// gets a well-formed empty answer of its service; any other path gets 404.
+// out); once the queue is empty, respond_with(path, fn) answers by looking at the
+// request (handy when worker threads upload in any order), else reply_always(path, s).
+// An unscripted known path gets a well-formed empty answer of its service; any other
+// path gets 404.
 // Faults: Scripted::stall_for (say nothing for a while, then close), reset (RST, no
-// reply), close (EOF, no reply), a status with any body, a body that is not JSON.
+// reply), close (EOF, no reply), cut_off (status and half the body, then close), a
+// status with any body, a body that is not JSON.
 // Multipart uploads are recorded part by part (RecordedRequest::parts), in order.
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -64,7 +68,7 @@ struct RecordedRequest {
 };
 
 struct Scripted {
-  enum class Fault { none, stall, reset, close };
+  enum class Fault { none, stall, reset, close, cut_off };
   int status = 200;
   std::string body;
   std::string content_type = "application/json";
@@ -78,6 +82,7 @@ struct Scripted {
   static Scripted stall_for(std::chrono::milliseconds how_long);
   static Scripted reset();
   static Scripted close();
+  static Scripted cut_off(std::string partial_body, int status = 200);  // announces twice the length
   static Scripted redirect(const std::string& location, int status = 302);
 };
 
@@ -106,6 +111,7 @@ class FakeService {
 
   void reply(const std::string& path, Scripted s);
   void reply_always(const std::string& path, Scripted s);
+  void respond_with(const std::string& path, std::function<Scripted(const RecordedRequest&)> fn);
 
   std::vector<RecordedRequest> requests() const;  // every request, in arrival order
   std::vector<RecordedRequest> requests_to(const std::string& path) const;
