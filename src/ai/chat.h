@@ -1,0 +1,26 @@
+#pragma once
+// One text request to a language model, answered as the model's text.
+#include <string>
+
+#include "common/result.h"
+#include "shell/call.h"
+
+namespace snipora::ai {
+
+struct ChatRequest {
+  std::string provider;  // "openai", "anthropic", "groq", "openrouter" or "credits"
+  std::string key;       // provider key, or the account token for "credits"
+  std::string model;     // empty: the provider's default for the quality
+  std::string quality;   // exactly "fast" is fast; anything else is best
+  std::string system;
+  std::string user;
+  json schema;           // passed on unchanged, null allowed
+  std::string meta;      // sent to the hosted service only
+};
+
+Result<std::string> ai_chat_request(const ChatRequest& request);
+
+// The sentence that ends the system prompt of the Chat Completions providers.
+std::string system_with_schema(const std::string& system, const json& schema);
+
+}  // namespace snipora::ai
