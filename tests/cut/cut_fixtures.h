@@ -47,14 +47,21 @@ inline Utterance line(const std::vector<TranscriptWord>& w, std::size_t i = 0) {
 }
 
 // A level track: `speech` intervals at -20 dB over a floor of `floor_db`, 20 ms frames,
-// spans found at the threshold -40 dB.
+// spans found at the threshold -40 dB. `murmur` intervals sit at -42 dB: not speech, and not
+// quiet either when deeper silence lies near them.
 inline SpeechLevels levels_for(const std::vector<std::pair<double, double>>& speech, double duration,
-                               double floor_db = -60.0) {
+                               double floor_db = -60.0,
+                               const std::vector<std::pair<double, double>>& murmur = {}) {
   SpeechLevels lv;
   lv.hop = 0.02;
   lv.threshold = -40.0;
   const std::size_t m = static_cast<std::size_t>(std::llround(duration / lv.hop));
   lv.levels.assign(m, floor_db);
+  for (const auto& [a, b] : murmur) {
+    std::size_t f0 = static_cast<std::size_t>(std::llround(a / lv.hop));
+    std::size_t f1 = static_cast<std::size_t>(std::llround(b / lv.hop));
+    for (std::size_t f = f0; f < f1 && f < m; ++f) lv.levels[f] = -42.0;
+  }
   for (const auto& [a, b] : speech) {
     std::size_t f0 = static_cast<std::size_t>(std::llround(a / lv.hop));
     std::size_t f1 = static_cast<std::size_t>(std::llround(b / lv.hop));
