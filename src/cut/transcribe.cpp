@@ -16,6 +16,11 @@ constexpr double kPieceSpeech = 24.0;  // most speech per piece, seconds
 constexpr double kPieceReach = 30.0;   // most time from a piece's start to its end
 constexpr double kJoinGap = 0.5;       // longest gap inside a piece
 constexpr double kShortest = 0.12;     // less speech than this is a click
+// Times are sample counts over 16000, so a length of exactly 0.5 s can come out a hair over
+// or under; limits are compared with a margin far below one sample (62.5 us).
+constexpr double kMargin = 1e-9;
+bool over(double x, double limit) { return x > limit + kMargin; }
+bool under(double x, double limit) { return x < limit - kMargin; }
 
 std::string format_fixed(double x, int decimals) {
   char text[64];
@@ -70,8 +75,7 @@ std::vector<TimeRange> speech_ranges(const std::vector<TimeRange>& silences, dou
   auto add = [&](double s, double e) {
     if (e > s) ranges.push_back({s, e});
   };
-  // Over 0.05 s, with a margin far below one sample so that exactly 800 samples is not over.
-  auto longer = [](double gap) { return gap > 0.05 + 1e-9; };
+  auto longer = [](double gap) { return over(gap, 0.05); };
   double prev = 0;
   for (const auto& sil : silences) {
     if (longer(sil.start - prev)) add(std::max(prev, 0.0), std::min(end, sil.start));
@@ -106,7 +110,7 @@ std::vector<SpeechChunk> group_speech_pieces(const std::vector<TimeRange>& range
   for (std::size_t r = 0; r < ranges.size(); ++r) {
     const TimeRange& range = ranges[r];
     const double len = range.end - range.start;
-    if (len > kPieceSpeech) {
+    if (over(len, kPieceSpeech)) {
       close();
       for (double s = range.start; s < range.end;) {
         double e = std::min(range.end, s + kPieceSpeech);
@@ -115,8 +119,8 @@ std::vector<SpeechChunk> group_speech_pieces(const std::vector<TimeRange>& range
       }
       continue;
     }
-    bool joins = open && r > 0 && range.start - ranges[r - 1].end <= kJoinGap &&
-                 open_speech + len <= kPieceSpeech && range.end - open->start <= kPieceReach;
+    bool joins = open && r > 0 && !over(range.start - ranges[r - 1].end, kJoinGap) &&
+                 !over(open_speech + len, kPieceSpeech) && !over(range.end - open->start, kPieceReach);
     if (joins) {
       open->spans.emplace_back(range.start, range.end);
       open->end = range.end;
@@ -145,7 +149,7 @@ Result<std::vector<SpeechChunk>> plan_speech_pieces(std::span<const std::int16_t
   std::vector<SpeechChunk> pieces;
   std::size_t clicks = 0;
   for (auto& p : grouped) {
-    if (piece_speech(p) < kShortest) ++clicks;
+    if (under(piece_speech(p), kShortest)) ++clicks;
     else pieces.push_back(std::move(p));
   }
   if (clicks > 0)

@@ -110,6 +110,7 @@ TEST(SpeechChunks, GroupingTable) {
   } cases[] = {
       {"60 s in one go", {{0, 60}}, {{{0, 24}}, {{24, 48}}, {{48, 60}}}},
       {"0.5 s gap joins", {{0, 2}, {2.5, 4}}, {{{0, 2}, {2.5, 4}}}},
+      {"0.5 s gap between inexact times joins", {{0, 1.3}, {1.8, 3}}, {{{0, 1.3}, {1.8, 3}}}},
       {"0.51 s gap parts", {{0, 2}, {2.51, 4}}, {{{0, 2}}, {{2.51, 4}}}},
       {"over 24 s of speech parts", {{0, 12}, {12.2, 24.4}}, {{{0, 12}}, {{12.2, 24.4}}}},
       {"long range closes the open piece", {{0, 1}, {1.2, 30}, {30.1, 31}},
