@@ -277,6 +277,19 @@ TEST(GalleryPhoto, OtherFormats) {
   EXPECT_GT(cv::mean(g)[2], 200);
 }
 
+TEST(GalleryPhoto, Heic) {
+  TempDir dir;
+  write_heic(dir / "a.HEIC", two_tone(640, 480));
+  const json r = ask1(file_job("h", dir / "a.HEIC", dir / "t.jpg", 1));
+  EXPECT_EQ(r["ok"], true) << r.dump();
+  EXPECT_EQ(r["kind"], "photo");
+  EXPECT_EQ(r["w"], 640);
+  EXPECT_EQ(r["h"], 480);
+  const cv::Mat t = cv::imread(dir / "t.jpg");
+  ASSERT_EQ(t.size(), cv::Size(384, 288));
+  EXPECT_GT(cv::mean(t(cv::Rect(0, 0, 384, 100)))[2], 200);  // red on top
+}
+
 TEST(GalleryVideo, FactsRotationAndPoster) {
   TempDir dir;
   ramp_video(dir / "six.mp4", 6, "-metadata creation_time=2024-05-01T10:20:30Z");
