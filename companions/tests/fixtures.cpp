@@ -58,16 +58,39 @@ int sh(const std::string& command) {
   return rc;
 }
 
+namespace {
+
+// Model folders live for the whole test run and go with it.
+struct ModelFolders {
+  std::vector<std::string> made;
+  ~ModelFolders() {
+    for (const auto& d : made) {
+      std::error_code ec;
+      std::filesystem::remove_all(d, ec);
+    }
+  }
+};
+
+std::string make_models(const std::string& name, const std::string& flag) {
+  static ModelFolders folders;
+  const std::string d =
+      (std::filesystem::temp_directory_path() / (name + "-" + std::to_string(getpid()))).string();
+  std::filesystem::create_directories(d);
+  folders.made.push_back(d);
+  const std::string cmd = "/usr/bin/python3 " + std::string(ZQ_TEST_DIR) + "/make_models.py " + d + flag;
+  if (std::system(cmd.c_str()) != 0) throw std::runtime_error("make_models.py failed");
+  return d;
+}
+
+}  // namespace
+
 const std::string& model_dir() {
-  static const std::string dir = [] {
-    const std::string d = (std::filesystem::temp_directory_path() /
-                           ("zq-models-" + std::to_string(getpid())))
-                              .string();
-    std::filesystem::create_directories(d);
-    const std::string cmd = "/usr/bin/python3 " + std::string(ZQ_TEST_DIR) + "/make_models.py " + d;
-    if (std::system(cmd.c_str()) != 0) throw std::runtime_error("make_models.py failed");
-    return d;
-  }();
+  static const std::string dir = make_models("zq-models", "");
+  return dir;
+}
+
+const std::string& detector_model_dir() {
+  static const std::string dir = make_models("zq-detector", " --detector");
   return dir;
 }
 

@@ -521,3 +521,30 @@ TEST(GalleryLook, PosterFrameIsAnalysed) {
   EXPECT_EQ(r["faces"], json::array());
   EXPECT_EQ(r["thumb"], dir / "t.jpg");
 }
+
+TEST(GalleryLook, ObjdetectDetectorAndRecogniser) {
+  // The stand-in detector answers three faces with scores 0.95, 0.6 and 0.4.
+  TempDir dir;
+  const cv::Mat picture(240, 320, CV_8UC3, cv::Scalar(90, 100, 110));
+  write_bytes(dir / "p.png", encode(picture));
+  const std::vector<std::string> env = {"ZQ_MODEL_DIR=" + detector_model_dir()};
+  const auto r = ask({json({{"id", "f"}, {"b64", b64(encode(picture, ".png"))}}).dump(),
+                      file_job("p", dir / "p.png", dir / "t.jpg", 4)},
+                     env);
+  ASSERT_EQ(r.size(), 2u);
+  ASSERT_EQ(r[0]["faces"].size(), 2u) << r[0].dump();  // the 0.4 face is under 0.5
+  EXPECT_LT(r[0]["faces"][0]["x"].get<double>(), r[0]["faces"][1]["x"].get<double>());
+  const json& faces = r[1]["faces"];
+  ASSERT_EQ(faces.size(), 3u) << r[1].dump();
+  const double q[] = {0.95, 0.6, 0.4};
+  for (int i = 0; i < 3; ++i) {
+    const json& f = faces[i];
+    EXPECT_NEAR(f["x"].get<double>(), ((10 + 10 * i + 0.5) * 8 - 16.97) / 320, 0.01) << f.dump();
+    EXPECT_NEAR(f["w"].get<double>(), 33.94 / 320, 0.01);
+    EXPECT_NEAR(f["h"].get<double>(), 48.0 / 240, 0.01);
+    EXPECT_DOUBLE_EQ(f["q"].get<double>(), q[i]);
+    EXPECT_NEAR(f["smile"].get<double>(), 0.5, 0.02);  // mouth corners 0.44 of the face apart
+    EXPECT_EQ(f["ek"], "sf");
+    EXPECT_EQ(zq::base64_decode_strict(f["emb"].get<std::string>())->size(), 128u);
+  }
+}
