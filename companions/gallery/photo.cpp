@@ -63,11 +63,13 @@ std::optional<double> gps_value(const Exiv2::ExifData& exif, const char* value_k
   return v;
 }
 
-// JPEG decodes at a fraction of its size while that still covers the rendition.
+// JPEG decodes at a fraction of its size while that still gives at least 960
+// pixels: a 4000 x 3000 photo decodes at a quarter (1000 x 750), which is almost
+// three times faster than a half and still a fine rendition.
 int reduction_for(long w, long h) {
   const long side = std::max(w, h);
   for (int r : {8, 4, 2})
-    if (side / r >= kRenditionSide) return r;
+    if (side / r >= kRenditionSide * 15 / 16) return r;
   return 1;
 }
 

@@ -1,6 +1,7 @@
 #include "fixtures.h"
 
 #include <atomic>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -9,7 +10,9 @@
 
 #include <unistd.h>
 
+#include <libheif/heif.h>
 #include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include "common/protocol.h"
 
@@ -55,17 +58,64 @@ int sh(const std::string& command) {
   return rc;
 }
 
+namespace {
+
+// Model folders live for the whole test run and go with it.
+struct ModelFolders {
+  std::vector<std::string> made;
+  ~ModelFolders() {
+    for (const auto& d : made) {
+      std::error_code ec;
+      std::filesystem::remove_all(d, ec);
+    }
+  }
+};
+
+std::string make_models(const std::string& name, const std::string& flag) {
+  static ModelFolders folders;
+  const std::string d =
+      (std::filesystem::temp_directory_path() / (name + "-" + std::to_string(getpid()))).string();
+  std::filesystem::create_directories(d);
+  folders.made.push_back(d);
+  const std::string cmd = "/usr/bin/python3 " + std::string(ZQ_TEST_DIR) + "/make_models.py " + d + flag;
+  if (std::system(cmd.c_str()) != 0) throw std::runtime_error("make_models.py failed");
+  return d;
+}
+
+}  // namespace
+
 const std::string& model_dir() {
-  static const std::string dir = [] {
-    const std::string d = (std::filesystem::temp_directory_path() /
-                           ("zq-models-" + std::to_string(getpid())))
-                              .string();
-    std::filesystem::create_directories(d);
-    const std::string cmd = "/usr/bin/python3 " + std::string(ZQ_TEST_DIR) + "/make_models.py " + d;
-    if (std::system(cmd.c_str()) != 0) throw std::runtime_error("make_models.py failed");
-    return d;
-  }();
+  static const std::string dir = make_models("zq-models", "");
   return dir;
+}
+
+const std::string& detector_model_dir() {
+  static const std::string dir = make_models("zq-detector", " --detector");
+  return dir;
+}
+
+void write_heic(const std::string& path, const cv::Mat& picture) {
+  cv::Mat rgb;
+  cv::cvtColor(picture, rgb, cv::COLOR_BGR2RGB);
+  heif_context* ctx = heif_context_alloc();
+  heif_image* image = nullptr;
+  if (heif_image_create(rgb.cols, rgb.rows, heif_colorspace_RGB, heif_chroma_interleaved_RGB, &image).code)
+    throw std::runtime_error("heif image");
+  heif_image_add_plane(image, heif_channel_interleaved, rgb.cols, rgb.rows, 8);
+  int stride = 0;
+  uint8_t* plane = heif_image_get_plane(image, heif_channel_interleaved, &stride);
+  for (int y = 0; y < rgb.rows; ++y) std::memcpy(plane + y * stride, rgb.ptr(y), rgb.cols * 3);
+  heif_encoder* encoder = nullptr;
+  if (heif_context_get_encoder_for_format(ctx, heif_compression_HEVC, &encoder).code)
+    throw std::runtime_error("no HEVC encoder");
+  heif_encoder_set_lossy_quality(encoder, 80);
+  if (heif_context_encode_image(ctx, image, encoder, nullptr, nullptr).code)
+    throw std::runtime_error("heif encode");
+  heif_encoder_release(encoder);
+  heif_image_release(image);
+  const bool ok = heif_context_write_to_file(ctx, path.c_str()).code == heif_error_Ok;
+  heif_context_free(ctx);
+  if (!ok) throw std::runtime_error("heif write " + path);
 }
 
 }  // namespace zqtest

@@ -25,5 +25,9 @@ int sh(const std::string& command);
 // The stand-in ONNX models of tests/make_models.py, made once a run into a
 // folder that the companions are pointed at with ZQ_MODEL_DIR.
 const std::string& model_dir();
+// The objdetect face detector stand-in (for 320x240 pictures) and the recogniser.
+const std::string& detector_model_dir();
+// Writes `picture` as a HEIC file through libheif's HEVC encoder.
+void write_heic(const std::string& path, const cv::Mat& picture);
 
 }  // namespace zqtest

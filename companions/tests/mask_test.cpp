@@ -224,6 +224,18 @@ TEST(MaskSubject, StandInCoversAClearSubjectAndNotAFlatPicture) {
   EXPECT_EQ(json::parse(out[2]), json({{"id", "w"}, {"ok", true}, {"none", true}}));
 }
 
+TEST(MaskSubject, HeicPicture) {
+  TempDir dir;
+  write_heic(dir / "s.heic", subject_scene());
+  const json r = ask(job("h", read_bytes(dir / "s.heic")), without_models());
+  ASSERT_TRUE(r.contains("a")) << r.dump();
+  const cv::Mat a = alpha_of(r);
+  cv::Mat region;
+  cv::resize(subject_region(), region, a.size(), 0, 0, cv::INTER_NEAREST);
+  EXPECT_GT(cv::mean(a, region)[0], 0.9 * 255);
+  EXPECT_LT(cv::mean(a, ~region)[0], 0.1 * 255);
+}
+
 TEST(MaskSubject, OrientationFlagIsNotApplied) {
   // A wide picture tagged as rotated keeps its stored width and height.
   TempDir dir;
