@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <brotli/decode.h>
+
 #include "shell/assets_table.h"
 
 namespace snipora {
@@ -39,8 +41,16 @@ std::optional<Asset> from_folder(const fs::path& root, const std::string& rel) {
 
 std::optional<Asset> from_table(const std::string& rel) {
   std::string key = "/" + rel;
-  for (const EmbeddedAsset* e = kEmbeddedAssets; e->path; ++e)
-    if (key == e->path) return Asset{mime_for_path(key), std::string(e->begin, e->end)};
+  for (const EmbeddedAsset* e = kEmbeddedAssets; e->path; ++e) {
+    if (key != e->path) continue;
+    std::string body(e->size, '\0');
+    std::size_t got = body.size();
+    if (BrotliDecoderDecompress(static_cast<std::size_t>(e->end - e->begin), e->begin, &got,
+                                reinterpret_cast<uint8_t*>(body.data())) != BROTLI_DECODER_RESULT_SUCCESS ||
+        got != body.size())
+      return std::nullopt;
+    return Asset{mime_for_path(key), std::move(body)};
+  }
   return std::nullopt;
 }
 

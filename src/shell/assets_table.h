@@ -5,7 +5,8 @@ namespace snipora {
 struct EmbeddedAsset {
   const char* path;  // from the site root, as "/index.html"; null ends the table
   const unsigned char* begin;
-  const unsigned char* end;
+  const unsigned char* end;  // the brotli-compressed bytes
+  unsigned long size;        // the file's size before compression
 };
 
 extern const EmbeddedAsset kEmbeddedAssets[];

@@ -50,6 +50,24 @@
       } catch (e) { resolve(String(e)); }
     });
 
+    // Byte ranges of local files: the loopback endpoint (for media elements) and the
+    // local-file scheme; names beginning with a dot stay out of reach.
+    const drop0 = window.__SMOKE_DROP__;
+    const enc = (p) => p.split('/').map(encodeURIComponent).join('/').replace(/^\/+/, '');
+    const ranged = async (url) => {
+      try {
+        const r = await fetch(url, { headers: { Range: 'bytes=4-11' } });
+        return { status: r.status, length: (await r.arrayBuffer()).byteLength, range: r.headers.get('content-range') };
+      } catch (e) { return { error: String(e) }; }
+    };
+    report.files = {
+      media: await ranged(window.__SNIPORA__.media + enc(drop0.path)),
+      mediaHidden: await ranged(window.__SNIPORA__.media + enc(drop0.hidden)),
+      mediaBadToken: await ranged(window.__SNIPORA__.media.replace(/\/[0-9a-f]+\/$/, '/00/') + enc(drop0.path)),
+      scheme: await ranged('localfile://localhost/' + enc(drop0.path)),
+      schemeHidden: await ranged('localfile://localhost/' + enc(drop0.hidden)),
+    };
+
     // A file dropped on the window: the core's drag-drop event must open the create screen.
     const drop = window.__SMOKE_DROP__;
     await ipc('plugin/smoke/drop', { uris: [drop.uri] });

@@ -15,12 +15,14 @@ mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 video="$out/media/Café clip 日本.mp4"
 ffmpeg -loglevel error -y -f lavfi -i testsrc=size=568x320:rate=10 -t 1 -pix_fmt yuv420p "$video"
 
+mkdir -p "$out/media/.hidden"
+cp "$video" "$out/media/.hidden/clip.mp4"
 uri=$(python3 -c 'import pathlib,sys; print(pathlib.Path(sys.argv[1]).as_uri())' "$video")
 python3 - "$video" "$uri" "$here/smoke-driver.js" "$out/driver.js" <<'PY'
 import json, sys
 video, uri, driver, dest = sys.argv[1:5]
 with open(dest, "w", encoding="utf-8") as f:
-    f.write("window.__SMOKE_DROP__ = " + json.dumps({"path": video, "uri": uri}) + ";\n")
+    f.write("window.__SMOKE_DROP__ = " + json.dumps({"path": video, "uri": uri, "hidden": video.rsplit("/", 1)[0] + "/.hidden/clip.mp4"}) + ";\n")
     f.write(open(driver, encoding="utf-8").read())
 PY
 
@@ -60,6 +62,14 @@ need(r.get("created") is True, "drop did not open the create screen")
 need(r.get("pickedName") == video.rsplit("/", 1)[1], "picked name")
 need(r.get("nameField") == "Café clip 日本", "name field")
 need(r.get("format") == "youtube", "the video's size was not read through the media endpoint")
+import os
+size = os.path.getsize(video)
+f = r.get("files", {})
+for k in ("media", "scheme"):
+    need(f.get(k, {}).get("status") == 206 and f[k].get("length") == 8 and f[k].get("range") == "bytes 4-11/%d" % size, k + " byte range: %s" % f.get(k))
+for k in ("mediaHidden", "schemeHidden"):
+    need(f.get(k, {}).get("status") == 404, k + " reached a dot folder: %s" % f.get(k))
+need(f.get("mediaBadToken", {}).get("status") == 403, "media endpoint without its token: %s" % f.get("mediaBadToken"))
 # The screenshot: decoded by ffmpeg, it must hold more than one flat colour.
 raw = subprocess.run(["ffmpeg", "-loglevel", "error", "-i", out + "/create-screen.png", "-f", "rawvideo", "-pix_fmt", "gray", "-"],
                      check=True, capture_output=True).stdout

@@ -23,6 +23,7 @@ bool same_secret(const std::string& a, const std::string& b) {
 void serve_file(const httplib::Request& req, httplib::Response& res) {
   res.set_header("Access-Control-Allow-Origin", kAppOrigin);
   res.set_header("Vary", "Origin");
+  res.set_header("Access-Control-Expose-Headers", "Content-Range, Content-Length, Accept-Ranges");
   std::string host = req.get_header_value("Host");
   if (host != "127.0.0.1:" + std::to_string(g_endpoint.port) || !same_secret(req.matches[1], g_token)) {
     res.status = 403;
