@@ -49,6 +49,23 @@ std::optional<std::string> utf8_error(std::string_view bytes) {
   return "invalid utf-8 sequence of " + std::to_string(len) + " bytes from index " + std::to_string(at);
 }
 
+std::string utf8_lossy(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  while (!bytes.empty()) {
+    std::size_t at = 0;
+    int len = 0;
+    if (!first_invalid(bytes, at, len)) {
+      out.append(bytes);
+      break;
+    }
+    out.append(bytes.substr(0, at));
+    out += "\xEF\xBF\xBD";
+    bytes.remove_prefix(at + (len == 0 ? bytes.size() - at : static_cast<std::size_t>(len)));
+  }
+  return out;
+}
+
 bool is_valid_utf8(std::string_view bytes) { return !utf8_error(bytes).has_value(); }
 
 bool is_unicode_white_space(char32_t c) {

@@ -34,4 +34,7 @@ char32_t utf8_next(std::string_view text, std::size_t& i);
 
 void utf8_append(std::string& out, char32_t c);
 
+// The bytes as UTF-8, each invalid sequence replaced by U+FFFD.
+std::string utf8_lossy(std::string_view bytes);
+
 }  // namespace snipora

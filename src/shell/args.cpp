@@ -116,8 +116,10 @@ std::string unexpected(const json& v) {
   switch (v.type()) {
     case json::value_t::null: return "null";
     case json::value_t::boolean: return std::string("boolean `") + (v.get<bool>() ? "true" : "false") + "`";
-    case json::value_t::number_unsigned: return "integer `" + std::to_string(v.get<std::uint64_t>()) + "`";
-    case json::value_t::number_integer: return "integer `" + std::to_string(v.get<std::int64_t>()) + "`";
+    case json::value_t::number_unsigned:
+    case json::value_t::number_integer:
+      return "integer `" + (v.is_number_unsigned() || v.get<std::int64_t>() >= 0 ? std::to_string(v.get<std::uint64_t>())
+                                                                                  : std::to_string(v.get<std::int64_t>())) + "`";
     case json::value_t::number_float: {
       double d = v.get<double>();
       std::ostringstream s;
@@ -171,15 +173,22 @@ std::string ArgReader::text(const char* key) {
   return v->get<std::string>();
 }
 
+namespace {
+// Parsed text gives unsigned numbers; values built in code may be signed but not negative.
+bool non_negative_integer(const json& v) {
+  return v.is_number_unsigned() || (v.is_number_integer() && v.get<std::int64_t>() >= 0);
+}
+}  // namespace
+
 std::uint64_t ArgReader::unsigned_integer(const char* key) {
   const json* v = member(key, true);
-  if (v->is_number_unsigned()) return v->get<std::uint64_t>();
+  if (non_negative_integer(*v)) return v->get<std::uint64_t>();
   mismatch(key, *v, "u64");
 }
 
 std::uint32_t ArgReader::unsigned32(const char* key) {
   const json* v = member(key, true);
-  if (v->is_number_unsigned() && v->get<std::uint64_t>() <= std::numeric_limits<std::uint32_t>::max())
+  if (non_negative_integer(*v) && v->get<std::uint64_t>() <= std::numeric_limits<std::uint32_t>::max())
     return static_cast<std::uint32_t>(v->get<std::uint64_t>());
   mismatch(key, *v, "u32");
 }
@@ -250,8 +259,20 @@ std::vector<std::vector<std::string>> ArgReader::objects(const char* key, const 
   if (!v->is_array()) mismatch(key, *v, "a sequence");
   std::vector<std::vector<std::string>> out;
   for (const auto& e : *v) {
-    if (!e.is_object()) mismatch(key, e, "struct");
     std::vector<std::string> row;
+    // A record may also come as an array of its fields in order.
+    if (e.is_array()) {
+      if (e.size() != fields.size())
+        throw ArgError{"invalid args `" + std::string(key) + "` for command `" + call_.name + "`: invalid length " +
+                       std::to_string(e.size()) + ", expected " + std::to_string(fields.size()) + " elements"};
+      for (const auto& f : e) {
+        if (!f.is_string()) mismatch(key, f, "a string");
+        row.push_back(f.get<std::string>());
+      }
+      out.push_back(std::move(row));
+      continue;
+    }
+    if (!e.is_object()) mismatch(key, e, "struct");
     for (const auto& f : fields) {
       auto it = e.find(f);
       if (it == e.end())

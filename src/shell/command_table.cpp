@@ -1,6 +1,7 @@
 // The command table: each wrapper reads its arguments in order, then calls the work.
 #include "shell/commands.h"
 #include "shell/dispatch.h"
+#include "shell/sound_cache.h"
 
 namespace snipora {
 namespace {
@@ -16,6 +17,8 @@ std::vector<CommandSpec> make_table() {
       {"cache_new", false, [](R& r, A) { return cache_new(r.text("prefix")); }},
       {"cache_append", true, [](R& r, A) {
          auto id = r.h_text("id");
+         // The id is checked before the body is looked at.
+         if (auto path = sound_cache_path(id); !path) return Reply(path.take_error());
          auto body = r.body();
          return cache_append(id, body);
        }},

@@ -57,17 +57,21 @@ bool dispatch_command(Call call) {
       break;
     }
   if (!spec) return false;
+  dispatch_spec(*spec, std::move(call));
+  return true;
+}
+
+void dispatch_spec(const CommandSpec& spec, Call call) {
   unsigned long long task = ++task_counter;
-  if (!spec->async) {
-    Reply r = run_guarded(*spec, call, task);
+  if (!spec.async) {
+    Reply r = run_guarded(spec, call, task);
     if (call.respond) call.respond(std::move(r));
-    return true;
+    return;
   }
   run_blocking([spec, task, call = std::move(call)]() mutable {
-    Reply r = run_guarded(*spec, call, task);
+    Reply r = run_guarded(spec, call, task);
     if (call.respond) call.respond(std::move(r));
   });
-  return true;
 }
 
 void dispatch_or_reject(Call call) {

@@ -22,6 +22,10 @@ const std::vector<CommandSpec>& command_table();
 // or later (async). Returns false, answering nothing, for a name not in the table.
 bool dispatch_command(Call call);
 
+// Runs one call through a given wrapper exactly as dispatch_command does (tests use it
+// to drive wrappers that are not in the table).
+void dispatch_spec(const CommandSpec& spec, Call call);
+
 // dispatch_command, answering "Command {} not found" for unknown names.
 void dispatch_or_reject(Call call);
 

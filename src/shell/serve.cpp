@@ -101,8 +101,11 @@ void handle_events(const httplib::Request&, httplib::Response& res) {
   res.set_header("Cache-Control", "no-store");
   res.set_chunked_content_provider(
       "text/event-stream",
-      [sub](size_t, httplib::DataSink& sink) {
-        auto ev = next_event(sub, std::chrono::milliseconds(15000));
+      [sub, idle = 0](size_t, httplib::DataSink& sink) mutable {
+        // Short waits so a stopping server is not held up by a quiet stream.
+        auto ev = next_event(sub, std::chrono::milliseconds(250));
+        if (!ev && ++idle < 60) return sink.is_writable();
+        idle = 0;
         std::string chunk = ev ? "event: " + ev->name + "\ndata: " + ev->payload + "\n\n" : ": keep-alive\n\n";
         return sink.write(chunk.data(), chunk.size());
       },

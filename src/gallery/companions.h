@@ -1,0 +1,41 @@
+#pragma once
+// Where the companion programs live and how their lines are read.
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "common/result.h"
+
+namespace snipora::gallery {
+
+// "<folder of the running executable>/<name>" when the file system knows that path.
+// SNIPORA_COMPANION_DIR names another folder (tests place fake companions there).
+std::optional<std::filesystem::path> companion_path(const std::string& name);
+
+// zq-gallery beside the executable, when present.
+std::optional<std::filesystem::path> picture_reader_path();
+
+// The "gthumb" folder of the cache, created with missing parents.
+Result<std::filesystem::path> thumbnail_folder();
+
+// FNV-1a of the path's bytes as 16 hex digits + ".jpg".
+std::string thumb_name(const std::string& path);
+
+// A buffered reader of a child's output, one "\n"-ended line at a time.
+struct LineReader {
+  int fd = -1;
+  std::string buffer;
+  std::size_t max_line = 64u << 20;  // a reply longer than this is a broken exchange
+};
+
+enum class LineStatus { ok, ended, failed, timed_out, too_long };
+
+// Reads up to and including "\n" (the "\n" is not returned). A deadline of none waits forever.
+LineStatus read_line(LineReader& reader, std::string& line,
+                     std::optional<std::chrono::steady_clock::time_point> deadline = std::nullopt);
+
+// Writes all bytes; false on any failure (a dead child gives EPIPE, never a signal).
+bool write_all(int fd, const std::string& bytes);
+
+}  // namespace snipora::gallery

@@ -1,0 +1,43 @@
+#pragma once
+// The two denoisers of voice cleaning, each behind a plain record of functions so the
+// passes never know which library (or test double) does the work. Both take and give
+// frames of 480 samples at 48 kHz.
+#include <functional>
+#include <span>
+
+namespace snipora::voice {
+
+constexpr int kFrame = 480;
+
+// The heavy first-stage cleaner. Input and output are full scale (-1..1); the output lags
+// the input by `latency` samples, which becomes the mix delay.
+struct SpeechEnhancer {
+  std::function<void(std::span<const float> in, std::span<float> out)> process;
+  int latency = 0;
+};
+
+// The per-frame suppressor of the frame pass. Samples are in the 16-bit range (times 32767);
+// the return value is the frame's speech probability, 0..1.
+struct NoiseSuppressor {
+  std::function<float(std::span<const float> in, std::span<float> out)> process;
+};
+
+// How a cleaning makes its denoisers: one enhancer per worker, one suppressor per pass.
+struct DenoiserMakers {
+  std::function<SpeechEnhancer()> enhancer;
+  std::function<NoiseSuppressor()> suppressor;
+  // The latency the enhancer declares, known before any instance is made.
+  int enhancer_latency = 0;
+};
+
+// WebRTC audio processing noise suppression as the enhancer.
+SpeechEnhancer make_webrtc_enhancer();
+// The latency make_webrtc_enhancer's instances declare.
+int webrtc_enhancer_latency();
+// The speexdsp preprocessor (denoise and speech probability) as the suppressor.
+NoiseSuppressor make_speex_suppressor();
+
+// The real libraries.
+DenoiserMakers library_denoisers();
+
+}  // namespace snipora::voice
