@@ -12,3 +12,18 @@ export function ensureAacEncoder(): Promise<void> {
     });
   return ready;
 }
+
+// "Hardware preferred": Chromium treats prefer-hardware as a must and refuses it on machines
+// without a hardware encoder, so fall back to letting the browser choose.
+export async function preferHardware(config: VideoEncoderConfig): Promise<VideoEncoderConfig | null> {
+  if (typeof VideoEncoder === 'undefined') return null;
+  for (const hardwareAcceleration of ['prefer-hardware', 'no-preference'] as const) {
+    const candidate = { ...config, hardwareAcceleration };
+    try {
+      if ((await VideoEncoder.isConfigSupported(candidate)).supported) return candidate;
+    } catch {
+      // an invalid config for this browser: try the next
+    }
+  }
+  return null;
+}

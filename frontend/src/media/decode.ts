@@ -1,6 +1,6 @@
 // A video's sound, decoded to 48 kHz into a sound cache, with its loudness envelope.
 // The sound streams: only the first 8 s are held, to decide mono or stereo.
-import { AudioSampleSink, type InputAudioTrack } from 'mediabunny';
+import { AudioSampleSink, EncodedPacketSink, type InputAudioTrack } from 'mediabunny';
 import { RATE, Resampler } from './resample';
 import { SoundCacheWriter, type SoundCacheRef } from './soundcache';
 
@@ -145,6 +145,74 @@ export function writerSink(prefix = 'snd'): SinkMaker {
   return (channels) => SoundCacheWriter.create(channels, prefix);
 }
 
+// Chromium's sound decoder numbers its output as if the input had no gaps, so each decoded
+// buffer takes the time stamp of the packet it came from (decoders answer in order).
+async function decodePackets(track: InputAudioTrack, channels: number, onBuffer: (planes: Float32Array[], timestamp: number, seconds: number) => Promise<void>): Promise<boolean> {
+  if (typeof AudioDecoder === 'undefined') return false;
+  const config = await track.getDecoderConfig();
+  if (!config || !(await AudioDecoder.isConfigSupported(config).catch(() => ({ supported: false }))).supported) return false;
+  const stamps: number[] = [];
+  const ready: AudioData[] = [];
+  let failure: unknown = null;
+  let wake: (() => void) | null = null;
+  const nudge = () => {
+    wake?.();
+    wake = null;
+  };
+  const decoder = new AudioDecoder({
+    output: (d) => {
+      ready.push(d);
+      nudge();
+    },
+    error: (e) => {
+      failure = e;
+      nudge();
+    },
+  });
+  decoder.addEventListener('dequeue', nudge);
+  const drain = async () => {
+    while (ready.length) {
+      const d = ready.shift()!;
+      try {
+        const at = stamps.shift() ?? d.timestamp / 1e6;
+        const rate = d.sampleRate;
+        const skip = at < 0 ? Math.min(d.numberOfFrames, Math.round(-at * rate)) : 0;
+        const frames = d.numberOfFrames - skip;
+        if (frames <= 0) continue;
+        const planes: Float32Array[] = [];
+        for (let c = 0; c < Math.min(channels, d.numberOfChannels); c++) {
+          const plane = new Float32Array(frames);
+          d.copyTo(plane, { planeIndex: c, format: 'f32-planar', frameOffset: skip, frameCount: frames });
+          planes.push(plane);
+        }
+        await onBuffer(planes, Math.max(0, at), frames / rate);
+      } finally {
+        d.close();
+      }
+    }
+  };
+  try {
+    decoder.configure(config);
+    let first: number | null = null;
+    for await (const packet of new EncodedPacketSink(track).packets()) {
+      if (failure) throw failure;
+      first ??= packet.timestamp;
+      stamps.push(packet.timestamp);
+      // Fed from zero: some decoders mishandle negative time stamps.
+      decoder.decode(packet.clone({ timestamp: packet.timestamp - first }).toEncodedAudioChunk());
+      await drain();
+      while (decoder.decodeQueueSize > 16 && !failure) await new Promise<void>((r) => (wake = r));
+    }
+    await decoder.flush();
+    if (failure) throw failure;
+    await drain();
+    return true;
+  } finally {
+    for (const d of ready) d.close();
+    if (decoder.state !== 'closed') decoder.close();
+  }
+}
+
 export async function decodeSound(
   track: InputAudioTrack,
   duration: number,
@@ -155,19 +223,21 @@ export async function decodeSound(
   const channels = Math.min(2, count > 0 ? count : 1);
   const rate = await track.getSampleRate();
   const asm = new SoundAssembler(channels, rate, duration, makeSink);
-  const sink = new AudioSampleSink(track);
-  for await (const sample of sink.samples()) {
+  const onBuffer = async (planes: Float32Array[], timestamp: number, seconds: number) => {
+    await asm.push(planes, timestamp);
+    onProgress?.(Math.min(1, (timestamp + seconds) / Math.max(0.1, duration)));
+  };
+  if (await decodePackets(track, channels, onBuffer)) return asm.finish();
+  // Codecs the web view has no decoder for (PCM and the like) go through the library's own.
+  for await (const sample of new AudioSampleSink(track).samples()) {
     try {
       const planes: Float32Array[] = [];
-      const srcChannels = sample.numberOfChannels;
-      for (let c = 0; c < Math.min(channels, srcChannels); c++) {
+      for (let c = 0; c < Math.min(channels, sample.numberOfChannels); c++) {
         const plane = new Float32Array(sample.numberOfFrames);
         sample.copyTo(plane, { planeIndex: c, format: 'f32-planar' });
         planes.push(plane);
       }
-      if (sample.sampleRate !== rate) throw new Error('The sound changes its sample rate midway.');
-      await asm.push(planes, sample.timestamp);
-      onProgress?.(Math.min(1, (sample.timestamp + sample.duration) / Math.max(0.1, duration)));
+      await onBuffer(planes, sample.timestamp, sample.duration);
     } finally {
       sample.close();
     }

@@ -4,6 +4,7 @@ import { mediaUrl } from '../bridge/files';
 import { openWorkFile, workFileDone } from '../bridge/commands';
 import { openMediaInput, type MediaSource, type VideoInfo } from './input';
 import { currentTier, type DeviceTier } from './tier';
+import { preferHardware } from './codecs';
 
 export interface ProxyPlan {
   width: number;
@@ -49,6 +50,9 @@ export async function makePreviewProxy(
       const writable = new WritableStream<StreamTargetChunk>({ write: (chunk) => file.write(chunk.position, chunk.data) });
       const output = new Output({ format: new Mp4OutputFormat({ fastStart: false }), target: new StreamTarget(writable, { chunked: true, chunkSize: CHUNK }) });
       const fps = Math.min(30, info.fps > 0 ? info.fps : 30);
+      const bitrate = plan.width * plan.height * fps * 0.08;
+      const hw = await preferHardware({ codec: 'avc1.640028', width: plan.width, height: plan.height, bitrate, framerate: fps });
+      if (!hw) throw new Error('no AVC encoder');
       const conversion = await Conversion.init({
         input,
         output,
@@ -59,15 +63,15 @@ export async function makePreviewProxy(
           width: plan.width,
           height: plan.height,
           fit: 'fill',
-          bitrate: plan.width * plan.height * fps * 0.08,
+          bitrate,
           keyFrameInterval: 0.5,
           frameRate: fps,
-          hardwareAcceleration: 'prefer-hardware',
+          hardwareAcceleration: hw.hardwareAcceleration,
           forceTranscode: true,
         },
         audio: { discard: true },
       });
-      if (!conversion.isValid) return null;
+      if (!conversion.isValid) throw new Error('cannot convert: ' + conversion.discardedTracks.map((d) => d.reason).join(', '));
       conversion.onProgress = (p) => onProgress?.(p);
       await conversion.execute();
     } finally {
@@ -75,7 +79,8 @@ export async function makePreviewProxy(
     }
     await workFileDone(file.path);
     return { ...source, playUrl: mediaUrl(file.path) };
-  } catch {
+  } catch (e) {
+    console.warn('preview proxy failed:', e);
     return null;
   }
 }

@@ -1,5 +1,6 @@
 // How strong this machine is, measured once and kept in local storage.
 import { deviceInfo } from '../bridge/commands';
+import { preferHardware } from './codecs';
 
 export type TierName = 'low' | 'mid' | 'high';
 
@@ -108,12 +109,12 @@ const BENCH_CONFIG: VideoEncoderConfig = {
 export async function encodeBenchmark(): Promise<number> {
   try {
     if (typeof VideoEncoder === 'undefined' || typeof OffscreenCanvas === 'undefined') return 0;
-    const support = await VideoEncoder.isConfigSupported(BENCH_CONFIG);
-    if (!support.supported) return 0;
+    const config = await preferHardware(BENCH_CONFIG);
+    if (!config) return 0;
     let chunks = 0;
     let failure: unknown = null;
     const encoder = new VideoEncoder({ output: () => void chunks++, error: (e) => void (failure = e) });
-    encoder.configure(BENCH_CONFIG);
+    encoder.configure(config);
     const canvas = new OffscreenCanvas(1920, 1080);
     const g = canvas.getContext('2d');
     if (!g) return 0;
