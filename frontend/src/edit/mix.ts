@@ -182,11 +182,10 @@ export function pickSlots<T extends SlotCandidate>(
     for (let j = 0; j < k; j++) {
       const target = ((j + 0.5) / k) * duration;
       const byDistance = [...usable].sort((a, b) => Math.abs(a.at + a.dur / 2 - target) - Math.abs(b.at + b.dur / 2 - target));
-      while (len < seconds - 0.3) {
-        const c = byDistance.find(takeable);
-        if (!c) break;
-        take(c);
-      }
+      // One pick per target: k targets were sized to fill the budget.
+      if (len >= seconds - 0.3) break;
+      const c = byDistance.find(takeable);
+      if (c) take(c);
     }
   }
   const inTime = [...usable].sort((a, b) => a.at - b.at);

@@ -10,5 +10,6 @@ export default defineConfig({
     emptyOutDir: true,
     modulePreload: { polyfill: false },
     target: 'es2022',
+    chunkSizeWarningLimit: 4096,
   },
 });
