@@ -1,0 +1,246 @@
+// A video's sound, decoded to 48 kHz into a sound cache, with its loudness envelope.
+// The sound streams: only the first 8 s are held, to decide mono or stereo.
+import { AudioSampleSink, EncodedPacketSink, type InputAudioTrack } from 'mediabunny';
+import { RATE, Resampler } from './resample';
+import { SoundCacheWriter, type SoundCacheRef } from './soundcache';
+
+export interface DecodedSound {
+  ref: SoundCacheRef;
+  env: Float32Array;
+}
+
+export interface SoundSink {
+  write(block: Float32Array): Promise<void>;
+  close(): Promise<SoundCacheRef>;
+}
+
+export type SinkMaker = (channels: number) => Promise<SoundSink>;
+
+const GAP_FRAMES = 2400; // 50 ms
+const MAX_GAP = 28_800_000; // 10 minutes
+const HOLD_FRAMES = 384_000; // 8 s
+const WINDOW = 960; // 20 ms
+const SILENCE_PIECE = 96_000;
+
+export function envelopeLength(duration: number): number {
+  return Math.ceil(Math.max(0, duration) / 0.02) + 1;
+}
+
+// The state machine of `decodeSound`, fed planar buffers; kept free of the codec so it can be tested.
+export class SoundAssembler {
+  private readonly resamplers: Resampler[] = [];
+  private produced = 0;
+  private held: Float32Array[][] = [];
+  private heldFrames = 0;
+  private sink: SoundSink | null = null;
+  private stereo = false;
+  private readonly env: Float32Array;
+  private window = 0;
+  private windowSum = 0;
+  private windowFill = 0;
+
+  constructor(
+    readonly channelsRead: number,
+    readonly sourceRate: number,
+    readonly duration: number,
+    private readonly makeSink: SinkMaker,
+  ) {
+    for (let c = 0; c < channelsRead; c++) this.resamplers.push(new Resampler(sourceRate));
+    this.env = new Float32Array(envelopeLength(duration)).fill(-100);
+  }
+
+  get frames(): number {
+    return this.produced;
+  }
+
+  // planes: one array per source channel; timestamp in seconds.
+  async push(planes: Float32Array[], timestamp: number): Promise<void> {
+    const at = Math.round(timestamp * RATE);
+    const ahead = at - this.produced;
+    if (ahead > GAP_FRAMES) await this.silence(Math.min(ahead, MAX_GAP));
+    const out: Float32Array[] = [];
+    for (let c = 0; c < this.channelsRead; c++) out.push(this.resamplers[c].push(planes[Math.min(c, planes.length - 1)]));
+    await this.frames_(out);
+  }
+
+  private async silence(n: number): Promise<void> {
+    for (let left = n; left > 0; left -= SILENCE_PIECE) {
+      const k = Math.min(SILENCE_PIECE, left);
+      await this.frames_(Array.from({ length: this.channelsRead }, () => new Float32Array(k)));
+    }
+  }
+
+  private async frames_(planes: Float32Array[]): Promise<void> {
+    const n = Math.min(...planes.map((p) => p.length));
+    if (n <= 0) return;
+    this.produced += n;
+    if (!this.sink) {
+      this.held.push(planes);
+      this.heldFrames += n;
+      if (this.heldFrames >= HOLD_FRAMES) await this.decide();
+      return;
+    }
+    await this.writeBlock(planes, n);
+  }
+
+  private async decide(): Promise<void> {
+    let diff = 0;
+    let sum = 0;
+    if (this.channelsRead >= 2) {
+      for (const [l, r] of this.held) {
+        const n = Math.min(l.length, r.length);
+        for (let i = 0; i < n; i++) {
+          const d = l[i] - r[i];
+          const s = l[i] + r[i];
+          diff += d * d;
+          sum += s * s;
+        }
+      }
+    }
+    this.stereo = this.channelsRead >= 2 && sum > 0 && diff / sum > 0.003;
+    this.sink = await this.makeSink(this.stereo ? 2 : 1);
+    const held = this.held;
+    this.held = [];
+    for (const planes of held) await this.writeBlock(planes, Math.min(...planes.map((p) => p.length)));
+  }
+
+  private async writeBlock(planes: Float32Array[], n: number): Promise<void> {
+    const two = this.channelsRead >= 2;
+    const l = planes[0];
+    const r = two ? planes[1] : planes[0];
+    let block: Float32Array;
+    if (this.stereo) {
+      block = new Float32Array(n * 2);
+      for (let i = 0; i < n; i++) {
+        block[2 * i] = l[i];
+        block[2 * i + 1] = r[i];
+      }
+    } else if (two) {
+      block = new Float32Array(n);
+      for (let i = 0; i < n; i++) block[i] = (l[i] + r[i]) / 2;
+    } else {
+      block = l.length === n ? l : l.slice(0, n);
+    }
+    for (let i = 0; i < n; i++) {
+      const m = two ? (l[i] + r[i]) / 2 : l[i];
+      this.windowSum += m * m;
+      if (++this.windowFill === WINDOW) {
+        if (this.window < this.env.length) this.env[this.window] = 10 * Math.log10(this.windowSum / WINDOW + 1e-10);
+        this.window++;
+        this.windowSum = 0;
+        this.windowFill = 0;
+      }
+    }
+    await this.sink!.write(block);
+  }
+
+  async finish(): Promise<DecodedSound> {
+    if (!this.sink) await this.decide();
+    const ref = await this.sink!.close();
+    return { ref, env: this.env };
+  }
+}
+
+export function writerSink(prefix = 'snd'): SinkMaker {
+  return (channels) => SoundCacheWriter.create(channels, prefix);
+}
+
+// Chromium's sound decoder numbers its output as if the input had no gaps, so each decoded
+// buffer takes the time stamp of the packet it came from (decoders answer in order).
+async function decodePackets(track: InputAudioTrack, channels: number, onBuffer: (planes: Float32Array[], timestamp: number, seconds: number) => Promise<void>): Promise<boolean> {
+  if (typeof AudioDecoder === 'undefined') return false;
+  const config = await track.getDecoderConfig();
+  if (!config || !(await AudioDecoder.isConfigSupported(config).catch(() => ({ supported: false }))).supported) return false;
+  const stamps: number[] = [];
+  const ready: AudioData[] = [];
+  let failure: unknown = null;
+  let wake: (() => void) | null = null;
+  const nudge = () => {
+    wake?.();
+    wake = null;
+  };
+  const decoder = new AudioDecoder({
+    output: (d) => {
+      ready.push(d);
+      nudge();
+    },
+    error: (e) => {
+      failure = e;
+      nudge();
+    },
+  });
+  decoder.addEventListener('dequeue', nudge);
+  const drain = async () => {
+    while (ready.length) {
+      const d = ready.shift()!;
+      try {
+        const at = stamps.shift() ?? d.timestamp / 1e6;
+        const rate = d.sampleRate;
+        const skip = at < 0 ? Math.min(d.numberOfFrames, Math.round(-at * rate)) : 0;
+        const frames = d.numberOfFrames - skip;
+        if (frames <= 0) continue;
+        const planes: Float32Array[] = [];
+        for (let c = 0; c < Math.min(channels, d.numberOfChannels); c++) {
+          const plane = new Float32Array(frames);
+          d.copyTo(plane, { planeIndex: c, format: 'f32-planar', frameOffset: skip, frameCount: frames });
+          planes.push(plane);
+        }
+        await onBuffer(planes, Math.max(0, at), frames / rate);
+      } finally {
+        d.close();
+      }
+    }
+  };
+  try {
+    decoder.configure(config);
+    let first: number | null = null;
+    for await (const packet of new EncodedPacketSink(track).packets()) {
+      if (failure) throw failure;
+      first ??= packet.timestamp;
+      stamps.push(packet.timestamp);
+      // Fed from zero: some decoders mishandle negative time stamps.
+      decoder.decode(packet.clone({ timestamp: packet.timestamp - first }).toEncodedAudioChunk());
+      await drain();
+      while (decoder.decodeQueueSize > 16 && !failure) await new Promise<void>((r) => (wake = r));
+    }
+    await decoder.flush();
+    if (failure) throw failure;
+    await drain();
+    return true;
+  } finally {
+    for (const d of ready) d.close();
+    if (decoder.state !== 'closed') decoder.close();
+  }
+}
+
+export async function decodeSound(
+  track: InputAudioTrack,
+  duration: number,
+  onProgress?: (fraction: number) => void,
+  makeSink: SinkMaker = writerSink(),
+): Promise<DecodedSound> {
+  const count = await track.getNumberOfChannels().catch(() => 1);
+  const channels = Math.min(2, count > 0 ? count : 1);
+  const rate = await track.getSampleRate();
+  const asm = new SoundAssembler(channels, rate, duration, makeSink);
+  const onBuffer = async (planes: Float32Array[], timestamp: number, seconds: number) => {
+    await asm.push(planes, timestamp);
+    onProgress?.(Math.min(1, (timestamp + seconds) / Math.max(0.1, duration)));
+  };
+  if (await decodePackets(track, channels, onBuffer)) return asm.finish();
+  // Codecs the web view has no decoder for (PCM and the like) go through the library's own.
+  for await (const sample of new AudioSampleSink(track).samples()) {
+    try {
+      const planes: Float32Array[] = [];
+      for (let c = 0; c < Math.min(channels, sample.numberOfChannels); c++) {
+        const plane = new Float32Array(sample.numberOfFrames);
+        sample.copyTo(plane, { planeIndex: c, format: 'f32-planar' });
+        planes.push(plane);
+      }
+      await onBuffer(planes, sample.timestamp, sample.duration);
+    } finally {
+      sample.close();
+    }
+  }
+  return asm.finish();
+}
