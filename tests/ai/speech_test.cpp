@@ -359,6 +359,8 @@ TEST_F(SpeechTest, TranscribeCommand) {
   EXPECT_EQ(fake.last().part("language"), nullptr);
 
   fake.clear();
+  EXPECT_FALSE(call("ai_transcribe", Payload(json::object()), transcribe_headers("openai", "")).ok());
+  EXPECT_EQ(fake.count(), 0u);
   r = call("ai_transcribe", Payload(audio), transcribe_headers("anthropic", ""));
   EXPECT_TRUE(r.error().starts_with("anthropic cannot turn speech into text")) << r.error();
   fake.reply("/v1/audio/transcriptions", Scripted::error(500, "down"));
