@@ -102,7 +102,7 @@ std::string speech_chunk_wav(std::span<const std::int16_t> samples, const Speech
     if (kept[i].start - kept[i - 1].end > 0.6) joined = true;
 
   std::size_t n = samples.size();
-  std::vector<std::pair<std::size_t, std::size_t>> ranges;  // [from, to) and whether silence follows
+  std::vector<std::pair<std::size_t, std::size_t>> ranges;  // sample [from, to) of each part
   if (joined) {
     for (const auto& s : kept) ranges.emplace_back(sample_index(s.start, n), sample_index(s.end, n));
   } else {

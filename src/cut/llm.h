@@ -14,7 +14,8 @@
 
 namespace snipora::cut {
 
-// Made once per cut and shared by its threads; only `messages` changes.
+// Made once per cut and lent by reference to its threads (it holds a lock, so it is
+// neither copied nor moved); only `messages` changes.
 struct CutModelContext {
   std::string model;     // asked for by every request; empty: the provider's default
   std::string provider;  // "openai", "anthropic", "groq", "openrouter", "credits"; "" without a model

@@ -149,11 +149,15 @@ TEST_F(SpeechTest, UploadFieldsAndHeaders) {
     ASSERT_TRUE(ai::send_speech_chunk(*ctx, 0).ok());
     auto sent = fake.last();
     EXPECT_EQ(sent.path, c.path);
-    EXPECT_EQ(part_names(sent), c.parts);
+    ASSERT_EQ(part_names(sent), c.parts);
     EXPECT_EQ(sent.part("model")->content, c.model);
     EXPECT_EQ(sent.part("response_format")->content, "json");
-    if (auto* lang = sent.part("language")) EXPECT_EQ(lang->content, c.settings.language);
-    if (auto* inc = sent.part("include[]")) EXPECT_EQ(inc->content, "logprobs");
+    if (auto* lang = sent.part("language")) {
+      EXPECT_EQ(lang->content, c.settings.language);
+    }
+    if (auto* inc = sent.part("include[]")) {
+      EXPECT_EQ(inc->content, "logprobs");
+    }
     EXPECT_EQ(sent.part("file")->filename, "audio.wav");
     EXPECT_EQ(sent.part("file")->content_type, "audio/wav");
     EXPECT_EQ(sent.part("file")->content, ai::speech_chunk_wav(samples, ctx->chunks[0]));
@@ -336,13 +340,17 @@ TEST_F(SpeechTest, TranscribeCommand) {
     EXPECT_EQ(r.value().as_json(), "{\"text\":\"hi\"}  ");
     auto sent = fake.last();
     EXPECT_EQ(sent.path, c.path);
+    ASSERT_NE(sent.part("model"), nullptr);
+    ASSERT_NE(sent.part("file"), nullptr);
     EXPECT_EQ(sent.part("model")->content, "gpt-transcribe");
     EXPECT_EQ(sent.part("include[]"), nullptr);
     EXPECT_EQ(sent.part("file")->content, std::string(audio.begin(), audio.end()));
-    if (c.prompt)
+    if (c.prompt) {
+      ASSERT_NE(sent.part("prompt"), nullptr);
       EXPECT_EQ(sent.part("prompt")->content, *c.prompt);
-    else
+    } else {
       EXPECT_EQ(sent.part("prompt"), nullptr);
+    }
   }
   // A base64 JSON body works as well as a raw one.
   auto r = call("ai_transcribe", Payload(json{{"b64", "UklGRg=="}}), transcribe_headers("openai", "", "auto"));
@@ -351,6 +359,8 @@ TEST_F(SpeechTest, TranscribeCommand) {
   EXPECT_EQ(fake.last().part("language"), nullptr);
 
   fake.clear();
+  EXPECT_FALSE(call("ai_transcribe", Payload(json::object()), transcribe_headers("openai", "")).ok());
+  EXPECT_EQ(fake.count(), 0u);
   r = call("ai_transcribe", Payload(audio), transcribe_headers("anthropic", ""));
   EXPECT_TRUE(r.error().starts_with("anthropic cannot turn speech into text")) << r.error();
   fake.reply("/v1/audio/transcriptions", Scripted::error(500, "down"));
