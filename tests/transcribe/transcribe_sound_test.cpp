@@ -132,14 +132,27 @@ TEST_F(TranscribeSoundTest, SpokenSentencesComeBackOnTheirSpeech) {
   }
   EXPECT_EQ(k, words.size());
 
-  std::lock_guard g(events.lock);
-  ASSERT_FALSE(events.words.empty());
-  EXPECT_EQ(events.words.back(), json::array({1.0, "words read"}));
-  for (std::size_t i = 0; i + 1 < events.words.size(); ++i) {
-    ASSERT_TRUE(events.words[i][0].is_number());
-    EXPECT_LE(events.words[i][0].get<double>(), 0.95) << events.words[i].dump();
+  {
+    std::lock_guard g(events.lock);
+    ASSERT_FALSE(events.words.empty());
+    EXPECT_EQ(events.words.back(), json::array({1.0, "words read"}));
+    for (std::size_t i = 0; i + 1 < events.words.size(); ++i) {
+      ASSERT_TRUE(events.words[i][0].is_number());
+      EXPECT_LE(events.words[i][0].get<double>(), 0.95) << events.words[i].dump();
+    }
+    EXPECT_EQ(events.words.front(), json::array({0.01 * 0.95, "finding the silences"}));
   }
-  EXPECT_EQ(events.words.front(), json::array({0.01 * 0.95, "finding the silences"}));
+
+  // A language in capitals or longer than three letters runs as "auto".
+  for (const char* lang : {"EN", "english", "auto"}) {
+    auto again = call_json("transcribe_sound", {{"sound", id},
+                                                {"channels", 1},
+                                                {"duration", spoken.seconds()},
+                                                {"stt", {"openai", "sk-test"}},
+                                                {"lang", lang}});
+    ASSERT_TRUE(again.ok()) << again.error();
+    EXPECT_EQ(again->as_json()["language"], "auto") << lang;
+  }
 }
 
 TEST_F(TranscribeSoundTest, RefusedIdsMissingCachesAndQuietSound) {
