@@ -52,7 +52,7 @@ std::optional<std::int64_t> pair_number(const json& v) {
 
 }  // namespace
 
-PairVerdicts check_repeat_pairs(const ModelAsk& ask, const std::string& language, const std::vector<KeepLine>& lines,
+PairVerdicts check_repeat_pairs(const ModelAsk& ask, const std::string& language, const std::vector<KeepSpan>& lines,
                                 const std::vector<KeepPair>& pairs) {
   PairVerdicts verdicts;
   for (std::size_t first = 0; first < pairs.size(); first += 25) {
