@@ -241,8 +241,8 @@ Result<json> plan_cut(const PlanInputs& in, const CutOptions& o) {
     double head_sum = 0, tail_sum = 0, worst = 0, worst_at = 0;
     std::size_t over = 0;
     for (const auto& k : merged) {
-      double s2 = snap_to_speech(*lv, k.start, 1.5, SnapSide::Start);
-      double e2 = snap_to_speech(*lv, k.end, 1.5, SnapSide::End);
+      double s2 = snap_to_speech(*lv, k.start, 1.5, SpeechSide::start);
+      double e2 = snap_to_speech(*lv, k.end, 1.5, SpeechSide::end);
       double head = std::max(std::min(s2, k.end) - k.start, 0.0);
       double tail = std::max(k.end - std::max(e2, k.start), 0.0);
       double w = std::max(head, tail);
@@ -316,7 +316,7 @@ Result<json> plan_cut(const PlanInputs& in, const CutOptions& o) {
   cut["stutters"] = std::move(stutters);
   cut["fillers"] = std::move(fillers);
   cut["trimmed"] = lv != nullptr;
-  cut["threshold_db"] = lv ? num(round_decimals(lv->threshold, 1)) : json(nullptr);
+  cut["threshold_db"] = lv ? num(round_decimals(lv->threshold_db, 1)) : json(nullptr);
   cut["pauses"] = std::move(pause_list);
   cut["pause_seconds"] = pause_lengths.empty() ? json(0.0) : num(round_decimals(compensated_sum(pause_lengths), 2));
   cut["splits"] = std::move(split_list);
