@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <map>
 #include <set>
 
@@ -117,11 +116,12 @@ json repeat_candidate_json(const std::vector<RepeatCandidate>& list) {
 }
 
 std::string format_mmss(double t) {
-  double minutes = std::floor(t / 60.0);
-  double seconds = std::nearbyint(t - 60.0 * minutes);
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.0f:%02.0f", minutes, seconds);
-  return buf;
+  if (!std::isfinite(t)) return "0:00";
+  const double minutes = std::floor(t / 60.0);
+  const double seconds = std::nearbyint(t - 60.0 * minutes);
+  std::string sec = std::to_string(static_cast<long long>(seconds));
+  if (sec.size() < 2) sec.insert(0, 2 - sec.size(), '0');
+  return std::to_string(static_cast<long long>(minutes)) + ":" + sec;
 }
 
 Result<json> plan_cut(const PlanInputs& in, const CutOptions& o) {
