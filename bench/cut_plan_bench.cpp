@@ -28,7 +28,7 @@ Hour make_hour() {
   Hour h;
   const std::size_t frames = static_cast<std::size_t>(h.duration / 0.02);
   h.levels.hop = 0.02;
-  h.levels.threshold = -40;
+  h.levels.threshold_db = -40;
   h.levels.levels.assign(frames, -60.0);
   h.levels.duration = static_cast<double>(frames) * 0.02;
   double t = 0.5;
@@ -47,9 +47,9 @@ Hour make_hour() {
       }
       for (auto f = static_cast<std::size_t>(span_start / 0.02); f < static_cast<std::size_t>(t / 0.02) && f < frames; ++f)
         h.levels.levels[f] = -20;
-      h.levels.spans.emplace_back(std::floor(span_start / 0.02) * 0.02, std::floor(t / 0.02) * 0.02);
-      h.levels.starts.push_back(h.levels.spans.back().first);
-      h.levels.ends.push_back(h.levels.spans.back().second);
+      h.levels.spans.push_back({std::floor(span_start / 0.02) * 0.02, std::floor(t / 0.02) * 0.02});
+      h.levels.starts.push_back(h.levels.spans.back().start);
+      h.levels.ends.push_back(h.levels.spans.back().end);
       t += 0.5 + 0.1 * static_cast<double>(rng() % 10);
     }
   }
