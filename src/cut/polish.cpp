@@ -358,6 +358,10 @@ json run_polish(const json& keeps, const json& transcript, const AskModel& ask, 
     if (accepted == 0) break;
   }
 
+  return json{{"removals", removal_ranges(clips)}};
+}
+
+json removal_ranges(const std::vector<PolishClip>& clips) {
   json removals = json::array();
   for (const auto& clip : clips) {
     const auto& w = clip.words;
@@ -390,7 +394,7 @@ json run_polish(const json& keeps, const json& transcript, const AskModel& ask, 
       i = j + 1;
     }
   }
-  return json{{"removals", std::move(removals)}};
+  return removals;
 }
 
 // ---- the polish pass ----

@@ -66,6 +66,10 @@ bool accept_polish_edit(std::vector<PolishClip>& clips, const PolishEdit& edit, 
 bool model_edit_plausible(const std::vector<PolishClip>& clips, const PolishEdit& edit,
                           const std::set<std::size_t>& protected_clips, const std::string& language);
 
+// The time ranges of the runs of removed words, widened into the pauses around them; runs
+// of 0.05 s or less give none.
+json removal_ranges(const std::vector<PolishClip>& clips);
+
 // Restart rules.
 std::vector<PolishEdit> find_inner_restarts(const PolishClip& clip, std::size_t index);
 std::optional<PolishEdit> find_trailing_restart(const PolishClip& clip, std::size_t index);

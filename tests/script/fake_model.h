@@ -3,6 +3,7 @@
 // each pass's replies taken in turn, the last one repeated; every call is recorded.
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <tuple>
@@ -20,6 +21,8 @@ struct FakeModel {
   // An entry starting with "!" is answered as a request failure with the rest as its text.
   std::vector<std::string> script_replies;
   std::vector<std::string> polish_replies{R"({"edits": []})"};
+  // When set, the polish reply is chosen from the user text (batches run at the same time).
+  std::function<std::string(const std::string& user)> polish_by_user;
 
   std::mutex lock;
   std::vector<std::string> script_users, polish_users;
@@ -33,8 +36,13 @@ struct FakeModel {
       auto& users = script ? script_users : polish_users;
       auto& replies = script ? script_replies : polish_replies;
       users.push_back(user);
-      if (replies.empty()) return fail("no reply scripted");
-      const std::string& r = replies[std::min(users.size(), replies.size()) - 1];
+      std::string r;
+      if (!script && polish_by_user) {
+        r = polish_by_user(user);
+      } else {
+        if (replies.empty()) return fail("no reply scripted");
+        r = replies[std::min(users.size(), replies.size()) - 1];
+      }
       if (!r.empty() && r[0] == '!') return fail(r.substr(1));
       return r;
     };
