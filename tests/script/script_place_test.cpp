@@ -210,7 +210,9 @@ TEST(ScriptPlace, RandomKeptWordsGiveSortedDisjointSpans) {
       EXPECT_GE(s.b - s.a, 0.12 - 1e-9);
       EXPECT_GE(s.a, rec.start);
       EXPECT_LE(s.b, rec.end);
-      if (i > 0) EXPECT_GT(s.a, placed.spans[i - 1].b);
+      if (i > 0) {
+        EXPECT_GT(s.a, placed.spans[i - 1].b);
+      }
     }
     auto removed = describe_gaps(words, keep, placed.spans);
     for (const auto& r : removed) EXPECT_GE(r.b - r.a, 0.05 - 1e-9);
