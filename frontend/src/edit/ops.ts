@@ -61,7 +61,7 @@ export function removeRanges(input: Timeline, ranges: Span[]): Timeline {
         return out;
       });
     }
-    parts = parts.filter(([a, b]) => b - a > 0.04);
+    parts = parts.filter(([a, b]) => b - a > 0.04 + 1e-9); // 0.04 s or less goes, whatever the rounding
     parts.forEach(([a, b], k) => {
       const p: TimelineClip = { ...structuredClone(c), at: a, dur: b - a, in: (c.in ?? 0) + (a - c.at) };
       if (k > 0) p.id = newId();
