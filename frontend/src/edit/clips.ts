@@ -55,7 +55,7 @@ export function clipsFromLongVideo(project: ProjectRecord, clips: ChosenClip[], 
     return {
       ...project,
       id: newId('p'),
-      name: clip.title || `${project.name} - clip ${n + 1}`,
+      name: [...(clip.title || `${project.name} - clip ${n + 1}`)].slice(0, 80).join(''),
       created: now + n,
       updated: now + n,
       opts,
