@@ -46,7 +46,7 @@ before(async () => {
 
 after(async () => {
   await browser?.close();
-  core?.stop();
+  await core?.stop();
 });
 
 const call = (fn, ...args) => page.evaluate(([fn, args]) => window.media[fn](...args), [fn, args]);
