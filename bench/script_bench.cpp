@@ -75,7 +75,7 @@ std::string polish_reply(const std::string& user) {
 
 void BM_ScriptModeHour(benchmark::State& state) {
   const Hour& h = hour();
-  AskModel ask = [](const std::string& system, const std::string& user) -> Result<std::string> {
+  ModelAsk ask = [](const std::string& system, const std::string& user) -> Result<std::string> {
     return system == script_system_prompt() ? script_reply(user) : polish_reply(user);
   };
   ScriptModel model{ask, "bench"};

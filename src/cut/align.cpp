@@ -1,5 +1,8 @@
 #include "cut/align.h"
 
+#include "common/json_text.h"
+#include "cut/llm.h"
+
 #include <cmath>
 #include <cstdio>
 #include <utility>
@@ -9,34 +12,10 @@
 
 namespace snipora::cut {
 
-std::string strip_fences(std::string_view reply) {
-  std::string text = trim_text(reply);
-  if (text.rfind("```", 0) != 0) return text;
-  std::size_t eol = text.find('\n');
-  std::size_t tag_end = eol == std::string::npos ? text.size() : eol;
-  for (std::size_t i = 3; i < tag_end; ++i) {
-    char c = text[i];
-    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return text;
-  }
-  text.erase(0, eol == std::string::npos ? text.size() : eol + 1);
-  if (text.size() >= 4 && text.compare(text.size() - 4, 4, "\n```") == 0) text.erase(text.size() - 4);
-  else if (text == "```") text.clear();
-  return text;
-}
-
 Result<json> read_model_json(std::string_view reply) {
-  std::string text = strip_fences(reply);
-  try {
-    return json::parse(text);
-  } catch (const json::exception& e) {
-    std::string message = e.what();
-    // The reader's own message, without the library's "[json.exception...]" tag.
-    if (!message.empty() && message[0] == '[') {
-      std::size_t close = message.find("] ");
-      if (close != std::string::npos) message.erase(0, close + 2);
-    }
-    return fail("the model's answer was not JSON: " + message);
-  }
+  auto parsed = parse_json_text(json_from_fences(reply));
+  if (!parsed) return fail("the model's answer was not JSON: " + parsed.error());
+  return parsed;
 }
 
 namespace {

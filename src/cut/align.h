@@ -8,20 +8,15 @@
 #include <vector>
 
 #include "common/result.h"
+#include "cut/model_reply.h"
 #include "shell/call.h"
 
 namespace snipora::cut {
 
-// One request to the language model: (system prompt, user text) -> reply text or the
-// request layer's error text. The cut driver binds it to effort_fallback with the cut's
-// CutModelContext; tests bind it to scripted replies.
-using AskModel = std::function<Result<std::string>(const std::string& system, const std::string& user)>;
+// The passes ask the model through ModelAsk; the cut driver binds it to effort_fallback
+// with the cut's CutModelContext, tests to scripted replies.
 
-// The reply trimmed and, when it is a fenced block, without the opening line (three
-// backticks and an optional ASCII-letter tag) and the closing line break and backticks.
-std::string strip_fences(std::string_view reply);
-
-// strip_fences, then one JSON value with nothing but white space around it; otherwise
+// json_from_fences, then one JSON value with nothing but white space around it; otherwise
 // "the model's answer was not JSON: " and the reader's message.
 Result<json> read_model_json(std::string_view reply);
 

@@ -269,7 +269,7 @@ struct PassResult {
 };
 
 PassResult run_model_pass(const std::vector<PolishClip>& clips, const std::vector<std::size_t>& live,
-                          const std::vector<double>& offsets, const AskModel& ask, const std::string& language,
+                          const std::vector<double>& offsets, const ModelAsk& ask, const std::string& language,
                           int pass) {
   PassResult out;
   const std::size_t n = live.size();
@@ -313,7 +313,7 @@ PassResult run_model_pass(const std::vector<PolishClip>& clips, const std::vecto
 
 }  // namespace
 
-json run_polish(const json& keeps, const json& transcript, const AskModel& ask, const std::string& language,
+json run_polish(const json& keeps, const json& transcript, const ModelAsk& ask, const std::string& language,
                 const PolishProgress& progress) {
   auto report = [&](const std::string& text) {
     if (progress) progress(text);

@@ -43,7 +43,7 @@ struct PolishPassInput {
   const std::vector<std::size_t>& live;   // live clip indices, in clip order
   const std::vector<double>& offsets;     // where each live clip starts in the assembly
   const std::vector<PolishClip>& clips;
-  const AskModel& ask;  // bound by the cut driver to effort_fallback with the cut's context
+  const ModelAsk& ask;  // bound by the cut driver to effort_fallback with the cut's context
   int pass = 0;         // 0 first pass, 1 second
   std::size_t from = 0; // positions in the live list: from <= position < to
   std::size_t to = 0;
@@ -53,7 +53,7 @@ using PolishProgress = std::function<void(const std::string& text)>;
 
 // keeps: {"keeps": [{start, end}...]}; transcript: {"words": [{w, s, e}...]}.
 // Returns {"removals": [{a, b}...]}; never fails.
-json run_polish(const json& keeps, const json& transcript, const AskModel& ask, const std::string& language,
+json run_polish(const json& keeps, const json& transcript, const ModelAsk& ask, const std::string& language,
                 const PolishProgress& progress);
 
 // The elements with numeric "s" and "e" and a string "w", in list order.

@@ -39,7 +39,7 @@ struct ScriptRecording {
 // The model as script mode sees it. The cut driver binds `ask` to effort_fallback with the
 // cut's CutModelContext and sets `model` to the context's model text.
 struct ScriptModel {
-  AskModel ask;
+  ModelAsk ask;
   std::string model;
 };
 
@@ -52,7 +52,7 @@ struct ScriptPassInput {
   const std::vector<ScriptLine>& lines;
   const std::vector<ScriptRecording>& recordings;
   const std::vector<unsigned char>& plan_flags;
-  const AskModel& ask;
+  const ModelAsk& ask;
   std::string language;
   std::string instruction;  // the improvising block, possibly empty
   std::size_t recording = 0;
@@ -104,7 +104,7 @@ struct LevelTrack {
   float quiet = -51.0f;   // below: quiet
 };
 
-struct KeepSpan {
+struct ScriptKeep {
   double a = 0;
   double b = 0;
 };
@@ -119,23 +119,23 @@ struct ScriptRemoval {
 
 struct PlacedKeeps {
   LevelTrack track;
-  std::vector<KeepSpan> spans;
+  std::vector<ScriptKeep> spans;
 };
 
 LevelTrack measure_levels(std::span<const std::int16_t> sound);
 PlacedKeeps place_keeps_on_sound(const std::vector<ScriptWord>& words, const std::vector<unsigned char>& keep,
                                  const ScriptRecording& recording, std::span<const std::int16_t> sound);
 // Same, on levels already measured.
-std::vector<KeepSpan> place_keeps(const std::vector<ScriptWord>& words, const std::vector<unsigned char>& keep,
+std::vector<ScriptKeep> place_keeps(const std::vector<ScriptWord>& words, const std::vector<unsigned char>& keep,
                                   const ScriptRecording& recording, const LevelTrack& track);
 // Placed spans in order: merged when one starts within 0.01 s of the last, then those
 // shorter than 0.12 s dropped.
-std::vector<KeepSpan> merge_keep_spans(const std::vector<KeepSpan>& placed);
+std::vector<ScriptKeep> merge_keep_spans(const std::vector<ScriptKeep>& placed);
 bool loud_at(const LevelTrack& track, double t);
-std::vector<double> loud_edges(const LevelTrack& track, const std::vector<KeepSpan>& spans);
+std::vector<double> loud_edges(const LevelTrack& track, const std::vector<ScriptKeep>& spans);
 std::vector<ScriptRemoval> describe_gaps(const std::vector<ScriptWord>& words, const std::vector<unsigned char>& keep,
-                                         const std::vector<KeepSpan>& spans);
+                                         const std::vector<ScriptKeep>& spans);
 std::string script_text(const std::vector<ScriptWord>& words, const std::vector<unsigned char>& keep,
-                        const std::vector<KeepSpan>& spans);
+                        const std::vector<ScriptKeep>& spans);
 
 }  // namespace snipora::cut

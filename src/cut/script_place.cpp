@@ -185,7 +185,7 @@ bool loud_at(const LevelTrack& track, double t) {
   return false;
 }
 
-std::vector<double> loud_edges(const LevelTrack& track, const std::vector<KeepSpan>& spans) {
+std::vector<double> loud_edges(const LevelTrack& track, const std::vector<ScriptKeep>& spans) {
   std::vector<double> out;
   for (const auto& s : spans) {
     if (loud_at(track, s.a)) out.push_back(s.a);
@@ -194,11 +194,11 @@ std::vector<double> loud_edges(const LevelTrack& track, const std::vector<KeepSp
   return out;
 }
 
-std::vector<KeepSpan> place_keeps(const std::vector<ScriptWord>& words, const std::vector<unsigned char>& keep,
+std::vector<ScriptKeep> place_keeps(const std::vector<ScriptWord>& words, const std::vector<unsigned char>& keep,
                                   const ScriptRecording& rec, const LevelTrack& track) {
   const Frames fr(track);
   const std::size_t count = std::min(words.size(), keep.size());
-  std::vector<KeepSpan> placed;
+  std::vector<ScriptKeep> placed;
 
   for (std::size_t f = 0; f < count;) {
     if (!keep[f]) {
@@ -244,13 +244,13 @@ std::vector<KeepSpan> place_keeps(const std::vector<ScriptWord>& words, const st
   return merge_keep_spans(placed);
 }
 
-std::vector<KeepSpan> merge_keep_spans(const std::vector<KeepSpan>& placed) {
-  std::vector<KeepSpan> merged;
+std::vector<ScriptKeep> merge_keep_spans(const std::vector<ScriptKeep>& placed) {
+  std::vector<ScriptKeep> merged;
   for (const auto& s : placed) {
     if (!merged.empty() && s.a <= merged.back().b + kMergeGap + kTimeSlack) merged.back().b = std::max(merged.back().b, s.b);
     else merged.push_back(s);
   }
-  std::vector<KeepSpan> spans;
+  std::vector<ScriptKeep> spans;
   for (const auto& s : merged)
     if (s.b - s.a >= kShortestSpan - kTimeSlack) spans.push_back(s);
   return spans;
@@ -267,7 +267,7 @@ PlacedKeeps place_keeps_on_sound(const std::vector<ScriptWord>& words, const std
 namespace {
 
 std::vector<std::size_t> kept_in_span(const std::vector<ScriptWord>& words, const std::vector<unsigned char>& keep,
-                                      const KeepSpan& s) {
+                                      const ScriptKeep& s) {
   std::vector<std::size_t> out;
   for (std::size_t i = 0; i < words.size() && i < keep.size(); ++i) {
     double m = mid(words[i]);
@@ -279,7 +279,7 @@ std::vector<std::size_t> kept_in_span(const std::vector<ScriptWord>& words, cons
 }  // namespace
 
 std::string script_text(const std::vector<ScriptWord>& words, const std::vector<unsigned char>& keep,
-                        const std::vector<KeepSpan>& spans) {
+                        const std::vector<ScriptKeep>& spans) {
   std::string out;
   for (std::size_t s = 0; s < spans.size(); ++s) {
     if (s > 0) out += '\n';
@@ -289,7 +289,7 @@ std::string script_text(const std::vector<ScriptWord>& words, const std::vector<
 }
 
 std::vector<ScriptRemoval> describe_gaps(const std::vector<ScriptWord>& words, const std::vector<unsigned char>& keep,
-                                         const std::vector<KeepSpan>& spans) {
+                                         const std::vector<ScriptKeep>& spans) {
   std::vector<ScriptRemoval> out;
   std::vector<std::string> span_texts;
   for (const auto& s : spans) span_texts.push_back(join_word_texts(words, kept_in_span(words, keep, s)));

@@ -20,7 +20,7 @@ struct Batch {
   std::string language = "en";
   std::string reply = R"({"edits": []})";
   std::vector<std::string> users;
-  AskModel ask = [this](const std::string&, const std::string& user) -> Result<std::string> {
+  ModelAsk ask = [this](const std::string&, const std::string& user) -> Result<std::string> {
     users.push_back(user);
     if (!reply.empty() && reply[0] == '!') return fail(reply.substr(1));
     return reply;
@@ -193,7 +193,7 @@ TEST(PolishPass, PromptToStandardErrorAndThreadFailure) {
   ASSERT_EQ(b.users.size(), 1u);
   EXPECT_EQ(err, "---- pass 0, clips 1-1\n" + b.users[0] + "\n");
 
-  AskModel throws = [](const std::string&, const std::string&) -> Result<std::string> {
+  ModelAsk throws = [](const std::string&, const std::string&) -> Result<std::string> {
     throw std::runtime_error("boom");
   };
   PolishPassInput in{b.language, b.live, b.offsets, b.clips, throws, 0, 0, 1};

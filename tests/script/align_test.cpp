@@ -68,17 +68,6 @@ TEST(AlignKeptText, TwentyKeptWordsNeedSeventeen) {
   EXPECT_EQ(flags(align_kept_text(words, kept16)), "none");
 }
 
-TEST(StripFences, Table) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"  {\"a\":1}\n", "{\"a\":1}"},
-      {"```json\n{\"a\":1}\n```", "{\"a\":1}"},
-      {"```\n{\"a\":1}\n```\n", "{\"a\":1}"},
-      {"```JSON\n[1]", "[1]"},
-      {"```js0n\n[1]\n```", "```js0n\n[1]\n```"},  // a tag that is not letters: left alone
-  };
-  for (const auto& [in, out] : cases) EXPECT_EQ(strip_fences(in), out) << in;
-}
-
 TEST(ReadModelJson, NotJsonSaysSo) {
   auto r = read_model_json("```json\n{\"keep\": [}\n```");
   ASSERT_FALSE(r.ok());

@@ -28,7 +28,7 @@ struct FakeModel {
   std::vector<std::string> script_users, polish_users;
   std::vector<std::string> systems;
 
-  AskModel ask() {
+  ModelAsk ask() {
     return [this](const std::string& system, const std::string& user) -> Result<std::string> {
       std::lock_guard<std::mutex> g(lock);
       systems.push_back(system);

@@ -28,7 +28,7 @@ Run run(const std::vector<Timed>& words, FakeModel* fake, const json& plan_keeps
         const std::vector<std::int16_t>* sound = nullptr) {
   if (duration == 0) duration = words.empty() ? 1.0 : std::get<2>(words.back()) + 1.0;
   std::vector<std::int16_t> own = voiced_sound(words, duration);
-  ScriptModel model{fake ? fake->ask() : AskModel{}, "gpt-6-luna"};
+  ScriptModel model{fake ? fake->ask() : ModelAsk{}, "gpt-6-luna"};
   Run r;
   r.result = run_script_mode(json{{"keeps", plan_keeps}}, json{{"words", words_json(words)}},
                              ScriptRecording{0, duration, "Recording"}, sound ? *sound : own,

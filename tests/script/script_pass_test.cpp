@@ -24,7 +24,7 @@ struct PassFixture {
   std::vector<unsigned char> plan{1, 1, 0, 0, 0, 0, 1};
   std::vector<std::string> users;
   std::string reply;
-  AskModel ask = [this](const std::string&, const std::string& user) -> Result<std::string> {
+  ModelAsk ask = [this](const std::string&, const std::string& user) -> Result<std::string> {
     users.push_back(user);
     if (!reply.empty() && reply[0] == '!') return fail(reply.substr(1));
     return reply;
@@ -121,7 +121,7 @@ TEST(ScriptPass, NoLinesNoRequest) {
 
 TEST(ScriptPass, ThreadGivesNothingWhenThePassThrows) {
   PassFixture f;
-  AskModel throws = [](const std::string&, const std::string&) -> Result<std::string> {
+  ModelAsk throws = [](const std::string&, const std::string&) -> Result<std::string> {
     throw std::runtime_error("boom");
   };
   EXPECT_FALSE(script_pass_thread(ScriptPassInput{f.words, f.lines, f.recordings, f.plan, throws, "en", "", 0}));

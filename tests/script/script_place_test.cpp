@@ -136,7 +136,7 @@ TEST(ScriptPlace, GapsAndTheirKinds) {
                          {"end", 6.2, 6.8}});
   std::vector<unsigned char> keep(words.size(), 0);
   for (std::size_t i : {0u, 4u, 8u, 9u, 10u, 18u}) keep[i] = 1;
-  std::vector<KeepSpan> spans{{0.1, 0.9}, {0.95, 1.0}, {2.1, 2.9}, {4.1, 4.9}, {6.1, 6.9}};
+  std::vector<ScriptKeep> spans{{0.1, 0.9}, {0.95, 1.0}, {2.1, 2.9}, {4.1, 4.9}, {6.1, 6.9}};
   auto removed = describe_gaps(words, keep, spans);
   ASSERT_EQ(removed.size(), 4u);
   EXPECT_EQ(removed[0].kind, "pause");
