@@ -29,6 +29,18 @@
     report.checks.secure = window.isSecureContext;
     report.checks.webcodecs = typeof VideoEncoder === 'function' && typeof AudioDecoder === 'function';
     report.checks.sharedArrayBuffer = typeof SharedArrayBuffer !== 'undefined';
+    // Software GL here serves one live WebGL context at a time and frees a released one a
+    // little later, so the worker asks first and the page waits before asking.
+    report.checks.workerWebgl = await new Promise((resolve) => {
+      try {
+        const code = "let ok=false;try{const c=new OffscreenCanvas(4,4);ok=!!c.getContext('webgl2')||('gl1:'+!!new OffscreenCanvas(4,4).getContext('webgl')+' 2d:'+!!new OffscreenCanvas(4,4).getContext('2d'))}catch(e){ok=String(e)}postMessage(ok)";
+        const w = new Worker(URL.createObjectURL(new Blob([code], { type: 'text/javascript' })));
+        w.onmessage = (e) => { resolve(e.data); w.terminate(); };
+        w.onerror = () => resolve('error');
+        setTimeout(() => resolve('timeout'), 3000);
+      } catch (e) { resolve(String(e)); }
+    });
+    await new Promise((r) => setTimeout(r, 500));
     report.checks.webgl2 = !!document.createElement('canvas').getContext('webgl2');
     try {
       const s = await VideoEncoder.isConfigSupported({ codec: 'avc1.42001f', width: 640, height: 360, bitrate: 1e6 });
@@ -40,15 +52,6 @@
       report.checks.audio = ctx.state;
       await ctx.close();
     } catch (e) { report.checks.audio = String(e); }
-    report.checks.workerWebgl = await new Promise((resolve) => {
-      try {
-        const code = "let ok=false;try{const c=new OffscreenCanvas(4,4);ok=!!c.getContext('webgl2')||('gl1:'+!!new OffscreenCanvas(4,4).getContext('webgl')+' 2d:'+!!new OffscreenCanvas(4,4).getContext('2d'))}catch(e){ok=String(e)}postMessage(ok)";
-        const w = new Worker(URL.createObjectURL(new Blob([code], { type: 'text/javascript' })));
-        w.onmessage = (e) => resolve(e.data);
-        w.onerror = () => resolve('error');
-        setTimeout(() => resolve('timeout'), 3000);
-      } catch (e) { resolve(String(e)); }
-    });
 
     // Byte ranges of local files: the loopback endpoint (for media elements) and the
     // local-file scheme; names beginning with a dot stay out of reach.

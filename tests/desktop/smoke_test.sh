@@ -52,10 +52,7 @@ c = r.get("checks", {})
 need(c.get("evalBlocked") is True, "eval not blocked by the page policy")
 need(c.get("remoteFetch") == "blocked", "remote fetch not blocked")
 need("connect-src" in r.get("violations", []), "no connect-src violation reported")
-# WebGL inside workers is reported, not required: this web view gives a worker no GL context
-# even with AllowWebGLInWorkers on.
-print("WebGL in a worker:", c.get("workerWebgl"))
-for k in ("secure", "webcodecs", "sharedArrayBuffer", "webgl2", "h264"):
+for k in ("secure", "webcodecs", "sharedArrayBuffer", "webgl2", "h264", "workerWebgl"):
     need(c.get(k) is True, "web view lacks " + k)
 need(c.get("audio") == "running", "AudioContext not running")
 need(r.get("created") is True, "drop did not open the create screen")
