@@ -11,6 +11,7 @@
 #include "platform/app_config.h"
 #include "platform/desktop.h"
 #include "platform/linux/desktop/shell.h"
+#include "shell/assets.h"
 #include "shell/dispatch.h"
 #include "shell/startup.h"
 
@@ -114,6 +115,18 @@ gboolean on_key_press(GtkWidget*, GdkEventKey* event, gpointer) {
   return FALSE;
 }
 
+// The window's 32 x 32 icon, drawn from the front end's own icon.
+void set_window_icon(GtkWindow* win) {
+  auto svg = find_asset("/icon.svg");
+  if (!svg) return;
+  GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+  gdk_pixbuf_loader_set_size(loader, 32, 32);
+  bool ok = gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(svg->body.data()), svg->body.size(), nullptr);
+  ok = gdk_pixbuf_loader_close(loader, nullptr) && ok;
+  if (GdkPixbuf* icon = ok ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr) gtk_window_set_icon(win, icon);
+  g_object_unref(loader);
+}
+
 gboolean run_setup(gpointer) {
   if (auto updater = register_updater(); !updater) {
     std::fprintf(stderr, "snipora: %s\n", updater.error().c_str());
@@ -189,6 +202,7 @@ int run(int argc, char** argv) {
   geometry.min_width = config::kWindowMinWidth;
   geometry.min_height = config::kWindowMinHeight;
   gtk_window_set_geometry_hints(GTK_WINDOW(win), nullptr, &geometry, GDK_HINT_MIN_SIZE);
+  set_window_icon(GTK_WINDOW(win));
   gtk_container_add(GTK_CONTAINER(win), GTK_WIDGET(g_view));
   g_signal_connect(win, "destroy", G_CALLBACK(on_destroy), nullptr);
   gtk_widget_show_all(win);
