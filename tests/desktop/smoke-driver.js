@@ -57,9 +57,9 @@
     // local-file scheme; names beginning with a dot stay out of reach.
     const drop0 = window.__SMOKE_DROP__;
     const enc = (p) => p.split('/').map(encodeURIComponent).join('/').replace(/^\/+/, '');
-    const ranged = async (url) => {
+    const ranged = async (url, range = 'bytes=4-11') => {
       try {
-        const r = await fetch(url, { headers: { Range: 'bytes=4-11' } });
+        const r = await fetch(url, { headers: { Range: range } });
         return { status: r.status, length: (await r.arrayBuffer()).byteLength, range: r.headers.get('content-range') };
       } catch (e) { return { error: String(e) }; }
     };
@@ -69,6 +69,7 @@
       mediaBadToken: await ranged(window.__SNIPORA__.media.replace(/\/[0-9a-f]+\/$/, '/00/') + enc(drop0.path)),
       scheme: await ranged('localfile://localhost/' + enc(drop0.path)),
       schemeHidden: await ranged('localfile://localhost/' + enc(drop0.hidden)),
+      schemeSuffix: await ranged('localfile://localhost/' + enc(drop0.path), 'bytes=-4'),
     };
 
     // A file dropped on the window: the core's drag-drop event must open the create screen.

@@ -64,6 +64,8 @@ size = os.path.getsize(video)
 f = r.get("files", {})
 for k in ("media", "scheme"):
     need(f.get(k, {}).get("status") == 206 and f[k].get("length") == 8 and f[k].get("range") == "bytes 4-11/%d" % size, k + " byte range: %s" % f.get(k))
+sf = f.get("schemeSuffix", {})
+need(sf.get("status") == 206 and sf.get("length") == 4 and sf.get("range") == "bytes %d-%d/%d" % (size - 4, size - 1, size), "suffix range: %s" % sf)
 for k in ("mediaHidden", "schemeHidden"):
     need(f.get(k, {}).get("status") == 404, k + " reached a dot folder: %s" % f.get(k))
 need(f.get("mediaBadToken", {}).get("status") == 403, "media endpoint without its token: %s" % f.get("mediaBadToken"))

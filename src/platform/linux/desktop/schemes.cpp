@@ -191,8 +191,15 @@ void on_localfile(WebKitURISchemeRequest* req, gpointer) {
   g_object_unref(info);
   std::string mime = media_mime(path);
   std::string range = request_header(req, "Range");
-  long long first = 0, last = -1;
-  if (range.rfind("bytes=", 0) == 0 && std::sscanf(range.c_str() + 6, "%lld-%lld", &first, &last) >= 1) {
+  long long first = 0, last = -1, suffix = 0;
+  bool ranged = false;
+  if (range.rfind("bytes=-", 0) == 0 && std::sscanf(range.c_str() + 7, "%lld", &suffix) == 1 && suffix > 0) {
+    first = suffix >= size ? 0 : size - suffix;
+    ranged = true;
+  } else if (range.rfind("bytes=", 0) == 0 && std::sscanf(range.c_str() + 6, "%lld-%lld", &first, &last) >= 1) {
+    ranged = true;
+  }
+  if (ranged) {
     if (first < 0 || first >= size) {
       headers["Content-Range"] = "bytes */" + std::to_string(size);
       g_object_unref(in);

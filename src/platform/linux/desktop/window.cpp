@@ -102,7 +102,9 @@ void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer) {
 void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer) {
   std::fprintf(stderr, "snipora: the web process ended (reason %d)\n", static_cast<int>(reason));
   if (smoke_mode()) std::_Exit(4);
-  webkit_web_view_reload(view);
+  // A page that keeps crashing its web process is not reloaded for ever.
+  static int reloads = 0;
+  if (++reloads <= 3) webkit_web_view_reload(view);
 }
 
 // The page runs inside the app: the web view's own context menu, zoom keys and
