@@ -46,6 +46,29 @@
       const s = await VideoEncoder.isConfigSupported({ codec: 'avc1.42001f', width: 640, height: 360, bitrate: 1e6 });
       report.checks.h264 = !!s.supported;
     } catch (e) { report.checks.h264 = String(e); }
+    // AAC through WebCodecs both ways (the web process died in GStreamer's avdec_aac before
+    // its rank was lowered), and AV1 encoding reported unsupported rather than asserting.
+    try {
+      const chunks = [];
+      let config = null;
+      const enc = new AudioEncoder({ output: (c, m) => { chunks.push(c); if (m?.decoderConfig) config = m.decoderConfig; }, error: (e) => { throw e; } });
+      enc.configure({ codec: 'mp4a.40.2', sampleRate: 48000, numberOfChannels: 1, bitrate: 96000 });
+      for (let i = 0; i < 20; i++) {
+        const data = new Float32Array(1024).map((_, k) => Math.sin((i * 1024 + k) / 10) * 0.5);
+        enc.encode(new AudioData({ format: 'f32', sampleRate: 48000, numberOfFrames: 1024, numberOfChannels: 1, timestamp: (i * 1024 * 1e6) / 48000, data }));
+      }
+      await enc.flush();
+      let frames = 0;
+      const dec = new AudioDecoder({ output: (a) => { frames += a.numberOfFrames; a.close(); }, error: (e) => { throw e; } });
+      dec.configure(config ?? { codec: 'mp4a.40.2', sampleRate: 48000, numberOfChannels: 1 });
+      for (const c of chunks) dec.decode(c);
+      await dec.flush();
+      report.checks.aac = chunks.length > 0 && frames > 0;
+    } catch (e) { report.checks.aac = String(e); }
+    try {
+      const s = await VideoEncoder.isConfigSupported({ codec: 'av01.0.04M.08', width: 640, height: 360, bitrate: 1e6 });
+      report.checks.av1EncodeOff = !s.supported;
+    } catch (e) { report.checks.av1EncodeOff = String(e); }
     try {
       const ctx = new AudioContext();
       await Promise.race([ctx.resume(), new Promise((r) => setTimeout(r, 3000))]);

@@ -52,7 +52,7 @@ c = r.get("checks", {})
 need(c.get("evalBlocked") is True, "eval not blocked by the page policy")
 need(c.get("remoteFetch") == "blocked", "remote fetch not blocked")
 need("connect-src" in r.get("violations", []), "no connect-src violation reported")
-for k in ("secure", "webcodecs", "sharedArrayBuffer", "webgl2", "h264", "workerWebgl"):
+for k in ("secure", "webcodecs", "sharedArrayBuffer", "webgl2", "h264", "workerWebgl", "aac", "av1EncodeOff"):
     need(c.get(k) is True, "web view lacks " + k)
 need(c.get("audio") == "running", "AudioContext not running")
 need(r.get("created") is True, "drop did not open the create screen")
