@@ -7,6 +7,7 @@
 #include <memory>
 #include <thread>
 
+#include "platform/bridge_origin.h"
 #include "platform/linux/desktop/shell.h"
 #include "shell/assets.h"
 #include "shell/dispatch.h"
@@ -14,7 +15,6 @@
 namespace snipora::desktop {
 namespace {
 
-bool starts_with(const char* s, const char* prefix) { return s && std::strncmp(s, prefix, std::strlen(prefix)) == 0; }
 
 const char* reason_for(int status) {
   const char* r = soup_status_get_phrase(static_cast<guint>(status));
@@ -253,12 +253,14 @@ void on_main_thread(std::function<void()> fn) {
 }
 
 bool from_app_page(WebKitURISchemeRequest* req) {
-  std::string origin = request_header(req, "Origin");
-  if (!origin.empty() && origin != kAppOrigin) return false;
+  platform::BridgeRequest r;
+  r.origin = request_header(req, "Origin");
   WebKitWebView* view = webkit_uri_scheme_request_get_web_view(req);
-  if (!view) return origin == kAppOrigin;
-  if (view != main_view()) return false;
-  return starts_with(webkit_web_view_get_uri(view), kAppPrefix);
+  r.has_view = view != nullptr;
+  r.main_view = view && view == main_view();
+  const char* uri = view ? webkit_web_view_get_uri(view) : nullptr;
+  r.page_uri = uri ? uri : "";
+  return platform::bridge_allowed(r);
 }
 
 void respond_stream(WebKitURISchemeRequest* req, int status, const std::string& mime, GInputStream* in, gint64 length,
