@@ -95,9 +95,12 @@
       schemeSuffix: await ranged('localfile://localhost/' + enc(drop0.path), 'bytes=-4'),
     };
 
-    // A file dropped on the window: the core's drag-drop event must open the create screen.
+    // A file dragged over the window highlights the home area; dropped, the core's
+    // drag-drop event opens the create screen with it.
     const drop = window.__SMOKE_DROP__;
-    await ipc('plugin/smoke/drop', { uris: [drop.uri] });
+    const dragged = await ipc('plugin/smoke/drag', { uri: drop.uri });
+    report.dragStart = dragged.status === 200 ? 'ok' : await dragged.text();
+    report.hovered = await waitFor(() => document.querySelector('.home.hover'), 10000);
     report.created = await waitFor(() => {
       const el = document.querySelector('[data-screen="create"] [data-picked]');
       return el && el.getAttribute('data-picked') === drop.path;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts the real snipora under Xvfb: the page loads, a command round-trips through the
-# bridge scheme, a dropped video (through the shell's drop path) opens the create screen,
-# and the window's screenshot is checked not blank. Usage: smoke_test.sh SNIPORA OUT_DIR
+# bridge scheme, a video dragged onto the window (a real X drag and drop from a small
+# source window) opens the create screen through the core's drag-drop event, and the
+# window's screenshot is checked not blank. Usage: smoke_test.sh SNIPORA OUT_DIR
 set -euo pipefail
 bin=$1
 mkdir -p "$2"; out=$(cd "$2" && pwd)
@@ -55,6 +56,8 @@ need("connect-src" in r.get("violations", []), "no connect-src violation reporte
 for k in ("secure", "webcodecs", "sharedArrayBuffer", "webgl2", "h264", "workerWebgl", "aac", "av1EncodeOff"):
     need(c.get(k) is True, "web view lacks " + k)
 need(c.get("audio") == "running", "AudioContext not running")
+need(r.get("dragStart") == "ok", "no drag: %s" % r.get("dragStart"))
+need(r.get("hovered") is True, "files over the window did not highlight the home area")
 need(r.get("created") is True, "drop did not open the create screen")
 need(r.get("pickedName") == video.rsplit("/", 1)[1], "picked name")
 need(r.get("nameField") == "Café clip 日本", "name field")
