@@ -95,6 +95,22 @@
       schemeSuffix: await ranged('localfile://localhost/' + enc(drop0.path), 'bytes=-4'),
     };
 
+    // The native file dialog: cancelled it answers null; a path typed into it is the pick.
+    {
+      const drop1 = window.__SMOKE_DROP__;
+      const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+      const options = { multiple: false, filters: [{ name: 'video', extensions: ['mp4', 'mov'] }] };
+      const answer = async (res) => ({ status: res.status, body: await res.text() });
+      let pending = ipc('plugin/dialog/open', options);
+      await sleep(1500);
+      await ipc('plugin/smoke/type', { keys: ['Escape'] });
+      report.dialogCancel = await answer(await pending);
+      pending = ipc('plugin/dialog/open', options);
+      await sleep(1500);
+      await ipc('plugin/smoke/type', { keys: [drop1.pick, 'Return'] });
+      report.dialogPick = await answer(await pending);
+    }
+
     // A file dragged over the window highlights the home area; dropped, the core's
     // drag-drop event opens the create screen with it.
     const drop = window.__SMOKE_DROP__;

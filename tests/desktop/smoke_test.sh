@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Starts the real snipora under Xvfb: the page loads, a command round-trips through the
-# bridge scheme, a video dragged onto the window (a real X drag and drop from a small
+# bridge scheme, the native file dialog answers a cancel and a typed pick, a video dragged onto the window (a real X drag and drop from a small
 # source window) opens the create screen through the core's drag-drop event, and the
 # window's screenshot is checked not blank. Usage: smoke_test.sh SNIPORA OUT_DIR
 set -euo pipefail
@@ -18,12 +18,13 @@ ffmpeg -loglevel error -y -f lavfi -i testsrc=size=568x320:rate=10 -t 1 -pix_fmt
 
 mkdir -p "$out/media/.hidden"
 cp "$video" "$out/media/.hidden/clip.mp4"
+cp "$video" "$out/media/pick.mp4"
 uri=$(python3 -c 'import pathlib,sys; print(pathlib.Path(sys.argv[1]).as_uri())' "$video")
 python3 - "$video" "$uri" "$here/smoke-driver.js" "$out/driver.js" <<'PY'
 import json, sys
 video, uri, driver, dest = sys.argv[1:5]
 with open(dest, "w", encoding="utf-8") as f:
-    f.write("window.__SMOKE_DROP__ = " + json.dumps({"path": video, "uri": uri, "hidden": video.rsplit("/", 1)[0] + "/.hidden/clip.mp4"}) + ";\n")
+    f.write("window.__SMOKE_DROP__ = " + json.dumps({"path": video, "uri": uri, "hidden": video.rsplit("/", 1)[0] + "/.hidden/clip.mp4", "pick": video.rsplit("/", 1)[0] + "/pick.mp4"}) + ";\n")
     f.write(open(driver, encoding="utf-8").read())
 PY
 
@@ -56,6 +57,9 @@ need("connect-src" in r.get("violations", []), "no connect-src violation reporte
 for k in ("secure", "webcodecs", "sharedArrayBuffer", "webgl2", "h264", "workerWebgl", "aac", "av1EncodeOff"):
     need(c.get(k) is True, "web view lacks " + k)
 need(c.get("audio") == "running", "AudioContext not running")
+need(r.get("dialogCancel") == {"status": 200, "body": "null"}, "cancelled dialog: %s" % r.get("dialogCancel"))
+pick = video.rsplit("/", 1)[0] + "/pick.mp4"
+need(r.get("dialogPick") == {"status": 200, "body": json.dumps(pick)}, "dialog pick: %s" % r.get("dialogPick"))
 need(r.get("dragStart") == "ok", "no drag: %s" % r.get("dragStart"))
 need(r.get("hovered") is True, "files over the window did not highlight the home area")
 need(r.get("created") is True, "drop did not open the create screen")

@@ -50,7 +50,82 @@ void snapshot_done(GObject* view, GAsyncResult* res, gpointer) {
 struct FakeInput {
   int (*motion)(Display*, int, int, int, unsigned long) = nullptr;
   int (*button)(Display*, unsigned int, int, unsigned long) = nullptr;
+  int (*key)(Display*, unsigned int, int, unsigned long) = nullptr;
 };
+
+Result<FakeInput> fake_input() {
+  void* lib = dlopen("libXtst.so.6", RTLD_NOW);
+  if (!lib) return fail("the X test extension library is missing");
+  FakeInput in;
+  in.motion = reinterpret_cast<decltype(in.motion)>(dlsym(lib, "XTestFakeMotionEvent"));
+  in.button = reinterpret_cast<decltype(in.button)>(dlsym(lib, "XTestFakeButtonEvent"));
+  in.key = reinterpret_cast<decltype(in.key)>(dlsym(lib, "XTestFakeKeyEvent"));
+  if (!in.motion || !in.button || !in.key) return fail("the X test extension library is incomplete");
+  return in;
+}
+
+// Types keys (key names as GDK knows them, or single ASCII characters) into whatever has
+// the focus, one press and release every 30 ms.
+struct TypeRun {
+  FakeInput input;
+  Display* display;
+  std::vector<std::pair<guint, bool>> keys;  // hardware keycode, needs shift
+  std::size_t at = 0;
+};
+
+gboolean type_step(gpointer user) {
+  auto* run = static_cast<TypeRun*>(user);
+  if (run->at >= run->keys.size()) {
+    delete run;
+    return G_SOURCE_REMOVE;
+  }
+  auto [code, shift] = run->keys[run->at++];
+  static guint shift_code = 0;
+  if (!shift_code) {
+    GdkKeymapKey* k = nullptr;
+    gint n = 0;
+    if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(gdk_display_get_default()), GDK_KEY_Shift_L, &k, &n) && n > 0)
+      shift_code = k[0].keycode;
+    g_free(k);
+  }
+  if (shift) run->input.key(run->display, shift_code, True, 0);
+  run->input.key(run->display, code, True, 0);
+  run->input.key(run->display, code, False, 0);
+  if (shift) run->input.key(run->display, shift_code, False, 0);
+  gdk_display_flush(gdk_display_get_default());
+  return G_SOURCE_CONTINUE;
+}
+
+Status start_typing(const json& keys) {
+  GdkDisplay* gdisplay = gdk_display_get_default();
+  if (!GDK_IS_X11_DISPLAY(gdisplay)) return fail("not an X display");
+  auto input = fake_input();
+  if (!input) return input.take_error();
+  auto* run = new TypeRun{*input, gdk_x11_display_get_xdisplay(gdisplay), {}, 0};
+  GdkKeymap* map = gdk_keymap_get_for_display(gdisplay);
+  auto add = [&](guint keyval) -> bool {
+    GdkKeymapKey* k = nullptr;
+    gint n = 0;
+    if (!gdk_keymap_get_entries_for_keyval(map, keyval, &k, &n) || n == 0) return false;
+    run->keys.emplace_back(k[0].keycode, k[0].level == 1);
+    g_free(k);
+    return true;
+  };
+  for (const auto& item : keys) {
+    if (!item.is_string()) continue;
+    std::string text = item.get<std::string>();
+    guint named = gdk_keyval_from_name(text.c_str());
+    bool ok = text.size() > 1 && named != GDK_KEY_VoidSymbol ? add(named) : true;
+    if (text.size() == 1 || named == GDK_KEY_VoidSymbol)
+      for (unsigned char c : text) ok = ok && c < 0x80 && add(gdk_unicode_to_keyval(c));
+    if (!ok) {
+      delete run;
+      return fail("cannot type " + text);
+    }
+  }
+  g_timeout_add(30, type_step, run);
+  return ok_status();
+}
 
 struct DragRun {
   FakeInput input;
@@ -94,12 +169,10 @@ Status start_real_drag(const std::string& uri) {
   if (run) return fail("a drag is already running");
   GdkDisplay* gdisplay = gdk_display_get_default();
   if (!GDK_IS_X11_DISPLAY(gdisplay)) return fail("not an X display");
-  void* lib = dlopen("libXtst.so.6", RTLD_NOW);
-  if (!lib) return fail("the X test extension library is missing");
+  auto input = fake_input();
+  if (!input) return input.take_error();
   run = new DragRun();
-  run->input.motion = reinterpret_cast<decltype(run->input.motion)>(dlsym(lib, "XTestFakeMotionEvent"));
-  run->input.button = reinterpret_cast<decltype(run->input.button)>(dlsym(lib, "XTestFakeButtonEvent"));
-  if (!run->input.motion || !run->input.button) return fail("the X test extension library is incomplete");
+  run->input = *input;
   run->display = gdk_x11_display_get_xdisplay(gdisplay);
   run->uri = uri;
 
@@ -152,6 +225,11 @@ bool handle_smoke_call(WebKitURISchemeRequest* req, const std::string& command, 
   if (command == "plugin/smoke/drag") {
     std::string uri = args.value("uri", "");
     auto started = start_real_drag(uri);
+    answer_reply(req, started ? Reply(Answer(json(nullptr))) : Reply(started.take_error()));
+    return true;
+  }
+  if (command == "plugin/smoke/type") {
+    auto started = start_typing(args.value("keys", json::array()));
     answer_reply(req, started ? Reply(Answer(json(nullptr))) : Reply(started.take_error()));
     return true;
   }
