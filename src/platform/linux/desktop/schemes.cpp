@@ -15,7 +15,6 @@
 namespace snipora::desktop {
 namespace {
 
-
 const char* reason_for(int status) {
   const char* r = soup_status_get_phrase(static_cast<guint>(status));
   return r ? r : "Status";
