@@ -69,6 +69,47 @@
       const s = await VideoEncoder.isConfigSupported({ codec: 'av01.0.04M.08', width: 640, height: 360, bitrate: 1e6 });
       report.checks.av1EncodeOff = !s.supported;
     } catch (e) { report.checks.av1EncodeOff = String(e); }
+    // The bridge scheme carries large bodies whole and many requests at once.
+    {
+      const big = new Uint8Array(64 * 1024 * 1024);
+      for (let i = 0; i < big.length; i += 4096) big[i] = (i / 4096) & 255;
+      big[big.length - 1] = 7;
+      let h = 0x811c9dc5;
+      for (let i = 0; i < big.length; i++) h = Math.imul(h ^ big[i], 0x01000193) >>> 0;
+      const res = await fetch('ipc://localhost/plugin/smoke/echo', { method: 'POST', headers: { 'Content-Type': 'application/octet-stream' }, body: big });
+      const echo = await res.json();
+      report.checks.bigBody = echo.length === big.length && echo.fnv === h;
+      const many = await Promise.all(Array.from({ length: 64 }, () => ipc('api_base').then((r) => r.status)));
+      report.checks.parallel = many.every((s) => s === 200);
+    }
+    for (const codec of ['hvc1.1.6.L93.B0', 'vp8', 'vp09.00.10.08']) {
+      try {
+        const s = await VideoEncoder.isConfigSupported({ codec, width: 640, height: 360, bitrate: 1e6 });
+        report.checks['encode ' + codec] = !!s.supported;
+      } catch (e) { report.checks['encode ' + codec] = String(e); }
+    }
+    try {
+      const s = await AudioEncoder.isConfigSupported({ codec: 'opus', sampleRate: 48000, numberOfChannels: 1, bitrate: 64000 });
+      report.checks.opus = !!s.supported;
+    } catch (e) { report.checks.opus = String(e); }
+    try {
+      const off = new OfflineAudioContext(1, 4800, 48000);
+      const osc = off.createOscillator();
+      osc.connect(off.destination);
+      osc.start();
+      const rendered = await off.startRendering();
+      report.checks.offlineAudio = rendered.length === 4800 && rendered.getChannelData(0).some((v) => v !== 0);
+    } catch (e) { report.checks.offlineAudio = String(e); }
+    report.checks.webLocks = await navigator.locks.request('smoke', async (lock) => !!lock).catch((e) => String(e));
+    report.checks.moduleWorker = await new Promise((resolve) => {
+      try {
+        const src = "const m = await Promise.resolve(42); postMessage(m);";
+        const w = new Worker(URL.createObjectURL(new Blob([src], { type: 'text/javascript' })), { type: 'module' });
+        w.onmessage = (e) => { resolve(e.data === 42); w.terminate(); };
+        w.onerror = () => resolve('error');
+        setTimeout(() => resolve('timeout'), 3000);
+      } catch (e) { resolve(String(e)); }
+    });
     try {
       const ctx = new AudioContext();
       await Promise.race([ctx.resume(), new Promise((r) => setTimeout(r, 3000))]);

@@ -54,7 +54,9 @@ c = r.get("checks", {})
 need(c.get("evalBlocked") is True, "eval not blocked by the page policy")
 need(c.get("remoteFetch") == "blocked", "remote fetch not blocked")
 need("connect-src" in r.get("violations", []), "no connect-src violation reported")
-for k in ("secure", "webcodecs", "sharedArrayBuffer", "webgl2", "h264", "workerWebgl", "aac", "av1EncodeOff"):
+for k in ("secure", "webcodecs", "sharedArrayBuffer", "webgl2", "h264", "workerWebgl", "aac", "av1EncodeOff",
+          "bigBody", "parallel", "encode hvc1.1.6.L93.B0", "encode vp8", "encode vp09.00.10.08", "opus",
+          "offlineAudio", "webLocks", "moduleWorker"):
     need(c.get(k) is True, "web view lacks " + k)
 need(c.get("audio") == "running", "AudioContext not running")
 need(r.get("dialogCancel") == {"status": 200, "body": "null"}, "cancelled dialog: %s" % r.get("dialogCancel"))

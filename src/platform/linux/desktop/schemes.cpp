@@ -79,7 +79,7 @@ void run_command(WebKitURISchemeRequest* req, const std::string& command, std::s
     }
   }
   if (command.rfind("plugin/", 0) == 0) {
-    if (!handle_plugin_call(req, command, args))
+    if (!handle_plugin_call(req, command, args, body))
       respond(req, 404, "text/plain; charset=utf-8", "Command " + command + " not found", bridge_headers());
     return;
   }

@@ -221,7 +221,14 @@ void smoke_page_loaded() {
   webkit_web_view_evaluate_javascript(main_view(), script.str().c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
-bool handle_smoke_call(WebKitURISchemeRequest* req, const std::string& command, const json& args) {
+bool handle_smoke_call(WebKitURISchemeRequest* req, const std::string& command, const json& args,
+                       const std::string& body) {
+  if (command == "plugin/smoke/echo") {
+    std::uint32_t h = 0x811c9dc5u;
+    for (unsigned char c : body) h = (h ^ c) * 0x01000193u;
+    answer_reply(req, Answer(json{{"length", body.size()}, {"fnv", h}}));
+    return true;
+  }
   if (command == "plugin/smoke/drag") {
     std::string uri = args.value("uri", "");
     auto started = start_real_drag(uri);
