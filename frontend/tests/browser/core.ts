@@ -37,6 +37,8 @@ export async function startSession(site: 'harness' | 'app' = 'harness'): Promise
       XDG_DATA_HOME: join(home, 'data'),
       XDG_CACHE_HOME: join(home, 'cache'),
       SNIPORA_SERVE_TOKEN: token,
+      // Nothing here may reach a real outside service.
+      SNIPORA_API_BASE: 'http://127.0.0.1:9',
       ...(site === 'harness' ? { SNIPORA_ASSETS: resolve(here, '../../.harness-dist') } : {}),
     },
     stdio: ['ignore', 'pipe', 'inherit'],
