@@ -273,7 +273,7 @@ CandidatePairs find_candidate_pairs(const std::vector<std::int16_t>& samples, co
     c.gap = round_decimals(slots[k].gap, 1);
     double da = std::max(a.dur, 0.000001), db = std::max(b.dur, 0.000001);
     c.ratio = round_decimals(std::min(da, db) / std::max(da, db), 2);
-    c.s = std::max(sound[k], words);
+    c._s = std::max(sound[k], words);
     per_line[slots[k].i].push_back(candidates.size());
     per_line[slots[k].j].push_back(candidates.size());
     candidates.push_back(std::move(c));
@@ -282,7 +282,7 @@ CandidatePairs find_candidate_pairs(const std::vector<std::int16_t>& samples, co
   CandidatePairs out;
   std::map<std::pair<std::uint64_t, std::uint64_t>, std::size_t> seen;  // pair -> output position
   for (auto& list : per_line) {
-    std::stable_sort(list.begin(), list.end(), [&](std::size_t x, std::size_t y) { return candidates[x].s > candidates[y].s; });
+    std::stable_sort(list.begin(), list.end(), [&](std::size_t x, std::size_t y) { return candidates[x]._s > candidates[y]._s; });
     for (std::size_t n = 0; n < list.size() && n < 8; ++n) {
       const CandidatePair& c = candidates[list[n]];
       auto key = std::make_pair(c.i, c.j);
@@ -295,7 +295,7 @@ CandidatePairs find_candidate_pairs(const std::vector<std::int16_t>& samples, co
       }
     }
   }
-  std::stable_sort(out.pairs.begin(), out.pairs.end(), [](const CandidatePair& x, const CandidatePair& y) { return x.s > y.s; });
+  std::stable_sort(out.pairs.begin(), out.pairs.end(), [](const CandidatePair& x, const CandidatePair& y) { return x._s > y._s; });
   for (const auto& c : out.pairs) out.by_sound += c.by == "sound";
   return out;
 }

@@ -34,7 +34,7 @@ struct CandidatePair {
   double text = 0;
   double gap = 0;
   double ratio = 0;
-  double s = 0;  // the larger unrounded score ("_s")
+  double _s = 0;  // the larger unrounded score
   bool mutual = false;
 };
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <map>
 #include <set>
 
@@ -117,11 +116,12 @@ json repeat_candidate_json(const std::vector<RepeatCandidate>& list) {
 }
 
 std::string format_mmss(double t) {
-  double minutes = std::floor(t / 60.0);
-  double seconds = std::nearbyint(t - 60.0 * minutes);
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.0f:%02.0f", minutes, seconds);
-  return buf;
+  if (!std::isfinite(t)) return "0:00";
+  const double minutes = std::floor(t / 60.0);
+  const double seconds = std::nearbyint(t - 60.0 * minutes);
+  std::string sec = std::to_string(static_cast<long long>(seconds));
+  if (sec.size() < 2) sec.insert(0, 2 - sec.size(), '0');
+  return std::to_string(static_cast<long long>(minutes)) + ":" + sec;
 }
 
 Result<json> plan_cut(const PlanInputs& in, const CutOptions& o) {
@@ -241,8 +241,8 @@ Result<json> plan_cut(const PlanInputs& in, const CutOptions& o) {
     double head_sum = 0, tail_sum = 0, worst = 0, worst_at = 0;
     std::size_t over = 0;
     for (const auto& k : merged) {
-      double s2 = snap_to_speech(*lv, k.start, 1.5, SnapSide::Start);
-      double e2 = snap_to_speech(*lv, k.end, 1.5, SnapSide::End);
+      double s2 = snap_to_speech(*lv, k.start, 1.5, SpeechSide::start);
+      double e2 = snap_to_speech(*lv, k.end, 1.5, SpeechSide::end);
       double head = std::max(std::min(s2, k.end) - k.start, 0.0);
       double tail = std::max(k.end - std::max(e2, k.start), 0.0);
       double w = std::max(head, tail);
@@ -316,7 +316,7 @@ Result<json> plan_cut(const PlanInputs& in, const CutOptions& o) {
   cut["stutters"] = std::move(stutters);
   cut["fillers"] = std::move(fillers);
   cut["trimmed"] = lv != nullptr;
-  cut["threshold_db"] = lv ? num(round_decimals(lv->threshold, 1)) : json(nullptr);
+  cut["threshold_db"] = lv ? num(round_decimals(lv->threshold_db, 1)) : json(nullptr);
   cut["pauses"] = std::move(pause_list);
   cut["pause_seconds"] = pause_lengths.empty() ? json(0.0) : num(round_decimals(compensated_sum(pause_lengths), 2));
   cut["splits"] = std::move(split_list);

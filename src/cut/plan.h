@@ -8,7 +8,7 @@
 #include "common/result.h"
 #include "cut/options.h"
 #include "cut/repeats.h"
-#include "cut/speech_levels_stub.h"  // TEMPORARY: "cut/speech.h" once it is on main
+#include "cut/speech.h"
 #include "cut/stutter.h"
 #include "cut/utter.h"
 #include "shell/call.h"

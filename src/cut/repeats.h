@@ -11,36 +11,12 @@
 #include <utility>
 #include <vector>
 
+#include "cut/acoustic.h"
 #include "cut/options.h"
+#include "cut/take_choice.h"
 #include "cut/utter.h"
 
 namespace snipora::cut {
-
-// A pair of lines that read or sound alike (found by the sound comparison).
-struct CandidatePair {
-  std::string by;  // "both", "sound" or "words"
-  std::size_t i = 0, j = 0;
-  double audio = 0, text = 0, gap = 0, ratio = 0;
-  double _s = 0;  // the larger unrounded score
-  bool mutual = false;
-};
-
-// The language model's take choice.
-struct TakeGroup {
-  std::vector<std::size_t> takes;
-  std::size_t keep = 0;
-  std::string label, reason;
-};
-struct TakeDrop {
-  std::size_t i = 0;
-  std::optional<std::size_t> superseded_by;
-  std::string reason;
-};
-struct TakeChoiceAnswer {
-  std::vector<TakeGroup> groups;
-  std::vector<TakeDrop> drop;
-  std::vector<std::pair<std::size_t, std::string>> gloss;
-};
 
 // One stretch of the source that stays.
 struct KeepSpan {

@@ -280,7 +280,7 @@ std::vector<PlanItem> filler_cuts(const std::vector<TranscriptWord>& words, cons
     const std::size_t k =
         static_cast<std::size_t>(std::upper_bound(lv.starts.begin(), lv.starts.end(), mid) - lv.starts.begin());
     if (k == 0 || mid > lv.ends[k - 1]) continue;
-    const double a = lv.spans[k - 1].first, b = lv.spans[k - 1].second;
+    const double a = lv.spans[k - 1].start, b = lv.spans[k - 1].end;
     if (b - a > (w.e - w.s) + 0.3) continue;  // part of longer speech
     const double g = std::max(squeezeTo, 0.0) / 2;
     auto prev = last_span_ending_before(lv, a);
@@ -315,9 +315,9 @@ std::vector<PlanItem> squeeze_pauses(double start, double end, const SpeechLevel
     if (end - start > o.squeezeOver) pauses.emplace_back(start, end);
   } else {
     double cursor = start;
-    for (auto k = static_cast<std::size_t>(j - lv.ends.begin()); k < lv.spans.size() && lv.spans[k].first < end; ++k) {
-      if (lv.spans[k].first - cursor > o.squeezeOver) pauses.emplace_back(cursor, lv.spans[k].first);
-      cursor = std::max(cursor, lv.spans[k].second);
+    for (auto k = static_cast<std::size_t>(j - lv.ends.begin()); k < lv.spans.size() && lv.spans[k].start < end; ++k) {
+      if (lv.spans[k].start - cursor > o.squeezeOver) pauses.emplace_back(cursor, lv.spans[k].start);
+      cursor = std::max(cursor, lv.spans[k].end);
     }
     if (end - cursor > o.squeezeOver) pauses.emplace_back(cursor, end);
   }
@@ -356,7 +356,7 @@ double quiet_level(const SpeechLevels& lv, std::size_t i, double floor) {
   double local = INFINITY;
   for (std::size_t k = lo; k < hi; ++k) local = std::min(local, lv.levels[k]);
   local = std::max(local, floor);
-  return std::max(lv.threshold - 4.0, local + 2.0);
+  return std::max(lv.threshold_db - 4.0, local + 2.0);
 }
 
 }  // namespace
@@ -384,8 +384,8 @@ LineCuts line_cuts(const Utterance& u, const CutOptions& o, SpeechLevels* levels
     end = u.end + o.padOut;
   } else {
     SpeechLevels& lv = *levels;
-    const double s = snap_to_speech(lv, u.start, 0.6, SnapSide::Start);
-    const double e = snap_to_speech(lv, u.end, 0.6, SnapSide::End);
+    const double s = snap_to_speech(lv, u.start, 0.6, SpeechSide::start);
+    const double e = snap_to_speech(lv, u.end, 0.6, SpeechSide::end);
     if (e - s < 0.08) {
       start = u.start;
       end = u.end;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "cut/options.h"
-#include "cut/speech_levels_stub.h"  // TEMPORARY: "cut/speech.h" once it is on main
+#include "cut/speech.h"
 #include "cut/utter.h"
 
 namespace snipora::cut {

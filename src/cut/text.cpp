@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <unordered_set>
 
 #include "common/utf8.h"
 #include "cut/difflib.h"

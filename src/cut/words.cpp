@@ -77,7 +77,10 @@ Error bad_type(const json& v, const char* expected, std::size_t index) {
 
 Result<double> read_number(const json& v, std::size_t index) {
   if (!v.is_number()) return bad_type(v, "a number", index);
-  return v.get<double>();
+  double x = v.get<double>();
+  // Times and probabilities downstream are sorted and compared: only finite numbers are words.
+  if (!std::isfinite(x)) return fail("invalid value: number out of range at word " + std::to_string(index));
+  return x;
 }
 
 Result<std::optional<std::int64_t>> read_seg(const json& v, std::size_t index) {

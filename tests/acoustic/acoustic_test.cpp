@@ -105,7 +105,7 @@ TEST(CandidatePairs, BestEightPerLineAndMutual) {
     EXPECT_EQ(p.i, 0u);
     EXPECT_EQ(p.mutual, p.j <= 8) << p.j;  // in the best 8 of line 0 and of its own line
   }
-  for (std::size_t k = 1; k < found.pairs.size(); ++k) EXPECT_GE(found.pairs[k - 1].s, found.pairs[k].s);
+  for (std::size_t k = 1; k < found.pairs.size(); ++k) EXPECT_GE(found.pairs[k - 1]._s, found.pairs[k]._s);
   EXPECT_EQ(candidate_pairs_text(found), "10 pairs worth checking");
   CandidatePairs three;
   three.pairs.resize(3);

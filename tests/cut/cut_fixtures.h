@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "cut/speech_levels_stub.h"
+#include "cut/speech.h"
 #include "cut/utter.h"
 #include "cut/words.h"
 
@@ -54,7 +54,7 @@ inline SpeechLevels levels_for(const std::vector<std::pair<double, double>>& spe
                                const std::vector<std::pair<double, double>>& murmur = {}) {
   SpeechLevels lv;
   lv.hop = 0.02;
-  lv.threshold = -40.0;
+  lv.threshold_db = -40.0;
   const std::size_t m = static_cast<std::size_t>(std::llround(duration / lv.hop));
   lv.levels.assign(m, floor_db);
   for (const auto& [a, b] : murmur) {
@@ -70,10 +70,10 @@ inline SpeechLevels levels_for(const std::vector<std::pair<double, double>>& spe
   lv.duration = static_cast<double>(m) * lv.hop;
   std::size_t f = 0;
   while (f < m) {
-    if (lv.levels[f] >= lv.threshold) {
+    if (lv.levels[f] >= lv.threshold_db) {
       std::size_t g = f;
-      while (g < m && lv.levels[g] >= lv.threshold) ++g;
-      lv.spans.emplace_back(static_cast<double>(f) * lv.hop, static_cast<double>(g) * lv.hop);
+      while (g < m && lv.levels[g] >= lv.threshold_db) ++g;
+      lv.spans.push_back({static_cast<double>(f) * lv.hop, static_cast<double>(g) * lv.hop});
       lv.starts.push_back(static_cast<double>(f) * lv.hop);
       lv.ends.push_back(static_cast<double>(g) * lv.hop);
       f = g;

@@ -11,19 +11,19 @@ TEST(SnapToSpeech, Table) {
   ASSERT_EQ(lv.spans.size(), 2u);
   struct Case {
     double t;
-    SnapSide side;
+    SpeechSide side;
     double expected;
   } cases[] = {
-      {1.50, SnapSide::Start, 1.00}, {0.80, SnapSide::Start, 1.00}, {0.30, SnapSide::Start, 0.30},
-      {2.50, SnapSide::Start, 3.00}, {2.30, SnapSide::Start, 2.30}, {1.00, SnapSide::Start, 1.00},
-      {1.50, SnapSide::End, 2.00},   {1.30, SnapSide::End, 1.30},   {2.40, SnapSide::End, 2.00},
-      {2.70, SnapSide::End, 2.70},   {0.50, SnapSide::End, 0.50},   {3.00, SnapSide::End, 3.00},
+      {1.50, SpeechSide::start, 1.00}, {0.80, SpeechSide::start, 1.00}, {0.30, SpeechSide::start, 0.30},
+      {2.50, SpeechSide::start, 3.00}, {2.30, SpeechSide::start, 2.30}, {1.00, SpeechSide::start, 1.00},
+      {1.50, SpeechSide::end, 2.00},   {1.30, SpeechSide::end, 1.30},   {2.40, SpeechSide::end, 2.00},
+      {2.70, SpeechSide::end, 2.70},   {0.50, SpeechSide::end, 0.50},   {3.00, SpeechSide::end, 3.00},
   };
   for (const auto& c : cases)
     EXPECT_EQ(snap_to_speech(lv, c.t, 0.6, c.side), c.expected)
-        << c.t << (c.side == SnapSide::Start ? " start" : " end");
+        << c.t << (c.side == SpeechSide::start ? " start" : " end");
   SpeechLevels none;
-  EXPECT_EQ(snap_to_speech(none, 1.23, 0.6, SnapSide::Start), 1.23);
+  EXPECT_EQ(snap_to_speech(none, 1.23, 0.6, SpeechSide::start), 1.23);
 }
 
 TEST(NoiseFloor, PercentileAndCache) {

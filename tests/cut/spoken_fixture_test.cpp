@@ -44,7 +44,7 @@ std::vector<float> speak(const fs::path& dir, const std::string& word) {
 SpeechLevels measure(const std::vector<std::int16_t>& samples, double threshold) {
   SpeechLevels lv;
   lv.hop = 0.02;
-  lv.threshold = threshold;
+  lv.threshold_db = threshold;
   for (std::size_t f = 0; (f + 1) * 320 <= samples.size(); ++f) {
     double sum = 0;
     for (std::size_t k = f * 320; k < (f + 1) * 320; ++k) sum += static_cast<double>(samples[k]) * samples[k];
@@ -67,9 +67,9 @@ SpeechLevels measure(const std::vector<std::int16_t>& samples, double threshold)
     f = g;
   }
   for (const auto& [a, b] : runs) {
-    lv.spans.emplace_back(static_cast<double>(a) * lv.hop, static_cast<double>(b) * lv.hop);
-    lv.starts.push_back(lv.spans.back().first);
-    lv.ends.push_back(lv.spans.back().second);
+    lv.spans.push_back({static_cast<double>(a) * lv.hop, static_cast<double>(b) * lv.hop});
+    lv.starts.push_back(lv.spans.back().start);
+    lv.ends.push_back(lv.spans.back().end);
   }
   return lv;
 }

@@ -79,6 +79,8 @@ TEST(WordsJson, BadInputFailsWholly) {
       R"([{"w":"ok","s":1,"e":2}, 5])",             // a later bad element
       "null",
   };
+  // A value built in code may hold infinity; it is no word either.
+  EXPECT_FALSE(read_transcript_words(json::array({json{{"w", "a"}, {"s", INFINITY}, {"e", 2}}})).ok());
   for (const char* text : bad) {
     auto r = read_transcript_words(json::parse(text));
     EXPECT_FALSE(r.ok()) << text;

@@ -159,8 +159,13 @@ TEST(TakeChoice, PairsOfABatchAndMerging) {
 TEST(PairCheck, RequestsAndVerdicts) {
   EXPECT_EQ(clock_text(75.2), "1:15");
   EXPECT_EQ(clock_text(5), "0:05");
-  std::vector<KeepLine> lines;
-  for (int k = 0; k < 30; ++k) lines.push_back({std::string(k == 0 ? 300 : 10, 'x'), 10.0 * k});
+  std::vector<KeepSpan> lines;
+  for (int k = 0; k < 30; ++k) {
+    KeepSpan keep;
+    keep.text = std::string(k == 0 ? 300 : 10, 'x');
+    keep.start = 10.0 * k;
+    lines.push_back(keep);
+  }
   std::vector<KeepPair> pairs;
   for (std::size_t k = 0; k < 26; ++k) pairs.push_back({k, k + 1, 0.9, 0.9, 4.4});
   std::vector<std::string> users;
