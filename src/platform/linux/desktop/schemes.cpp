@@ -1,5 +1,6 @@
 // The web view's own schemes: app:// (the embedded front end), ipc:// (the command bridge),
 // localfile:// (byte ranges of local files) and zqmedia://.
+#include <strings.h>
 #include <gio/gio.h>
 #include <libsoup/soup.h>
 
@@ -7,6 +8,7 @@
 #include <memory>
 #include <thread>
 
+#include "shell/media.h"
 #include "platform/bridge_origin.h"
 #include "platform/linux/desktop/shell.h"
 #include "shell/assets.h"
@@ -228,11 +230,28 @@ void on_localfile(WebKitURISchemeRequest* req, gpointer) {
 
 // ---- zqmedia://: every request is served on a thread of its own.
 
+// Each media request is served on a thread of its own; the answer goes back on the main thread.
 void on_zqmedia(WebKitURISchemeRequest* req, gpointer) {
   g_object_ref(req);
-  std::thread([req] {
-    on_main_thread([req] {
-      respond(req, 404, "text/plain; charset=utf-8", "not available yet: zqmedia");
+  MediaRequest request;
+  const char* uri = webkit_uri_scheme_request_get_uri(req);
+  request.uri = uri ? uri : "";
+  if (SoupMessageHeaders* h = webkit_uri_scheme_request_get_http_headers(req)) {
+    SoupMessageHeadersIter it;
+    const char *name = nullptr, *value = nullptr;
+    soup_message_headers_iter_init(&it, h);
+    while (soup_message_headers_iter_next(&it, &name, &value)) request.headers.emplace(name, value);
+  }
+  std::thread([req, request = std::move(request)] {
+    MediaResponse answer = serve_media(request);
+    on_main_thread([req, answer = std::move(answer)] {
+      std::map<std::string, std::string> headers;
+      std::string mime = "application/octet-stream";
+      for (const auto& [k, v] : answer.headers) {
+        if (strcasecmp(k.c_str(), "Content-Type") == 0) mime = v;
+        else headers[k] = v;
+      }
+      respond(req, answer.status, mime, std::string(answer.body.begin(), answer.body.end()), headers);
       g_object_unref(req);
     });
   }).detach();
