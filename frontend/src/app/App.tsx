@@ -1,24 +1,61 @@
+// The application root: one screen at a time, the settings on the document, back and history.
 import { useEffect } from 'preact/hooks';
 import { effect } from '@preact/signals';
 import { saveSettings } from '../bridge';
 import { CreateScreen } from '../screens/Create';
+import { MakingScreen } from '../screens/Making';
 import { listenForDrops } from '../screens/pick';
-import { screen, settings } from '../screens/state';
 import { TabsScreen } from '../screens/Tabs';
+import { job, openProject, planRequest, screen, settings, settingsSheet, tab } from '../screens/state';
+import { ErrorBoundary } from './Boundary';
+import { EditorStandIn, PlanSheetStandIn } from './pending';
+import { RelinkSheet } from './Relink';
+import { applySettings, installBack, keepHistory, leaveEditor, showTabs, startUp } from './root';
 
 export function App() {
-  useEffect(() => listenForDrops(), []);
-  useEffect(
-    () =>
-      effect(() => {
-        const s = settings.value;
-        const root = document.documentElement.classList;
-        root.toggle('dark', s.theme !== 'light');
-        root.toggle('light', s.theme === 'light');
-        root.toggle('big', !!s.bigText);
-        saveSettings(s);
-      }),
-    [],
+  useEffect(() => {
+    void startUp();
+    const stopDrops = listenForDrops();
+    const stopBack = installBack();
+    let token = !!settings.value.licence;
+    const stopSettings = effect(() => {
+      const s = settings.value;
+      applySettings(s);
+      saveSettings(s);
+      if (s.licence && !token) showTabs('projects');
+      token = !!s.licence;
+    });
+    const stopHistory = effect(() => {
+      void screen.value;
+      void tab.value;
+      void settingsSheet.value;
+      keepHistory();
+    });
+    return () => {
+      stopDrops();
+      stopBack();
+      stopSettings();
+      stopHistory();
+    };
+  }, []);
+
+  const s = screen.value;
+  const plan = planRequest.value;
+  let body;
+  if (s === 'editor' && openProject.value) {
+    body = (
+      <ErrorBoundary where="editor" home={() => ((openProject.value = null), showTabs('projects'))}>
+        <EditorStandIn project={openProject.value} onBack={() => void leaveEditor()} onChange={(p) => (openProject.value = p)} />
+      </ErrorBoundary>
+    );
+  } else if (s === 'making' && job.value) body = <MakingScreen />;
+  else if (s === 'create' || s === 'find' || s === 'takes') body = <CreateScreen />;
+  else body = <TabsScreen />;
+  return (
+    <>
+      {body}
+      <RelinkSheet />
+      {plan && <PlanSheetStandIn onAnswer={plan.done} />}
+    </>
   );
-  return screen.value === 'create' ? <CreateScreen /> : <TabsScreen />;
 }

@@ -1,5 +1,39 @@
+// Page start: the global error hooks, the crash log of the last run, then the application.
 import { render } from 'preact';
+import { invoke } from '../bridge';
+import { flushOnLeave, flushSave, logProblem } from '../store';
+import '../theme/fonts';
+import '../theme/theme.css';
 import { App } from './App';
-import './app.css';
+import { ErrorBoundary } from './Boundary';
+import { Consent } from './Consent';
+import { Splash } from './Splash';
 
-render(<App />, document.getElementById('root')!);
+function capture(where: string, error: unknown): void {
+  void flushSave()
+    .catch(() => {})
+    .then(() => logProblem(where, error));
+}
+
+window.addEventListener('error', (e) => capture('window', e.error ?? e.message));
+window.addEventListener('unhandledrejection', (e) => capture('promise', e.reason));
+flushOnLeave();
+
+void invoke('last_crash')
+  .then((text) => {
+    if (typeof text === 'string' && text) return logProblem('native crash', text);
+  })
+  .catch(() => {});
+
+render(
+  <>
+    <ErrorBoundary where="app">
+      <App />
+    </ErrorBoundary>
+    <Splash />
+    <ErrorBoundary where="consent">
+      <Consent />
+    </ErrorBoundary>
+  </>,
+  document.getElementById('root')!,
+);

@@ -1,40 +1,93 @@
 // Turning a picked or dropped path into the video of the create screen.
 import { listen, pickFiles } from '../bridge';
+import { startFromCreate } from '../app/root';
+import { withTransition } from '../theme/motion';
 import { formatForSize, nameWithoutExtension, sourceFromPath } from './source';
-import { format, hovering, message, opening, picked, screen, videoName } from './state';
+import { format, hovering, message, notes, opening, picked, pool, screen, title, videoName, voiceover } from './state';
 
-function readMetadata(url: string): void {
-  if (!url || typeof document === 'undefined') return;
+const AUTO_START_MS = 2500;
+
+// Reads the size with a hidden video element; calls `done` once, when it is known or failed.
+function readMetadata(url: string, done: () => void): void {
+  if (!url || typeof document === 'undefined') return done();
   const video = document.createElement('video');
   video.preload = 'metadata';
   video.muted = true;
-  video.onloadedmetadata = () => {
-    if (picked.value?.url === url && video.videoWidth > 0) format.value = formatForSize(video.videoWidth, video.videoHeight);
+  const finish = () => {
+    video.onloadedmetadata = video.onerror = null;
     video.removeAttribute('src');
     video.load();
+    done();
   };
+  video.onloadedmetadata = () => {
+    if (picked.value?.url === url && video.videoWidth > 0) format.value = formatForSize(video.videoWidth, video.videoHeight);
+    finish();
+  };
+  video.onerror = finish;
   video.src = url;
 }
 
-export function usePath(path: string): void {
+export function usePath(path: string, autoStart = false): void {
   const source = sourceFromPath(path);
   picked.value = source;
   message.value = '';
-  screen.value = 'create';
+  if (!autoStart) withTransition(() => (screen.value = 'create'));
   if (!videoName.value) videoName.value = nameWithoutExtension(source.name);
-  readMetadata(source.url);
+  let started = false;
+  const go = () => {
+    if (!autoStart || started || picked.value !== source) return;
+    started = true;
+    void startFromCreate('');
+  };
+  const timer = autoStart ? setTimeout(go, AUTO_START_MS) : null;
+  readMetadata(source.url, () => {
+    if (timer) clearTimeout(timer);
+    go();
+  });
 }
 
-export async function chooseVideo(): Promise<void> {
+// The home screen's "Choose a video" starts the make on its own; the create screen's does not.
+export async function chooseVideo(autoStart = false): Promise<void> {
   if (opening.value) return;
+  if (autoStart) {
+    pool.value = [];
+    voiceover.value = null;
+    notes.value = [];
+    videoName.value = '';
+    title.value = '';
+  }
   opening.value = true;
   try {
     const paths = await pickFiles('video');
-    if (paths.length) usePath(paths[0]);
+    if (paths.length) usePath(paths[0], autoStart);
   } catch (e) {
     message.value = e instanceof Error ? e.message : String(e);
   } finally {
     opening.value = false;
+  }
+}
+
+const IMAGE_EXT = /\.(jpe?g|png|webp|heic)$/i;
+
+export async function addOwnBroll(): Promise<void> {
+  try {
+    const paths = await pickFiles('media', true);
+    const items = paths.map((path) => {
+      const s = sourceFromPath(path);
+      return { key: 'pool:' + path, name: s.name, path, url: s.url, type: IMAGE_EXT.test(path) ? ('image' as const) : ('video' as const) };
+    });
+    if (items.length) pool.value = [...pool.value, ...items];
+  } catch (e) {
+    message.value = e instanceof Error ? e.message : String(e);
+  }
+}
+
+export async function addVoiceover(): Promise<void> {
+  try {
+    const paths = await pickFiles('audio');
+    if (paths.length) voiceover.value = sourceFromPath(paths[0]);
+  } catch (e) {
+    message.value = e instanceof Error ? e.message : String(e);
   }
 }
 

@@ -1,0 +1,12 @@
+import { fileURLToPath } from 'node:url';
+import { defineConfig } from 'vitest/config';
+
+// Node tests of the projects store, autosave, problems log and the screens' small rules.
+export default defineConfig({
+  root: fileURLToPath(new URL('../..', import.meta.url)),
+  esbuild: { jsx: 'automatic', jsxImportSource: 'preact' },
+  test: {
+    include: ['tests/app/**/*.test.ts'],
+    environment: 'node',
+  },
+});
