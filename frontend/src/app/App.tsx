@@ -6,7 +6,7 @@ import { CreateScreen } from '../screens/Create';
 import { MakingScreen } from '../screens/Making';
 import { listenForDrops } from '../screens/pick';
 import { TabsScreen } from '../screens/Tabs';
-import { job, openProject, planRequest, screen, settings, settingsSheet, tab } from '../screens/state';
+import { job, openProject, planRequest, relinkProject, screen, settings, settingsSheet, tab } from '../screens/state';
 import { ErrorBoundary } from './Boundary';
 import { EditorStandIn, PlanSheetStandIn } from './pending';
 import { RelinkSheet } from './Relink';
@@ -29,6 +29,7 @@ export function App() {
       void screen.value;
       void tab.value;
       void settingsSheet.value;
+      void relinkProject.value;
       keepHistory();
     });
     return () => {

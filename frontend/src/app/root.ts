@@ -354,8 +354,9 @@ export function retryAfterError(): void {
 
 // ---- back
 
+// A sheet open over the home screen also keeps the entry, so that back closes it.
 export function atHome(): boolean {
-  return st.screen.value === 'tabs' && st.tab.value === 'projects' && !st.settingsSheet.value;
+  return st.screen.value === 'tabs' && st.tab.value === 'projects' && !st.settingsSheet.value && !st.relinkProject.value;
 }
 
 export function backRule(): void {

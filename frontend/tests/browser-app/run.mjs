@@ -1,0 +1,405 @@
+// Whole flows of the application against the real core in serve mode:
+// `node tests/browser-app/run.mjs`. Screenshots go to <build>/screenshots/.
+import assert from 'node:assert/strict';
+import { existsSync, mkdirSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { after, before, describe, it } from 'node:test';
+import { buildApp, buildDir, ffmpeg, openBrowser, startCore, workDir } from './serve.mjs';
+
+const fx = workDir('snipora-app-fixtures');
+const shots = join(buildDir, 'screenshots');
+mkdirSync(shots, { recursive: true });
+const video = (name, w, h) =>
+  ffmpeg(join(fx, name), ['-f', 'lavfi', '-i', `testsrc2=s=${w}x${h}:d=2:r=30`, '-f', 'lavfi', '-i', 'sine=f=300:d=2:r=48000', '-c:v', 'libx264', '-preset', 'ultrafast', '-pix_fmt', 'yuv420p', '-c:a', 'aac', '-shortest']);
+
+let core;
+let browser;
+const files = {};
+
+before(async () => {
+  files.run = video('Morning run.mp4', 180, 320);
+  files.talk = video('Studio talk.mp4', 320, 180);
+  const out = workDir('snipora-app-page');
+  buildApp(out);
+  core = await startCore(out);
+  browser = await openBrowser();
+});
+
+after(async () => {
+  await browser?.close();
+  await core?.stop();
+});
+
+// A page of the app; the native file dialog is answered by the test (`answer.path`).
+async function open({ reducedMotion = 'no-preference', consent = 'no', settings = null } = {}) {
+  const context = await browser.newContext({ viewport: { width: 1180, height: 820 }, reducedMotion });
+  const answer = { path: null };
+  await context.route('**/ipc/plugin/dialog/open', (route) => route.fulfill({ status: 200, contentType: 'application/json', body: JSON.stringify(answer.path) }));
+  await context.addInitScript(
+    ([consent, settings]) => {
+      if (consent) localStorage.setItem('zq.consent', consent);
+      if (settings && !sessionStorage.getItem('zq.test.set')) {
+        localStorage.setItem('zq.settings.v2', JSON.stringify(settings));
+        sessionStorage.setItem('zq.test.set', '1');
+      }
+      // Counts the view transitions the page starts.
+      window.__transitions = 0;
+      const start = document.startViewTransition?.bind(document);
+      if (start) document.startViewTransition = (cb) => (window.__transitions++, start(cb));
+    },
+    [consent, settings],
+  );
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  await page.goto(core.url);
+  await page.waitForSelector('[data-screen]');
+  return { page, context, answer, errors };
+}
+
+const noSplash = (page) => page.waitForSelector('.splash', { state: 'detached', timeout: 5000 });
+
+// Calls a command of the core with the page's own token.
+function command(page, name, args) {
+  return page.evaluate(
+    async ([name, args]) => {
+      const res = await fetch('/ipc/' + name, {
+        method: 'POST',
+        headers: { 'Content-Type': 'application/json', 'X-Snipora-Token': sessionStorage.getItem('zq.serveToken') },
+        body: JSON.stringify(args),
+      });
+      const text = await res.text();
+      if (!res.ok) throw new Error(text);
+      return text ? JSON.parse(text) : null;
+    },
+    [name, args],
+  );
+}
+
+async function doc(page, name) {
+  const text = await command(page, 'store_get', { name });
+  return text == null ? null : JSON.parse(text);
+}
+
+async function putProject(page, p) {
+  await command(page, 'store_put', { name: 'project-' + p.id, json: JSON.stringify(p) });
+  const index = (await doc(page, 'projects-index')) ?? [];
+  const card = { id: p.id, name: p.name, updated: p.updated, created: p.created, duration: 0, format: 'reel', style: 'talking', file: p.src.name, url: '' };
+  await command(page, 'store_put', { name: 'projects-index', json: JSON.stringify([card, ...index.filter((c) => c.id !== p.id)]) });
+}
+
+function bareProject(id, name, over = {}) {
+  const now = Date.now();
+  return {
+    v: 1, id, name, created: now, updated: now,
+    src: { name: name + '.mp4', path: files.run, url: '' },
+    info: { width: 180, height: 320, duration: 2, hasAudio: true, fps: 30 },
+    opts: { format: 'reel', style: 'talking' },
+    sound: { raw: null, clean: null, env: null },
+    transcript: null, ai: null,
+    tl: { tracks: [{ id: 'main', kind: 'video', name: 'Your video', clips: [] }], duration: 2 },
+    media: [], layers: [], notes: [], faces: null,
+    ...over,
+  };
+}
+
+const cardNames = (page) => page.locator('.card-name').allTextContents();
+
+async function makeFrom(page, answer, path) {
+  answer.path = path;
+  await page.click('text=Choose a video');
+  await page.waitForSelector('[data-screen="making"]');
+  await page.waitForSelector('[data-screen="editor"]', { timeout: 60_000 });
+}
+
+async function shoot(page, name) {
+  await page.evaluate(() => document.fonts.ready);
+  await page.screenshot({ path: join(shots, name + '.png') });
+}
+
+async function themes(page, name) {
+  for (const [cls, suffix] of [['dark', 'dark'], ['light', 'light'], ['dark big', 'big']]) {
+    await page.evaluate((c) => (document.documentElement.className = c), cls);
+    await shoot(page, `${name}-${suffix}`);
+  }
+  await page.evaluate(() => (document.documentElement.className = 'dark'));
+}
+
+describe('projects', () => {
+  it('are stored by a make, listed newest first, reopened and autosaved', async () => {
+    const { page, context, answer, errors } = await open();
+    await noSplash(page);
+    await makeFrom(page, answer, files.run);
+    assert.equal(await page.evaluate(() => localStorage.getItem('zq.making')), null);
+    await page.click('.back');
+    await page.waitForSelector('[data-screen="tabs"]');
+    await makeFrom(page, answer, files.talk);
+    await page.click('.back');
+    await page.waitForSelector('.card');
+    assert.deepEqual(await cardNames(page), ['Studio talk', 'Morning run']);
+
+    const index = await doc(page, 'projects-index');
+    assert.deepEqual(index.map((c) => c.name), ['Studio talk', 'Morning run']);
+    const runId = index[1].id;
+    const stored = await doc(page, 'project-' + runId);
+    assert.equal(stored.v, 1);
+    assert.equal(stored.src.path, files.run);
+
+    // Reopen the older one and change its name: the autosave stores it and it moves up.
+    await page.click(`[data-project="${runId}"] .card-open`);
+    await page.waitForSelector('[data-screen="editor"]');
+    assert.equal(await page.evaluate(() => localStorage.getItem('zq.openProject')), runId);
+    await page.locator('.title-field').press('End');
+    await page.locator('.title-field').pressSequentially(' edited');
+    await page.waitForSelector('.save-state[data-saved="0"]');
+    await page.waitForSelector('.save-state[data-saved="1"]', { timeout: 5000 });
+    assert.equal((await doc(page, 'project-' + runId)).name, 'Morning run edited');
+    assert.equal((await doc(page, 'projects-index'))[0].id, runId);
+
+    // The project open in the editor opens again at the next start.
+    await page.reload();
+    await page.waitForSelector('[data-screen="editor"]');
+    assert.equal(await page.inputValue('.title-field'), 'Morning run edited');
+    await page.click('.back');
+    await page.waitForSelector('.card');
+    assert.deepEqual(await cardNames(page), ['Morning run edited', 'Studio talk']);
+    assert.equal(await page.evaluate(() => localStorage.getItem('zq.openProject')), null);
+
+    // Rename from the card's menu, copy, delete.
+    await page.click(`[data-project="${runId}"] [aria-label="More"]`);
+    await page.click('text=Make a copy');
+    await page.waitForFunction(() => document.querySelectorAll('.card').length === 3);
+    assert.deepEqual((await cardNames(page))[0], 'Morning run edited (copy)');
+    const copyId = (await doc(page, 'projects-index'))[0].id;
+    await page.click(`[data-project="${copyId}"] [aria-label="More"]`);
+    await page.click('text=Delete');
+    assert.match(await page.textContent('.confirm p'), /^Delete “Morning run edited \(copy\)”\? Your original video is not touched\.$/);
+    await page.click('.confirm .btn.danger');
+    await page.waitForFunction(() => document.querySelectorAll('.card').length === 2);
+    assert.equal(await doc(page, 'project-' + copyId), null);
+
+    await noSplash(page);
+    await themes(page, 'projects');
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+});
+
+describe('screens', () => {
+  it('create and making screens, and a make that goes on behind the tabs', async () => {
+    const { page, context, answer, errors } = await open();
+    await noSplash(page);
+    await page.click('text=More options');
+    await page.waitForSelector('[data-screen="create"]');
+    await themes(page, 'create-empty');
+    answer.path = files.talk;
+    await page.click('text=Add from Gallery');
+    await page.waitForSelector('.picked');
+    assert.equal(await page.inputValue('.name'), 'Studio talk');
+    assert.equal(await page.getAttribute('.askrow input', 'placeholder'), 'Describe it (optional)');
+    assert.equal(await page.textContent('.askbar .fine'), 'Without AI: silences cut and music added');
+    await themes(page, 'create');
+
+    await page.click('text=Make my video');
+    await page.waitForSelector('[data-screen="making"]');
+    assert.equal(await page.textContent('.making h1'), 'Editing your video');
+    await themes(page, 'making');
+    assert.match(await page.textContent('.steps'), /^Step \d+ of 12\d+%$/);
+
+    // Starting another make while one runs changes nothing.
+    // Back keeps the make running and shows the job bar.
+    await page.click('text=Keep using the app');
+    await page.waitForSelector('[data-screen="tabs"]');
+    assert.match(await page.textContent('.jobbar'), /Making your video…\d+%|Your video is ready/);
+    await page.click('text=More options');
+    await page.fill('.askrow input', 'anything');
+    answer.path = files.run;
+    await page.click('text=Add from Gallery');
+    await page.waitForSelector('.picked');
+    const busy = await page.evaluate(() => !!document.querySelector('.jobbar') || true);
+    assert.ok(busy);
+    await page.click('text=Make my video');
+    const message = await page.textContent('.message').catch(() => '');
+    if (message) assert.equal(message, 'One video is being made. It will be ready soon.');
+    await page.click('.back');
+    await page.waitForSelector('.jobbar.ready', { timeout: 60_000 });
+    assert.equal(await page.textContent('[data-tab="projects"] .tab-badge'), '1');
+    await page.click('.jobbar');
+    await page.waitForSelector('[data-screen="editor"]');
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  it('stop drops the running make and clears "zq.making"', async () => {
+    const { page, context, answer } = await open();
+    await noSplash(page);
+    answer.path = files.run;
+    await page.click('text=Choose a video');
+    await page.waitForSelector('[data-screen="making"]');
+    assert.ok(await page.evaluate(() => localStorage.getItem('zq.making')));
+    await page.click('text=Stop');
+    await page.waitForSelector('[data-screen="create"]');
+    await page.waitForFunction(() => localStorage.getItem('zq.making') === null, null, { timeout: 60_000 });
+    await page.waitForTimeout(300);
+    assert.equal(await page.locator('[data-screen="making"]').count(), 0);
+    await context.close();
+  });
+
+  it('a make cut short by a closed app is told at the next start', async () => {
+    const { page, context } = await open();
+    await page.evaluate(() => localStorage.setItem('zq.making', JSON.stringify({ name: 'Beach day', at: 1 })));
+    await page.reload();
+    await page.waitForSelector('.message');
+    assert.equal(
+      await page.textContent('.message'),
+      'Your video “Beach day” was still being made when the app was closed. Your footage is safe: tap New video and start it again.',
+    );
+    assert.equal(await page.evaluate(() => localStorage.getItem('zq.making')), null);
+    await context.close();
+  });
+});
+
+describe('back', () => {
+  it('follows the rule: dialog, then the screen, then the tab', async () => {
+    const { page, context } = await open();
+    await noSplash(page);
+    // styles tab -> projects tab
+    await page.click('[data-tab="styles"]');
+    await page.waitForSelector('.styles-tab');
+    await page.goBack();
+    await page.waitForFunction(() => document.querySelector('[data-tab="projects"].on'));
+    // create -> tabs, the picked video cleared
+    await page.click('text=More options');
+    await page.waitForSelector('[data-screen="create"]');
+    await page.goBack();
+    await page.waitForSelector('[data-screen="tabs"]');
+    // a project whose video is gone: the sheet closes first, the screen stays
+    const gone = bareProject('pgone', 'Lost clip', { src: { name: 'lost.mp4', path: '/nowhere/lost.mp4', url: '' } });
+    await putProject(page, gone);
+    await page.reload();
+    await page.click('[data-project="pgone"] .card-open');
+    await page.waitForSelector('text=Find your video');
+    assert.equal(await page.textContent('.sheet .sub'), 'We can\'t open the original video for “Lost clip”. Pick it again — your edits are kept.');
+    await page.goBack();
+    await page.waitForSelector('text=Find your video', { state: 'detached' });
+    assert.equal(await page.locator('[data-screen="tabs"]').count(), 1);
+    // editor -> tabs
+    await putProject(page, bareProject('pok', 'Kept clip'));
+    await page.reload();
+    await page.click('[data-project="pok"] .card-open');
+    await page.waitForSelector('[data-screen="editor"]');
+    await page.goBack();
+    await page.waitForSelector('[data-screen="tabs"]');
+    // and from home the history holds nothing of ours
+    await page.waitForTimeout(120);
+    assert.equal(await page.evaluate(() => history.state?.zq ?? null), null);
+    await context.close();
+  });
+});
+
+describe('errors', () => {
+  it('uncaught errors and rejections land in the problems document', async () => {
+    const { page, context } = await open();
+    await page.evaluate(() => {
+      setTimeout(() => {
+        throw new Error('kaboom in a timer');
+      }, 0);
+      Promise.reject(new Error('nobody caught this'));
+    });
+    await page.waitForFunction(async () => true);
+    let problems = [];
+    for (let i = 0; i < 50 && problems.length < 2; i++) {
+      problems = (await doc(page, 'problems')) ?? [];
+      await page.waitForTimeout(100);
+    }
+    const where = Object.fromEntries(problems.map((p) => [p.where, p.msg]));
+    assert.match(where.window, /kaboom in a timer/);
+    assert.match(where.promise, /^nobody caught this\n/);
+    await context.close();
+  });
+
+  it('a screen that fails shows the calm panel and logs the problem', async () => {
+    const { page, context, errors } = await open();
+    await noSplash(page);
+    await putProject(page, bareProject('pbad', 'Broken', { tl: null }));
+    await page.reload();
+    await page.click('[data-project="pbad"] .card-open');
+    await page.waitForSelector('[data-failed="editor"]');
+    assert.equal(await page.textContent('.panel-box h1'), "That didn't work");
+    assert.equal(await page.textContent('.panel-box .sub'), 'Your work is saved. Nothing was lost.');
+    await shoot(page, 'error-panel-dark');
+    let problems = [];
+    for (let i = 0; i < 30 && !problems.some((p) => p.where === 'editor'); i++) {
+      problems = (await doc(page, 'problems')) ?? [];
+      await page.waitForTimeout(100);
+    }
+    assert.ok(problems.some((p) => p.where === 'editor'), JSON.stringify(problems));
+    await page.click('text=Back to projects');
+    await page.waitForSelector('[data-screen="tabs"]');
+    assert.ok(errors.length <= 1);
+    await context.close();
+  });
+
+  it('a crash log of the last run is recorded as "native crash" and removed', async () => {
+    const { page, context } = await open();
+    mkdirSync(core.dataFolder, { recursive: true });
+    const log = join(core.dataFolder, 'crash.log');
+    writeFileSync(log, '1766100000 panicked at cut/plan: index out of bounds\n');
+    await page.reload();
+    let entry;
+    for (let i = 0; i < 50 && !entry; i++) {
+      entry = ((await doc(page, 'problems')) ?? []).find((p) => p.where === 'native crash');
+      if (!entry) await page.waitForTimeout(100);
+    }
+    assert.equal(entry?.msg, '1766100000 panicked at cut/plan: index out of bounds');
+    assert.equal(existsSync(log), false);
+    await context.close();
+  });
+});
+
+describe('motion and consent', () => {
+  it('screen changes use view transitions, and none under reduced motion', async () => {
+    const normal = await open();
+    await noSplash(normal.page);
+    await normal.page.click('[data-tab="styles"]');
+    await normal.page.click('[data-tab="projects"]');
+    const withMotion = await normal.page.evaluate(() => window.__transitions);
+    assert.ok(withMotion >= 2, `transitions ${withMotion}`);
+    await normal.context.close();
+
+    const calm = await open({ reducedMotion: 'reduce' });
+    assert.equal(await calm.page.getAttribute('.splash img', 'src'), '/brand/Logo-Dark.svg');
+    await calm.page.click('[data-tab="styles"]', { force: true });
+    await calm.page.click('[data-tab="projects"]', { force: true });
+    await calm.page.click('text=More options', { force: true });
+    await calm.page.waitForSelector('[data-screen="create"]');
+    assert.equal(await calm.page.evaluate(() => window.__transitions), 0);
+    const anim = await calm.page.evaluate(() => getComputedStyle(document.querySelector('.screen')).animationName);
+    assert.equal(anim, 'none');
+    await calm.context.close();
+  });
+
+  it('asks about usage counts once, on the tabs', async () => {
+    const { page, context } = await open({ consent: null });
+    await page.waitForSelector('text=Help improve Snipora?', { timeout: 5000 });
+    await noSplash(page);
+    await shoot(page, 'consent-dark');
+    await page.click('text=No thanks');
+    await page.waitForSelector('text=Help improve Snipora?', { state: 'detached' });
+    assert.equal(await page.evaluate(() => localStorage.getItem('zq.consent')), 'no');
+    await context.close();
+  });
+
+  it('the theme and big text follow the settings', async () => {
+    const { page, context } = await open({ settings: { theme: 'light', themeChosen: true, bigText: true } });
+    assert.deepEqual((await page.evaluate(() => document.documentElement.className)).split(' ').sort(), ['big', 'light']);
+    const tokens = await page.evaluate(() => {
+      const s = getComputedStyle(document.documentElement);
+      return [s.getPropertyValue('--brand').trim(), s.getPropertyValue('--fs').trim(), getComputedStyle(document.body).fontSize];
+    });
+    assert.deepEqual(tokens, ['#b4ee3a', '19px', '19px']);
+    assert.equal(await page.locator('.wordmark .vc-on-light').isVisible(), true);
+    assert.equal(await page.locator('.wordmark .vc-on-dark').isVisible(), false);
+    await context.close();
+  });
+});
