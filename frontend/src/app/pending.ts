@@ -46,7 +46,7 @@ export interface MakeInput {
 }
 
 // Stand-in pace per step; the real make takes as long as the work.
-const STAND_IN_STEP_MS = 350;
+const STAND_IN_STEP_MS = 500;
 
 export async function makeVideo(input: MakeInput): Promise<ProjectRecord> {
   for (const step of MAKE_STEPS) {

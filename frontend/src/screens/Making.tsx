@@ -11,7 +11,7 @@ import { MAKE_STEPS } from '../app/pending';
 function Hero({ url, format, ready }: { url: string; format: string; ready: boolean }) {
   const video = useRef<HTMLVideoElement>(null);
   return (
-    <div class={'making-hero hero' + (ready ? ' ready' : '')} style={{ aspectRatio: ASPECTS[format] ?? '9 / 16' }}>
+    <div class={'making-hero hero f-' + format + (ready ? ' ready' : '')} style={{ aspectRatio: ASPECTS[format] ?? '9 / 16' }}>
       {url ? (
         <video
           ref={video}
@@ -65,7 +65,7 @@ export function MakingScreen() {
             </div>
           </div>
         ) : (
-          <div class="making-grid">
+          <div class={'making-grid f-' + j.format}>
             <Hero url={j.url} format={j.format} ready={!!j.ready} />
             <div class="making-side">
               <BrandMark size={56} busy={!j.ready} play={j.ready ? 1 : 0} />

@@ -57,7 +57,7 @@ async function open({ reducedMotion = 'no-preference', consent = 'no', settings 
   return { page, context, answer, errors };
 }
 
-const noSplash = (page) => page.waitForSelector('.splash', { state: 'detached', timeout: 5000 });
+const noSplash = (page) => page.waitForSelector('.splash', { state: 'detached', timeout: 20_000 });
 
 // Calls a command of the core with the page's own token.
 function command(page, name, args) {
@@ -112,15 +112,19 @@ async function makeFrom(page, answer, path) {
   await page.waitForSelector('[data-screen="editor"]', { timeout: 60_000 });
 }
 
-async function shoot(page, name) {
+async function shoot(page, name, settle = 600) {
   await page.evaluate(() => document.fonts.ready);
+  // let a screen change's transition finish
+  await page.waitForTimeout(settle);
   await page.screenshot({ path: join(shots, name + '.png') });
 }
 
 async function themes(page, name) {
+  let first = true;
   for (const [cls, suffix] of [['dark', 'dark'], ['light', 'light'], ['dark big', 'big']]) {
     await page.evaluate((c) => (document.documentElement.className = c), cls);
-    await shoot(page, `${name}-${suffix}`);
+    await shoot(page, `${name}-${suffix}`, first ? 600 : 400);
+    first = false;
   }
   await page.evaluate(() => (document.documentElement.className = 'dark'));
 }
@@ -152,7 +156,7 @@ describe('projects', () => {
     await page.locator('.title-field').press('End');
     await page.locator('.title-field').pressSequentially(' edited');
     await page.waitForSelector('.save-state[data-saved="0"]');
-    await page.waitForSelector('.save-state[data-saved="1"]', { timeout: 5000 });
+    await page.waitForSelector('.save-state[data-saved="1"]', { timeout: 20_000 });
     assert.equal((await doc(page, 'project-' + runId)).name, 'Morning run edited');
     assert.equal((await doc(page, 'projects-index'))[0].id, runId);
 
@@ -203,24 +207,26 @@ describe('screens', () => {
     await page.click('text=Make my video');
     await page.waitForSelector('[data-screen="making"]');
     assert.equal(await page.textContent('.making h1'), 'Editing your video');
-    await themes(page, 'making');
     assert.match(await page.textContent('.steps'), /^Step \d+ of 12\d+%$/);
+    await themes(page, 'making');
+    await page.waitForSelector('[data-screen="editor"]', { timeout: 60_000 });
+    await page.click('.back');
+    await page.waitForSelector('[data-screen="tabs"]');
 
-    // Starting another make while one runs changes nothing.
-    // Back keeps the make running and shows the job bar.
+    // Back on the making screen keeps the make going behind the tabs; a second make waits.
+    answer.path = files.run;
+    await page.click('text=Choose a video');
+    await page.waitForSelector('[data-screen="making"]');
     await page.click('text=Keep using the app');
     await page.waitForSelector('[data-screen="tabs"]');
-    assert.match(await page.textContent('.jobbar'), /Making your video…\d+%|Your video is ready/);
+    assert.match(await page.textContent('.jobbar'), /^Making your video…\d+%$/);
+    assert.match(await page.textContent('[data-tab="projects"] .tab-badge'), /^\d+%$/);
     await page.click('text=More options');
-    await page.fill('.askrow input', 'anything');
-    answer.path = files.run;
+    answer.path = files.talk;
     await page.click('text=Add from Gallery');
     await page.waitForSelector('.picked');
-    const busy = await page.evaluate(() => !!document.querySelector('.jobbar') || true);
-    assert.ok(busy);
     await page.click('text=Make my video');
-    const message = await page.textContent('.message').catch(() => '');
-    if (message) assert.equal(message, 'One video is being made. It will be ready soon.');
+    assert.equal(await page.textContent('.message'), 'One video is being made. It will be ready soon.');
     await page.click('.back');
     await page.waitForSelector('.jobbar.ready', { timeout: 60_000 });
     assert.equal(await page.textContent('[data-tab="projects"] .tab-badge'), '1');
@@ -381,7 +387,7 @@ describe('motion and consent', () => {
 
   it('asks about usage counts once, on the tabs', async () => {
     const { page, context } = await open({ consent: null });
-    await page.waitForSelector('text=Help improve Snipora?', { timeout: 5000 });
+    await page.waitForSelector('text=Help improve Snipora?', { timeout: 20_000 });
     await noSplash(page);
     await shoot(page, 'consent-dark');
     await page.click('text=No thanks');

@@ -15,6 +15,10 @@ afterAll(async () => {
 test('tabs, the create screen and the theme from the settings', async () => {
   const { page } = s;
   await page.waitForSelector('[data-screen="tabs"]');
+  // The usage question is answered here; its own test is in tests/browser-app.
+  await page.evaluate(() => localStorage.setItem('zq.consent', 'no'));
+  await page.reload();
+  await page.waitForSelector('[data-screen="tabs"]');
   expect(await page.locator('.tabbar .tab').allTextContents()).toEqual(['Projects', 'New', 'Styles', 'Profile']);
   expect(await page.evaluate(() => document.documentElement.className)).toBe('dark');
 
