@@ -10,7 +10,7 @@ import { job, openProject, planRequest, relinkProject, screen, settings, setting
 import { ErrorBoundary } from './Boundary';
 import { EditorStandIn, PlanSheetStandIn } from './pending';
 import { RelinkSheet } from './Relink';
-import { applySettings, installBack, keepHistory, leaveEditor, showTabs, startUp } from './root';
+import { applySettings, closeBrokenProject, installBack, keepHistory, leaveEditor, showTabs, startUp } from './root';
 
 export function App() {
   useEffect(() => {
@@ -45,7 +45,7 @@ export function App() {
   let body;
   if (s === 'editor' && openProject.value) {
     body = (
-      <ErrorBoundary where="editor" home={() => ((openProject.value = null), showTabs('projects'))}>
+      <ErrorBoundary where="editor" home={closeBrokenProject}>
         <EditorStandIn project={openProject.value} onBack={() => void leaveEditor()} onChange={(p) => (openProject.value = p)} />
       </ErrorBoundary>
     );

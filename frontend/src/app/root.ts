@@ -8,6 +8,8 @@ import * as st from '../screens/state';
 import { wordCount } from '../screens/format';
 import { flushSave, listProjects, loadProject, saveProject } from '../store';
 import { withTransition } from '../theme/motion';
+import { makePreviewProxy } from '../media/proxy';
+import type { MediaSource } from '../media/input';
 import { countEvent, makePromo, makeVideo, MAKE_STEPS, myStyles, runBack, saveQueue, type MediaItem } from './pending';
 
 export const MAKING_KEY = 'zq.making';
@@ -53,6 +55,41 @@ function showEditor(p: ProjectRecord): void {
     st.openProject.value = p;
     st.screen.value = 'editor';
   });
+  ensureProxy(p);
+}
+
+// A project without a preview proxy gets one in the background; the open project and the
+// stored one take its address when it is ready.
+export function ensureProxy(p: ProjectRecord): void {
+  const src = p.src as MediaSource;
+  if (src.playUrl || !src.path || !p.info?.width) return;
+  void makePreviewProxy(src, p.info)
+    .then(async (made) => {
+      if (!made?.playUrl) return;
+      const open = st.openProject.value;
+      if (open?.id === p.id) st.openProject.value = { ...open, src: { ...open.src, playUrl: made.playUrl } };
+      const stored = await loadProject(p.id);
+      if (stored) await saveProject({ ...stored, src: { ...stored.src, playUrl: made.playUrl } });
+    })
+    .catch(() => {});
+}
+
+// A result of the gallery finder or the takes screen becomes the create screen's video.
+export function takeFoundVideo(r: { src: SourceVideo; style?: string; format?: st.MakeJob['format']; name?: string; title?: string; note?: string }): void {
+  st.picked.value = r.src;
+  if (r.style) st.style.value = r.style;
+  if (r.format) st.format.value = r.format as typeof st.format.value;
+  if (r.name) st.videoName.value = r.name;
+  if (r.title) st.title.value = r.title;
+  if (r.note) st.notes.value = [...st.notes.value, r.note];
+  withTransition(() => (st.screen.value = 'create'));
+}
+
+// The editor's error panel: close the project (it will not reopen at the next start).
+export function closeBrokenProject(): void {
+  local()?.removeItem(OPEN_KEY);
+  st.openProject.value = null;
+  showTabs('projects');
 }
 
 export async function openProjectById(id: string): Promise<void> {
@@ -141,6 +178,7 @@ export async function startUp(): Promise<void> {
     if (p && (await canOpenSource(p))) {
       st.openProject.value = p;
       st.screen.value = 'editor';
+      ensureProxy(p);
     } else {
       ls?.removeItem(OPEN_KEY);
       if (p) st.relinkProject.value = p;
@@ -262,6 +300,7 @@ async function runMake(video: SourceVideo, text: string): Promise<void> {
     if (!current()) return;
     if (st.videoName.value.trim()) project.name = st.videoName.value.trim();
     await saveProject(project);
+    ensureProxy(project);
     st.picked.value = null;
     st.pool.value = [];
     st.notes.value = [];

@@ -342,6 +342,8 @@ describe('errors', () => {
     assert.ok(problems.some((p) => p.where === 'editor'), JSON.stringify(problems));
     await page.click('text=Back to projects');
     await page.waitForSelector('[data-screen="tabs"]');
+    // the broken project does not reopen at the next start
+    assert.equal(await page.evaluate(() => localStorage.getItem('zq.openProject')), null);
     assert.ok(errors.length <= 1);
     await context.close();
   });
