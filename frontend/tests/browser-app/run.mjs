@@ -272,6 +272,7 @@ describe('back', () => {
     // styles tab -> projects tab
     await page.click('[data-tab="styles"]');
     await page.waitForSelector('.styles-tab');
+    await shoot(page, 'styles-dark');
     await page.goBack();
     await page.waitForFunction(() => document.querySelector('[data-tab="projects"].on'));
     // create -> tabs, the picked video cleared
