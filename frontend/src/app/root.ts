@@ -6,7 +6,7 @@ import type { ProjectRecord } from '../edit/model';
 import { sourceFromPath, type SourceVideo } from '../screens/source';
 import * as st from '../screens/state';
 import { wordCount } from '../screens/format';
-import { flushSave, listProjects, loadProject, saveProject } from '../store';
+import { flushSave, hasPendingSave, listProjects, loadProject, saveProject } from '../store';
 import { withTransition } from '../theme/motion';
 import { makePreviewProxy } from '../media/proxy';
 import type { MediaSource } from '../media/input';
@@ -120,16 +120,22 @@ export async function relinkPick(): Promise<void> {
   void refreshCards();
 }
 
+// The saves start before the screen changes (the pending project is taken at once), so the
+// tabs show without waiting for the store.
 export async function leaveEditor(): Promise<void> {
-  await flushSave();
+  // A pending change is stored by the flush, with its new time; an unchanged project is
+  // stored as it is, keeping its place in the list.
+  const changed = hasPendingSave();
+  const flushed = flushSave();
   const p = st.openProject.value;
-  if (p) await saveProject(p).catch(() => {});
+  const stored = p && !changed ? flushed.then(() => saveProject(p)).catch(() => {}) : flushed;
   local()?.removeItem(OPEN_KEY);
   withTransition(() => {
     st.screen.value = 'tabs';
     st.openProject.value = null;
   });
-  void refreshCards();
+  await stored;
+  await refreshCards();
 }
 
 export function showTabs(tab: st.Tab = 'projects'): void {
