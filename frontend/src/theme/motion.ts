@@ -8,7 +8,12 @@ export function reducedMotion(): boolean {
   }
 }
 
-type TransitionDoc = Document & { startViewTransition?: (cb: () => void) => unknown };
+interface Transition {
+  ready?: Promise<unknown>;
+  finished?: Promise<unknown>;
+  updateCallbackDone?: Promise<unknown>;
+}
+type TransitionDoc = Document & { startViewTransition?: (cb: () => void) => Transition | undefined };
 
 // Runs a screen change inside a view transition when the web view has them and motion is
 // welcome; otherwise at once. Answers whether a transition was used.
@@ -18,7 +23,9 @@ export function withTransition(change: () => void): boolean {
     change();
     return false;
   }
-  doc.startViewTransition(change);
+  const t = doc.startViewTransition(change);
+  // A transition cut short by the next one rejects its promises; that is no fault.
+  for (const p of [t?.ready, t?.finished, t?.updateCallbackDone]) p?.catch(() => {});
   return true;
 }
 

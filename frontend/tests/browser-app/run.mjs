@@ -133,6 +133,7 @@ describe('projects', () => {
   it('are stored by a make, listed newest first, reopened and autosaved', async () => {
     const { page, context, answer, errors } = await open();
     await noSplash(page);
+    await themes(page, 'home-empty');
     await makeFrom(page, answer, files.run);
     assert.equal(await page.evaluate(() => localStorage.getItem('zq.making')), null);
     await page.click('.back');
@@ -314,14 +315,16 @@ describe('errors', () => {
       Promise.reject(new Error('nobody caught this'));
     });
     await page.waitForFunction(async () => true);
+    const find = (list, where, text) => list.find((p) => p.where === where && p.msg.includes(text));
     let problems = [];
-    for (let i = 0; i < 50 && problems.length < 2; i++) {
+    for (let i = 0; i < 50 && !(find(problems, 'window', 'kaboom') && find(problems, 'promise', 'nobody')); i++) {
       problems = (await doc(page, 'problems')) ?? [];
       await page.waitForTimeout(100);
     }
-    const where = Object.fromEntries(problems.map((p) => [p.where, p.msg]));
-    assert.match(where.window, /kaboom in a timer/);
-    assert.match(where.promise, /^nobody caught this\n/);
+    assert.match(find(problems, 'window', 'kaboom')?.msg ?? '', /kaboom in a timer/);
+    assert.match(find(problems, 'promise', 'nobody')?.msg ?? '', /^nobody caught this\n/);
+    // nothing else of the earlier flows was logged (a skipped view transition is no problem)
+    assert.deepEqual(problems.filter((p) => !['kaboom', 'nobody'].some((t) => p.msg.includes(t))).map((p) => p.msg), []);
     await context.close();
   });
 
@@ -378,9 +381,11 @@ describe('motion and consent', () => {
 
     const calm = await open({ reducedMotion: 'reduce' });
     assert.equal(await calm.page.getAttribute('.splash img', 'src'), '/brand/Logo-Dark.svg');
-    await calm.page.click('[data-tab="styles"]', { force: true });
-    await calm.page.click('[data-tab="projects"]', { force: true });
-    await calm.page.click('text=More options', { force: true });
+    await calm.page.click('[data-tab="styles"]');
+    await calm.page.waitForSelector('.styles-tab');
+    await calm.page.click('[data-tab="projects"]');
+    await calm.page.waitForSelector('.home');
+    await calm.page.click('text=More options');
     await calm.page.waitForSelector('[data-screen="create"]');
     assert.equal(await calm.page.evaluate(() => window.__transitions), 0);
     const anim = await calm.page.evaluate(() => getComputedStyle(document.querySelector('.screen')).animationName);
