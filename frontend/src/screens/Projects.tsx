@@ -4,7 +4,7 @@ import { copyProject, deleteProject, loadProject, renameProject, type ProjectCar
 import { openProjectById, refreshCards } from '../app/root';
 import { keepThumbnail, saveQueue, thumbnailOf } from '../app/pending';
 import { Icon } from '../theme/icons';
-import { durationText, FORMAT_LABELS, scoreClass, updatedText } from './format';
+import { durationText, FORMAT_LABELS, sceneOf, sceneStyle, scoreClass, updatedText } from './format';
 import { cards } from './state';
 
 function Thumb({ card }: { card: ProjectCard }) {
@@ -12,8 +12,10 @@ function Thumb({ card }: { card: ProjectCard }) {
   if (img) return <img class="thumb" src={img} alt="" />;
   if (!card.url) {
     return (
-      <div class={'thumb blank f-' + card.format}>
-        <Icon name="play" size={20} />
+      <div class="thumb blank" style={sceneStyle(sceneOf(card.style))}>
+        <span class="thumb-play">
+          <Icon name="play" size={18} />
+        </span>
       </div>
     );
   }
