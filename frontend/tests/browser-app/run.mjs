@@ -153,7 +153,7 @@ describe('projects', () => {
     // Reopen the older one and change its name: the autosave stores it and it moves up.
     await page.click(`[data-project="${runId}"] .card-open`);
     await page.waitForSelector('[data-screen="editor"]');
-    assert.equal(await page.evaluate(() => localStorage.getItem('zq.openProject')), runId);
+    await page.waitForFunction((id) => localStorage.getItem('zq.openProject') === id, runId);
     await page.locator('.title-field').press('End');
     await page.locator('.title-field').pressSequentially(' edited');
     await page.waitForSelector('.save-state[data-saved="0"]');
