@@ -298,8 +298,9 @@ export async function makeVideo(input: MakeInput): Promise<ProjectRecord> {
     const graphicsOn = !!opts.graphics && opts.gfxMode !== 'off';
     const animSeconds = pictureSeconds(duration, opts)?.anim;
     const wantsAnimation = animSeconds === undefined || animSeconds > 0;
+    // The step itself is not in this build: its note stands for "no graphics were made".
     if (graphicsOn && wantsAnimation && transcript && edit) skip(SKIPPED.graphics);
-    if (!edit && graphicsOn) notes.push(NOTES.graphicsNeedAi);
+    else if (!edit && graphicsOn) notes.push(NOTES.graphicsNeedAi);
     else if (transcript && decisions && graphicsOn && wantsAnimation) notes.push(NOTES.noGraphics);
   } finally {
     setRunMeta(null);
