@@ -138,8 +138,19 @@ export function mergeScriptDecisions(d: Decisions, match: ScriptMatch): Decision
   };
 }
 
-// The director planned graphics that the first pass did not make; without a plan there are none.
-export async function secondGraphicsPass(plan: unknown): Promise<number> {
+// The director planned graphics that the first pass did not make. The director's plan and the
+// placement of graphics are not in this build, so no pass adds any.
+export async function secondGraphicsPass(
+  plan: unknown,
+  _timeline?: unknown,
+  _options?: StyleOptions,
+  _transcript?: Transcript | null,
+  _decisions?: Decisions | null,
+  _settings?: SettingsRecord,
+  _extra?: string,
+  _sight?: string,
+  _seed?: number,
+): Promise<number> {
   void plan;
   return 0;
 }
@@ -252,7 +263,7 @@ export async function makeVideo(input: MakeInput): Promise<ProjectRecord> {
           if (t.cut?.keeps.length) notes.push(NOTES.retakes(t.cut.removed.filter((r) => r.kind !== 'pause').length));
         } else notes.push(NOTES.noSpeech);
       } catch (e) {
-        if (!NO_SPEECH.includes(errText(e).trim())) throw e;
+        if (!NO_SPEECH.some((t) => errText(e).trim().startsWith(t))) throw e;
         notes.push(NOTES.noSpeech);
       }
     } else if (raw) notes.push(NOTES.silencesOnly);

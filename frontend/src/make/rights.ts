@@ -214,3 +214,36 @@ export function findInPool(query: string, want: Want, used: Set<string>): MediaI
   savePool(pool);
   return best.media;
 }
+
+// ---- what a save checks and lists
+
+export interface TimelineLike {
+  tracks: { kind: string; hidden?: boolean; clips: { kind: string; src?: string; credit?: string; montage?: boolean }[] }[];
+}
+
+// The media of every clip of every visible track except the main clips and clips without a
+// source; montage clips' sources are exempt from the people rule.
+export function mediaOfTimeline(tl: TimelineLike, media: Record<string, unknown>): { items: MediaItem[]; exempt: Set<string> } {
+  const items: MediaItem[] = [];
+  const exempt = new Set<string>();
+  for (const track of tl.tracks) {
+    if (track.hidden) continue;
+    for (const c of track.clips) {
+      if (c.kind === 'main' || !c.src || c.src === 'main') continue;
+      const known = media[c.src] as MediaItem | undefined;
+      const item: MediaItem = known
+        ? { ...known }
+        : { key: c.src, name: c.src.split(/[/\\:]/).filter(Boolean).pop() ?? c.src, type: c.kind === 'audio' ? 'audio' : 'video' };
+      if (!item.credit && c.credit) item.credit = c.credit;
+      if (c.montage) exempt.add(c.src);
+      items.push(item);
+    }
+  }
+  return { items, exempt };
+}
+
+// The save-time check: the failure text, or null when everything may be saved.
+export function saveRightsCheck(tl: TimelineLike, media: Record<string, unknown>, style: string, libraryCredit: LibraryCredit): string | null {
+  const { items, exempt } = mediaOfTimeline(tl, media);
+  return rightsMessage(rightsProblems(items, style, libraryCredit, exempt));
+}

@@ -221,3 +221,26 @@ describe('small rules of the make', () => {
     expect(m.bigwords.map((b) => b.id)).toEqual([5]);
   });
 });
+
+describe('the save-time check', () => {
+  const credits = (key: string) => (key === 'lib:song.mp3' ? 'Song by Snipora' : null);
+  const tl = (clips: { kind: string; src?: string; credit?: string; montage?: boolean }[], hidden = false) => ({
+    tracks: [{ kind: 'video', clips: [{ kind: 'main', src: 'main' }] }, { kind: 'video', hidden, clips }],
+  });
+
+  test('a clip whose media is missing from the map stands for an unknown item named by its key', async () => {
+    const { saveRightsCheck } = await import('../../src/make');
+    expect(saveRightsCheck(tl([{ kind: 'video', src: 'stock:https://x/a/beach.mp4' }]), {}, 'vlog', credits)).toBe(
+      'Not saved: beach.mp4: we do not know where it came from or its licence. Replace it, or add it again from your own files.',
+    );
+    expect(saveRightsCheck(tl([{ kind: 'video', src: 'stock:https://x/a/beach.mp4', credit: 'Video by A on Pexels' }]), {}, 'vlog', credits)).toBeNull();
+    expect(saveRightsCheck(tl([{ kind: 'video', src: 'stock:https://x/b.mp4' }], true), {}, 'vlog', credits)).toBeNull();
+  });
+
+  test('a montage clip\'s stock source is not checked for people', async () => {
+    const { saveRightsCheck } = await import('../../src/make');
+    const clip = { kind: 'video', src: 'stock:https://x/b.mp4', credit: 'Video by A on Pexels' };
+    expect(saveRightsCheck(tl([clip]), {}, 'brand', credits)).toMatch(/^Not saved: b.mp4: it may show real people/);
+    expect(saveRightsCheck(tl([{ ...clip, montage: true }]), {}, 'brand', credits)).toBeNull();
+  });
+});
