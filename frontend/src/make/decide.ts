@@ -220,8 +220,16 @@ export async function decideUser(input: DecideInput): Promise<string> {
   ]);
 }
 
-export async function decideEdit(input: DecideInput): Promise<Decisions> {
-  const provider = requireEdit(input.settings);
+export async function decideEdit(
+  transcript: Transcript,
+  options: StyleOptions,
+  settings: SettingsRecord,
+  extra = '',
+  cutFilter: ((id: number) => boolean) | null = null,
+  footage = '',
+): Promise<Decisions> {
+  const input: DecideInput = { transcript, options, settings, extra, cutFilter, footage };
+  const provider = requireEdit(settings);
   const user = await decideUser(input);
   const answer = await askJson(provider, qualityOf(input.settings), DECIDE_SYSTEM, user, DECIDE_SCHEMA, true);
   const d = readDecisions(answer, input.transcript.sentences.length, input.transcript);

@@ -179,8 +179,17 @@ function allowedSentences(t: Transcript, keep: (id: number) => boolean): (id: nu
   };
 }
 
-export async function planGraphics(input: GraphicsInput): Promise<GraphicSpec[]> {
-  const { transcript: t, options: o, settings } = input;
+export async function planGraphics(
+  transcript: Transcript,
+  options: StyleOptions,
+  settings: SettingsRecord,
+  keep: (id: number) => boolean = () => true,
+  extra = '',
+  footage = '',
+  helpers: GraphicsHelpers = {},
+): Promise<GraphicSpec[]> {
+  const input: GraphicsInput = { transcript, options, settings, keep, extra, footage, helpers };
+  const { transcript: t, options: o } = input;
   const mode = o.gfxMode || 'both';
   if (mode === 'off') return [];
   const provider = requireEdit(settings);
@@ -199,7 +208,6 @@ export async function planGraphics(input: GraphicsInput): Promise<GraphicSpec[]>
   const answer = await askJson(provider, qualityOf(settings), GRAPHICS_SYSTEM, user, GRAPHICS_SCHEMA);
   const items = arr(isObject(answer) ? answer.graphics : null);
   let specs = items.map((it) => readGraphic(it, t.sentences.length, allowed)).filter((s): s is GraphicSpec => s !== null);
-  const helpers = input.helpers ?? {};
   const shots = specs.filter((s) => s.kind === '3d').slice(0, 3);
   await Promise.all(
     shots.map(async (s) => {
@@ -266,7 +274,7 @@ export async function askScene3d(
   shot: string,
   settings: SettingsRecord,
   extra: { title?: string; accent?: string },
-  cleanScene: (answer: unknown) => unknown,
+  cleanScene: (answer: unknown) => unknown = (answer) => answer,
 ): Promise<unknown> {
   const provider = requireEdit(settings);
   const user = joinLines([

@@ -282,7 +282,7 @@ export async function makeVideo(input: MakeInput): Promise<ProjectRecord> {
     const cutRemoved = transcript ? cutDropsSentence(transcript) : null;
     if (transcript && edit) {
       step('decide');
-      decisions = await decideEdit({ transcript, options: opts, settings: s, extra, cutFilter: cutRemoved });
+      decisions = await decideEdit(transcript, opts, s, extra, cutRemoved);
       transcript = applyDecisions(transcript, decisions);
     } else step('decide');
 

@@ -38,7 +38,7 @@ describe('asking a model', () => {
   test('no provider: NO_AI before any request', async () => {
     const core = fakeCore({});
     const s = defaultSettings();
-    await expect(decideEdit({ transcript: t, options: opts, settings: s })).rejects.toThrow('NO_AI');
+    await expect(decideEdit(t, opts, s)).rejects.toThrow('NO_AI');
     await expect(checkSpelling(t, () => true, s)).rejects.toThrow('NO_AI');
     await expect(findClips(t, s, { count: 1, minLen: 20, maxLen: 90 })).rejects.toThrow('NO_AI');
     await expect(scoreHold(t, () => true, s)).rejects.toThrow('NO_AI');
@@ -48,7 +48,7 @@ describe('asking a model', () => {
   test('the decide step asks once more for valid JSON, then reads the answer; the cut filter removes its sentences', async () => {
     const replies = ['I think you should drop the greeting.', decideAnswer];
     const core = fakeCore({ store_get: () => null, ai_chat: () => replies.shift() });
-    const d = await decideEdit({ transcript: t, options: opts, settings: withKey, extra: 'Make it short', cutFilter: (id) => id === 0 });
+    const d = await decideEdit(t, opts, withKey, 'Make it short', (id) => id === 0);
     const asks = core.calls.filter((c) => c.command === 'ai_chat');
     expect(asks).toHaveLength(2);
     const user = String(asks[0].args.user);
@@ -65,7 +65,7 @@ describe('asking a model', () => {
 
   test('a second answer that is not JSON fails the step with the parse error', async () => {
     fakeCore({ store_get: () => null, ai_chat: () => 'no' });
-    await expect(decideEdit({ transcript: t, options: opts, settings: withKey })).rejects.toThrow(SyntaxError);
+    await expect(decideEdit(t, opts, withKey)).rejects.toThrow(SyntaxError);
   });
 
   test('the spelling check asks "fast" for English, with the script, and only for kept lines', async () => {
@@ -83,11 +83,11 @@ describe('asking a model', () => {
   test('graphics: mode "off" asks nothing; mode "info" removes drawn explainers; 3D and drawings without their makers are left out', async () => {
     const item = (kind: string, said: number) => ({ kind, mode: 'none', lines: [], backdrop: 'none', kicker: '', sub: '', draw: kind === 'explain' ? 'flow' : 'none', said, until: said, title: 't', value: null, unit: '', prefix: '', items: [], text: 'x', by: '', place: '', lat: null, lon: null, path: '', hub: -1, links: [] });
     const core = fakeCore({ store_get: () => null, ai_chat: () => JSON.stringify({ graphics: [item('explain', 1), item('list', 2), item('3d', 1), item('draw', 2)] }) });
-    expect(await planGraphics({ transcript: t, options: { ...opts, gfxMode: 'off' }, settings: withKey })).toEqual([]);
+    expect(await planGraphics(t, { ...opts, gfxMode: 'off' }, withKey)).toEqual([]);
     expect(core.count('ai_chat')).toBe(0);
-    expect((await planGraphics({ transcript: t, options: { ...opts, gfxMode: 'info' }, settings: withKey })).map((g) => g.kind)).toEqual(['list']);
+    expect((await planGraphics(t, { ...opts, gfxMode: 'info' }, withKey)).map((g) => g.kind)).toEqual(['list']);
     expect(String(core.calls[core.calls.length - 1].args.user)).toContain('Use only: counter, bars, line, compare, steps, timeline, map, quote, list, lower.');
-    const both = await planGraphics({ transcript: t, options: opts, settings: withKey, helpers: { scene: async () => ({ stage: 'studio' }) } });
+    const both = await planGraphics(t, opts, withKey, undefined, '', '', { scene: async () => ({ stage: 'studio' }) });
     expect(both.map((g) => g.kind)).toEqual(['explain', 'list', '3d']);
   });
 });
