@@ -1,7 +1,7 @@
 // The one-tap make: twelve steps from a source video to a finished project. Every optional
 // step has a fallback; what was skipped is said in the project's notes.
 import {
-  aiLevel, cleanVoice, cutRecording, diskFree, editProvider, fileSize, newRunId, optimizeVideo, setRunMeta, speechProvider, type SettingsRecord,
+  aiLevel, cleanVoice, cutRecording, diskFree, editProvider, fileSize, newRunId, optimizeVideo, pictureProvider, setRunMeta, speechProvider, type SettingsRecord,
   type SoundCacheRef,
 } from '../bridge';
 import { buildTimeline } from '../edit/build';
@@ -272,8 +272,9 @@ export async function makeVideo(input: MakeInput): Promise<ProjectRecord> {
     if (transcript && input.script.trim()) skip(SKIPPED.script);
 
     // 7 and 8: watching the footage and the director's plan are not in this build
-    skip(SKIPPED.look);
-    if (input.onPlan) skip(SKIPPED.plan);
+    // Noted only where the step would have run: without a provider it is skipped anyway.
+    if (pictureProvider(s)) skip(SKIPPED.look);
+    if (input.onPlan && edit) skip(SKIPPED.plan);
 
     // 10. the automatic picture mix, without faces yet
     opts = chooseAutoMix(opts, { duration, transcript, info });

@@ -246,6 +246,7 @@ describe('the make without AI', () => {
     assert.ok(!covered(r.main, (um.end + last.start) / 2), 'the long pause is cut');
     assert.ok(r.tlDuration < r.duration - 2.5);
     assert.ok(spoken.lines.every((l) => covered(r.main, (l.start + l.end) / 2)), 'every line stays');
+    assert.ok(!r.notes.some((n) => /not available yet/.test(n)), 'no AI step is noted as skipped when it could not run');
     assert.equal(r.words.length, 0);
     assert.equal(r.music.length, 1);
     assert.ok(r.stored);
