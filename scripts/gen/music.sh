@@ -7,8 +7,6 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 out=${1:-"$root/frontend/public/music"}
 mkdir -p "$out"
-version=1
-[ -f "$out/.made-$version" ] && [ -f "$out/catalog.json" ] && exit 0
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -27,6 +25,12 @@ tracks=(
   "night-drive|Night Drive|energetic|house|0.8|124|sawtooth|promo|E3+G3+B3 C4+E4+G4 D4+F#4+A4 B3+D4+F#4"
   "soft-landing|Soft Landing|chill|lullaby|0.2|76|triangle|family nature|F3+A3+C4 C4+E4+G4 D4+F4+A4 A#3+D4+F4"
 )
+
+# The catalogue is written last, so with it and every track there the library is complete.
+complete=1
+[ -f "$out/catalog.json" ] || complete=0
+for row in "${tracks[@]}"; do [ -f "$out/${row%%|*}.mp3" ] || complete=0; done
+[ $complete -eq 1 ] && exit 0
 
 catalog="$work/catalog.json"
 licences="$work/LICENCES.md"
@@ -85,6 +89,5 @@ JSON
   echo "| $file.mp3 | $title | Snipora | made by scripts/gen/music.sh |" >> "$licences"
 done
 { echo '  ]'; echo '}'; } >> "$catalog"
-mv "$catalog" "$out/catalog.json"
 mv "$licences" "$out/LICENCES.md"
-touch "$out/.made-$version"
+mv "$catalog" "$out/catalog.json"

@@ -175,8 +175,15 @@ export interface SoundLayerRef {
   dur: number;
 }
 
+// Library tracks are small: read whole, so no transport needs to answer byte ranges.
 async function decodeMusic(url: string | undefined, path: string | undefined): Promise<SoundLayerRef['ref'] & { dur: number }> {
-  const input = openMediaInput({ path, url: path ? undefined : url });
+  let file: Blob | undefined;
+  if (!path && url) {
+    const res = await fetch(url);
+    if (!res.ok) throw new Error(`music ${res.status}`);
+    file = await res.blob();
+  }
+  const input = openMediaInput({ path, file });
   try {
     const track = await input.getPrimaryAudioTrack();
     if (!track) throw new Error('no sound');

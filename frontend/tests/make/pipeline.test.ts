@@ -73,6 +73,7 @@ const run = (s: SettingsRecord, extra = '', style = 'vlog') => {
 
 beforeEach(() => {
   (globalThis as { localStorage?: Storage }).localStorage = memoryStorage();
+  vi.stubGlobal('fetch', async () => new Response(new Uint8Array(16)));
   resetMusicCatalog(readCatalog([{ file: 'calm.mp3', mood: 'calm', credit: 'Calm by Snipora' }]));
   media.soundFails = false;
   media.musicFails = false;
@@ -80,6 +81,7 @@ beforeEach(() => {
 });
 
 afterEach(() => {
+  vi.unstubAllGlobals();
   setTransport(null);
   resetMusicCatalog();
 });
