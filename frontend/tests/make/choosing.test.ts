@@ -244,3 +244,47 @@ describe('the save-time check', () => {
     expect(saveRightsCheck(tl([{ ...clip, montage: true }]), {}, 'brand', credits)).toBeNull();
   });
 });
+
+describe('picture-mix rebuilds', () => {
+  const t = tx([...Array(8)].map((_, i) => `This is sentence ${i} about the big coffee machine here.`));
+  const project = () => {
+    const tl = emptyTimeline();
+    const d = t.words[t.words.length - 1].e;
+    tl.tracks[0].clips = [{ id: 'm', kind: 'main', src: 'main', in: 0, at: 0, dur: d }];
+    tl.tracks[1].clips = [{ id: 'b', kind: 'video', src: 'stock:x', at: 4, dur: 2, auto: true, q: 'coffee machine' }];
+    tl.duration = d;
+    return {
+      id: 'p1', name: 'P', created: 0, updated: 0, src: {}, info: { width: 1080, height: 1920, duration: d, hasAudio: true, fps: 30 },
+      opts: presetOptions('talking', 'reel'), sound: { raw: null, clean: null, env: null }, transcript: t,
+      ai: readDecisions({ broll: [{ id: 1, query: 'coffee machine' }] }, t.sentences.length, t), tl, media: { 'stock:x': { key: 'stock:x', name: 'x', type: 'video' } },
+      layers: {}, notes: ['Pictures cover 10% of the video, not the 40% you chose: there were not enough fitting B-roll shots, so the rest shows you talking.', 'Kept note.'], faces: null,
+    };
+  };
+
+  test('no choice keeps B-roll as it is and only refreshes the notes', async () => {
+    const { applyPictureMix } = await import('../../src/make');
+    const core = fakeCore({});
+    const p = project();
+    const out = await applyPictureMix(p as never, defaultSettings(), null);
+    expect(out.tl).toEqual(p.tl);
+    expect(out.notes).toEqual(['Kept note.']);
+    expect(core.calls).toEqual([]);
+  });
+
+  test('an explicit mix refills B-roll and says when animations need the Graphics panel', async () => {
+    const { applyPictureMix } = await import('../../src/make');
+    fakeCore({});
+    const out = await applyPictureMix(project() as never, defaultSettings(), { talk: 0.6, anim: 0.5, where: 'spread' });
+    expect(out.opts).toMatchObject({ ownShare: 0.6, animShare: 0.5, mixAuto: false });
+    expect(out.notes).toContain('For animations, tap Make graphics in Graphics.');
+    expect(out.notes.filter((n) => n.startsWith('Pictures cover')).length).toBeLessThanOrEqual(1);
+  });
+
+  test('the automatic mix of a talking video with nobody on camera', async () => {
+    const { chooseAutoMix } = await import('../../src/make');
+    const o = chooseAutoMix(presetOptions('talking', 'reel'), { duration: 40, transcript: t, faces: { step: 0.5, boxes: [null, null, null, null], by: 'native' } });
+    expect(o.picAuto).toMatchObject({ talk: 0.85, anim: 0.6, where: 'explain' });
+    const explicit = { ...presetOptions('talking', 'reel'), animShare: 0.2, ownShare: 0.9 };
+    expect(chooseAutoMix(explicit, { duration: 40, transcript: t })).toBe(explicit);
+  });
+});
