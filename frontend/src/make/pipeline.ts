@@ -366,13 +366,17 @@ export async function makeVideo(input: MakeInput): Promise<ProjectRecord> {
   } catch {
     notes.push(NOTES.musicFailed);
   }
-  let tl = buildTimeline({ transcript, decisions, options: opts, duration, envelope: env, music: musicKey, seed });
+  const tl = buildTimeline({ transcript, decisions, options: opts, duration, envelope: env, music: musicKey, seed });
   step('build', 1);
 
   // 17. broll
   if (opts.broll) {
     step('broll');
-    await fillBroll({ timeline: tl, transcript, decisions, options: opts, settings: s, pool: input.pool, media });
+    try {
+      await fillBroll({ timeline: tl, transcript, decisions, options: opts, settings: s, pool: input.pool, media });
+    } catch {
+      // an optional step: the edit stands without B-roll
+    }
   }
 
   // 18. review is not in this build
@@ -386,7 +390,6 @@ export async function makeVideo(input: MakeInput): Promise<ProjectRecord> {
   const baseName = (src.name ?? 'video').replace(/\.[A-Za-z0-9]{2,4}$/, '');
   const name = [...(decisions?.title || baseName)].slice(0, 80).join('');
   const now = Date.now();
-  tl = { ...tl };
   const project: ProjectRecord = {
     id: newId('p'),
     name,
