@@ -56,11 +56,11 @@ function core(extra: Handlers = {}) {
 }
 
 const openai: SettingsRecord = { ...defaultSettings(), keys: { openai: 'sk' } };
-const run = (s: SettingsRecord, extra = '', style = 'vlog') => {
+const run = (s: SettingsRecord, extra = '', style = 'vlog', patch: Record<string, unknown> = {}) => {
   const steps: string[] = [];
   const made = makeVideo({
     src: { name: 'talk.mp4', path: '/v/talk.mp4', url: '' },
-    opts: presetOptions(style, 'reel'),
+    opts: { ...presetOptions(style, 'reel'), ...patch },
     s,
     extra,
     script: '',
@@ -160,5 +160,17 @@ describe('the make', () => {
     expect(p.sound.clean).toBeNull();
     expect(p.layers).toEqual({});
     expect(p.tl.tracks.find((t) => t.id === 'music')!.clips).toEqual([]);
+  });
+
+  test('graphics on: noted as not drawn, unless the picture mix leaves no seconds for animations (anim 0 or talk 1)', async () => {
+    core();
+    const on = await run(openai, '', 'talking', { animShare: 0.5, ownShare: 0.6, mixAuto: false }).made;
+    expect(on.notes).toContain('Animations and graphics cannot be drawn in this version yet; the edit is complete without them.');
+    const none = await run(openai, '', 'talking', { animShare: 0, ownShare: 0.7, mixAuto: false }).made;
+    expect(none.notes.filter((n) => /graphics|animations/i.test(n))).toEqual([]);
+    // Automatic: so little talking that the footage is the picture, with talk 1.
+    const auto = await run(openai, '', 'talking').made;
+    expect(auto.opts.picAuto?.talk).toBe(1);
+    expect(auto.notes.filter((n) => /graphics|animations/i.test(n))).toEqual([]);
   });
 });
