@@ -4,6 +4,7 @@
 // Header-only: shared by the transcription tests and the benchmark.
 #include <httplib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -27,6 +28,15 @@ inline std::vector<std::int16_t> wav_samples(const std::string& wav) {
   out.resize((wav.size() - 44) / 2);
   std::memcpy(out.data(), wav.data() + 44, out.size() * 2);
   return out;
+}
+
+// Where `piece` starts inside `whole`, or npos: a speech service fake places each
+// uploaded piece in the recording by its first samples.
+inline std::size_t find_piece(const std::vector<std::int16_t>& whole, const std::vector<std::int16_t>& piece) {
+  const std::size_t k = std::min<std::size_t>(piece.size(), 400);
+  if (k == 0 || whole.size() < k) return std::string::npos;
+  auto it = std::search(whole.begin(), whole.end(), piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(k));
+  return it == whole.end() ? std::string::npos : static_cast<std::size_t>(it - whole.begin());
 }
 
 class SpeechFake {
