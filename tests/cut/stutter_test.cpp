@@ -42,7 +42,7 @@ TEST(Stutter, RepeatedSingleWord) {
   auto w = words({{"I", 0.5, 0.7}, {"I", 0.8, 1.0}, {"I", 1.1, 1.3}, {"think", 1.4, 1.8}});
   auto items = cuts(w);
   ASSERT_EQ(items.size(), 1u);
-  EXPECT_EQ(items[0].text, "I  I");
+  EXPECT_EQ(items[0].text, "I I");
   EXPECT_EQ(items[0].kind, "");
   EXPECT_EQ(items[0].start, 0.44);
   EXPECT_EQ(items[0].end, 1.05);  // no levels: midway between the second and the third I
@@ -114,7 +114,7 @@ TEST(Stutter, NearRepeat) {
                   {"them", 2.85, 3.1}});
   auto items = cuts(w);
   ASSERT_EQ(items.size(), 1u);
-  EXPECT_EQ(items[0].text, "send  it  to  them");
+  EXPECT_EQ(items[0].text, "send it to them");
   EXPECT_EQ(items[0].score, 0.933);
   EXPECT_EQ(items[0].gap, 0.3);
   EXPECT_EQ(items[0].words, 4u);
@@ -137,7 +137,7 @@ TEST(Stutter, TooShortACutIsDropped) {
 
 TEST(Stutter, HelperTexts) {
   auto w = words({{"we", 0, 1}, {"can", 1, 2}});
-  EXPECT_EQ(word_span_text(w, 0, 2), "we  can");
+  EXPECT_EQ(word_span_text(w, 0, 2), "we can");
   EXPECT_EQ(word_span_text(w, 1, 1), "");
   EXPECT_TRUE(has_lost_word({"a", "", "b"}, 0, 2, {"a"}));
   EXPECT_FALSE(has_lost_word({"a", "", "b"}, 0, 1, {"a"}));
