@@ -23,16 +23,6 @@ std::vector<PlanItem> cuts(const std::vector<TranscriptWord>& w, const SpeechLev
   return stutter_cuts(w, norms(w), lv, sim, min_words);
 }
 
-// word_span_text joins the texts (each with its leading blank) with one more blank.
-std::string spaced(const std::string& s) {
-  std::string out;
-  for (char c : s) {
-    out += c;
-    if (c == ' ') out += ' ';
-  }
-  return out;
-}
-
 // Words said one after another, `dur` each, `pause` apart.
 std::vector<TranscriptWord> said(const std::string& text, double dur = 0.25, double pause = 0.05) {
   return fixtures::spoken(text, 0.5, dur, pause);
@@ -64,7 +54,7 @@ TEST(Stutter, Decisions) {
   struct Case {
     const char* name;
     std::vector<TranscriptWord> w;
-    std::vector<std::string> texts;  // texts of the items, single-spaced here
+    std::vector<std::string> texts;  // texts of the items
   } cases[] = {
       {"one-word window said twice needs a third attempt", said("the the end"), {}},
       {"even so so", words({{"so", 0.0, 0.3}, {"so", 0.4, 0.7}}), {}},
@@ -81,7 +71,6 @@ TEST(Stutter, Decisions) {
   for (auto& c : cases) {
     std::vector<std::string> got;
     for (const auto& item : cuts(c.w)) got.push_back(item.text);
-    for (auto& t : c.texts) t = spaced(t);
     EXPECT_EQ(got, c.texts) << c.name;
   }
 }
