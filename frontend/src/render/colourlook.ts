@@ -1,5 +1,4 @@
 // Colour looks laid over every video layer: full-frame fills and self-overlays.
-import { makeCanvas, type AnyCanvas } from '../media/filters';
 import type { Ctx2D } from './scene';
 
 type Step = [GlobalCompositeOperation, string, number] | ['self', number];
@@ -14,8 +13,6 @@ export const COLOUR_LOOKS: Record<string, Step[]> = {
   mono: [['saturation', '#000000', 1], ['self', 0.25]],
 };
 
-let copy: AnyCanvas | null = null;
-
 export function applyColourLook(g: Ctx2D, W: number, H: number, look: unknown): void {
   const steps = typeof look === 'string' ? COLOUR_LOOKS[look] : undefined;
   if (!steps) return;
@@ -24,17 +21,10 @@ export function applyColourLook(g: Ctx2D, W: number, H: number, look: unknown): 
   g.filter = 'none';
   for (const step of steps) {
     if (step[0] === 'self') {
-      if (!copy) copy = makeCanvas(W, H);
-      if (copy.width !== W || copy.height !== H) {
-        copy.width = W;
-        copy.height = H;
-      }
-      const c = copy.getContext('2d') as Ctx2D;
-      c.globalCompositeOperation = 'copy';
-      c.drawImage(g.canvas as CanvasImageSource, 0, 0);
+      // Drawing the canvas over itself takes a snapshot first, so no scratch copy is needed.
       g.globalCompositeOperation = 'overlay';
       g.globalAlpha = step[1];
-      g.drawImage(copy, 0, 0);
+      g.drawImage(g.canvas as CanvasImageSource, 0, 0, W, H);
     } else {
       g.globalCompositeOperation = step[0];
       g.globalAlpha = step[2];

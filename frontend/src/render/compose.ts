@@ -553,6 +553,58 @@ function speakerCutOut(g: Ctx2D, W: number, H: number, t: number, scene: FrameSc
   return cutB;
 }
 
+// The speaker's top edge (fraction of the height) over a graphics clip, from the subject mask at five
+// times inside the clip; null when a sample has no picture or mask (then nothing is cached).
+const tops = new Map<string, number>();
+let probe: AnyCanvas | null = null;
+
+export function speakerTop(scene: FrameScene, main: TimelineTrack, gclip: TimelineClip, W: number, H: number): number | null {
+  const key = `${gclip.id}|${gclip.at}|${gclip.dur}|${W}x${H}`;
+  const have = tops.get(key);
+  if (have !== undefined) return have;
+  const pw = 48;
+  const ph = Math.max(8, Math.round((48 * H) / W));
+  probe = sized(probe, pw, ph);
+  const pg = probe.getContext('2d', { willReadFrequently: true }) as Ctx2D;
+  const margin = Math.min(0.2, gclip.dur / 4);
+  const edges: number[] = [];
+  const saved = { ...faceFollow };
+  const mark = boxMark();
+  try {
+    for (let k = 0; k < 5; k++) {
+      const t = gclip.at + margin + ((gclip.dur - 2 * margin) * k) / 4;
+      const i = clipAt(main, t);
+      if (i < 0) return null;
+      const clip = main.clips[i];
+      if (!scene.frame(clip, main, t)) return null;
+      const mask = hooks.subjectMaskAt(clip, t);
+      if (!mask) return null;
+      pg.setTransform(1, 0, 0, 1, 0, 0);
+      pg.globalAlpha = 1;
+      pg.globalCompositeOperation = 'source-over';
+      pg.clearRect(0, 0, pw, ph);
+      pg.scale(pw / W, ph / H);
+      drawMain(pg, W, H, t, scene, main, null, null, mask);
+      const data = pg.getImageData(0, 0, pw, ph).data;
+      let edge = 1;
+      for (let y = 0; y < ph && edge === 1; y++) {
+        let n = 0;
+        for (let x = 7; x <= 40; x++) if (data[(y * pw + x) * 4 + 3] > 128) n++;
+        if (n > 0.7 * 0.18 * 48) edge = y / ph;
+      }
+      edges.push(edge);
+    }
+  } finally {
+    Object.assign(faceFollow, saved);
+    boxRestore(mark);
+  }
+  edges.sort((a, b) => a - b);
+  const top = edges[2];
+  if (tops.size > 200) tops.clear();
+  tops.set(key, top);
+  return top;
+}
+
 // ---- the frame ----
 
 function smartBig(clip: TimelineClip): boolean {
@@ -644,17 +696,22 @@ export function composeFrame(g: Ctx2D, W: number, H: number, t: number, scene: F
 
   let big = false;
   const behind = hooks.behindGraphicsAt(scene, t);
-  const behindSet = new Set<TimelineClip>();
+  let behindSet: Set<TimelineClip> | null = null;
   if (behind.length) {
     const cut = speakerCutOut(g, W, H, t, scene, main, callout);
     if (cut) {
-      for (const b of behind) behindSet.add(b.clip);
+      behindSet = new Set(behind.map((b) => b.clip));
       big = true;
+      const placers = behind.map((b) => {
+        const edge = speakerTop(scene, main, b.clip, W, H);
+        if (edge === null || !(edge > 0.12)) return placeText;
+        return (_cy: number, h: number) => clamp(edge * H - h * 0.62, 0.06 * H, 0.8 * H - h) + h / 2;
+      });
       hooks.setTextLayer('big');
-      for (const b of behind) hooks.drawGraphicClip(g, W, H, t, b.track, b.clip, scene, placeText, zone);
+      behind.forEach((b, i) => hooks.drawGraphicClip(g, W, H, t, b.track, b.clip, scene, placers[i], zone));
       g.drawImage(cut, 0, 0);
       hooks.setTextLayer('small');
-      for (const b of behind) hooks.drawGraphicClip(g, W, H, t, b.track, b.clip, scene, placeText, zone);
+      behind.forEach((b, i) => hooks.drawGraphicClip(g, W, H, t, b.track, b.clip, scene, placers[i], zone));
       hooks.setTextLayer('all');
     }
   }
@@ -663,7 +720,7 @@ export function composeFrame(g: Ctx2D, W: number, H: number, t: number, scene: F
   for (const tr of tracks) {
     if (tr.kind !== 'text' || tr.hidden) continue;
     for (const c of tr.clips) {
-      if (!visibleAt(c, t) || behindSet.has(c)) continue;
+      if (!visibleAt(c, t) || behindSet?.has(c)) continue;
       if (smartBig(c)) big = true;
       if (c.beat) hooks.drawBeat(g, W, H, t, tr, c, scene, null);
       else if (isGraphic(c)) {

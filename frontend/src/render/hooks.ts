@@ -13,7 +13,7 @@ export interface CalloutZoom {
 export interface GraphicsHooks {
   calloutZoom(clip: TimelineClip, t: number): CalloutZoom | null;
   behindGraphicsAt(scene: FrameScene, t: number): { track: TimelineTrack; clip: TimelineClip }[];
-  drawGraphicClip(g: Ctx2D, W: number, H: number, t: number, track: TimelineTrack, clip: TimelineClip, scene: FrameScene, place: PlaceText, zone: KeepOut | null, top?: number): void;
+  drawGraphicClip(g: Ctx2D, W: number, H: number, t: number, track: TimelineTrack, clip: TimelineClip, scene: FrameScene, place: PlaceText, zone: KeepOut | null): void;
   setTextLayer(layer: 'big' | 'small' | 'all'): void;
   subjectMaskAt(clip: TimelineClip, t: number): ClipPicture | null;
   drawBeat(g: Ctx2D, W: number, H: number, t: number, track: TimelineTrack, clip: TimelineClip, scene: FrameScene, pic: ClipPicture | null): void;

@@ -6,6 +6,9 @@ import type { Timeline } from '../../src/edit/model';
 import type { StyleOptions } from '../../src/edit/options';
 import type { FaceTrack } from '../../src/media/faces';
 import { decodeLogo } from '../../src/graphics/brand';
+import { hooks, setGraphicsHooks } from '../../src/render/hooks';
+
+const plainHooks = { ...hooks };
 
 interface PictureSpec {
   w: number;
@@ -26,6 +29,8 @@ export interface SceneSpec {
   pictures: Record<string, PictureSpec>;
   noFilter?: boolean;
   logo?: PictureSpec;
+  // A graphic behind the speaker: the main clip's subject mask, and the graphic's fill colour.
+  behind?: { mask: PictureSpec; fill: string; clip: string };
 }
 
 function picture(spec: PictureSpec): ClipPicture {
@@ -65,17 +70,38 @@ async function compose(spec: SceneSpec) {
   canvas.height = spec.H;
   const g = canvas.getContext('2d', { willReadFrequently: true })!;
   setFilterDisabled(!!spec.noFilter);
+  const placed: number[] = [];
+  if (spec.behind) {
+    const b = spec.behind;
+    const mask = picture(b.mask);
+    let layer = 'all';
+    setGraphicsHooks({
+      behindGraphicsAt: (sc, t) => {
+        const tr = sc.tl.tracks.find((x) => x.kind === 'text')!;
+        return tr.clips.filter((c) => c.id === b.clip && c.at <= t && t < c.at + c.dur).map((clip) => ({ track: tr, clip }));
+      },
+      subjectMaskAt: () => mask,
+      setTextLayer: (l) => (layer = l),
+      drawGraphicClip: (gg, W, H, _t, _tr, _c, _sc, place) => {
+        if (layer !== 'big') return;
+        placed.push(place(0.5 * H, 0.2 * H, 0, W) / H);
+        gg.fillStyle = b.fill;
+        gg.fillRect(0, 0, W, H);
+      },
+    });
+  }
   try {
     composeFrame(g, spec.W, spec.H, spec.t, scene);
   } finally {
     setFilterDisabled(false);
+    setGraphicsHooks(plainHooks);
   }
   const data = g.getImageData(0, 0, spec.W, spec.H).data;
-  return { pixels: Array.from(data), boxes: layoutBoxes() };
+  return { pixels: Array.from(data), boxes: layoutBoxes(), placed };
 }
 
 // Composes `frames` frames of a 1080p timeline and answers frames per second.
-async function bench(frames: number, W: number, H: number) {
+async function bench(frames: number, W: number, H: number, tweak: Partial<StyleOptions> = {}) {
   const src = document.createElement('canvas');
   src.width = 1920;
   src.height = 1080;
@@ -118,10 +144,13 @@ async function bench(frames: number, W: number, H: number) {
     const ws = [0, 1, 2, 3].map((k) => ({ w: words[(i * 4 + k) % words.length], s: i + k * 0.25, e: i + k * 0.25 + 0.22, hot: k === 2 }));
     phrases.push({ words: ws, s: i, e: i + 1 });
   }
-  const pics: Record<string, ClipPicture> = { a: { img: src, w: 1920, h: 1080 }, b: { img: second, w: 1920, h: 1080 } };
+  // The real inputs are decoded VideoFrames; make the sources VideoFrames where the page has them.
+  const asFrame = (c: HTMLCanvasElement): CanvasImageSource =>
+    typeof VideoFrame !== 'undefined' ? (new VideoFrame(c, { timestamp: 0 }) as unknown as CanvasImageSource) : c;
+  const pics: Record<string, ClipPicture> = { a: { img: asFrame(src), w: 1920, h: 1080 }, b: { img: asFrame(second), w: 1920, h: 1080 } };
   const scene: FrameScene = {
     tl,
-    opts: { format: 'youtube', caption: 'bold', font: 'heavy', accent: '#FFE14D', capPos: 0.86, look: 'punchy', capMode: 'always' },
+    opts: { format: 'youtube', caption: 'bold', font: 'heavy', accent: '#FFE14D', capPos: 0.86, look: 'punchy', capMode: 'always', ...tweak },
     phrases,
     srcDur: 60,
     faces: null,
@@ -134,6 +163,7 @@ async function bench(frames: number, W: number, H: number) {
   // Warm up caches and shaders.
   for (let i = 0; i < 10; i++) composeFrame(g, W, H, i, scene);
   g.getImageData(0, 0, 1, 1);
+  const keyed = keyAvailable();
   const began = performance.now();
   for (let i = 0; i < frames; i++) {
     // 300 frames at 30 fps span the whole timeline, passing the hook title and the dissolve.
@@ -142,7 +172,8 @@ async function bench(frames: number, W: number, H: number) {
   }
   g.getImageData(0, 0, 1, 1);
   const secs = (performance.now() - began) / 1000;
-  return { fps: frames / secs, secs };
+  for (const p of Object.values(pics)) (p.img as { close?: () => void }).close?.();
+  return { fps: frames / secs, secs, keyed };
 }
 
 const api = { compose, bench, keyAvailable: () => keyAvailable() };

@@ -184,6 +184,23 @@ describe('layouts', () => {
   });
 });
 
+describe('graphics behind the speaker', () => {
+  it('draws the graphic under the cut-out speaker and places it by the speaker\'s top edge', async () => {
+    // The subject mask covers the lower middle of the frame from 40 % of the height down.
+    const mask = { w: 100, h: 100, fill: 'rgba(0,0,0,0)', rects: [[30, 40, 40, 60, '#ffffff']] };
+    const gfx = { id: 'g', kind: 'gfx', at: 0, dur: 4, gfx: { kind: 'chart' } };
+    const r = await compose({
+      W: 100, H: 100, t: 1, pictures: { r: solid(RED, 100, 100) }, tl: timeline(4, [main('a', 'r', 0, 4)], { text: [gfx] }),
+      behind: { mask, fill: '#00ff00', clip: 'g' },
+    });
+    near(r.px(50, 70), [255, 0, 0], 3, 'speaker over the graphic');
+    near(r.px(10, 70), [0, 255, 0], 3, 'graphic beside the speaker');
+    near(r.px(50, 20), [0, 255, 0], 3, 'graphic above the speaker');
+    // Block top = edge x H - 0.62 h = 40 - 12.4; centre = top + h / 2.
+    assert.ok(Math.abs(r.placed[0] - (0.4 - 0.62 * 0.2 + 0.1)) < 0.03, `placed at ${r.placed[0]}`);
+  });
+});
+
 describe('colour without the canvas filter', () => {
   const grey = { g: { w: 64, h: 64, fill: '#404040' } };
   const bright = timeline(4, [main('a', 'g', 0, 4, { fx: { bright: 1 } })]);
@@ -204,6 +221,20 @@ describe('colour without the canvas filter', () => {
     const v = r.px(31, 32)[0];
     assert.ok(v > 40 && v < 215, `the edge is soft: ${v}`);
     near(r.px(2, 32), [0, 0, 0], 8, 'far left stays dark');
+  });
+
+  it('applies the punchy look: a self-overlay then a warm soft light', async () => {
+    const c = { c: { w: 64, h: 64, fill: '#3366cc' } };
+    const r = await compose({ W: 32, H: 32, t: 1, pictures: c, tl: timeline(4, [main('a', 'c', 0, 4)]), opts: { look: 'punchy' } });
+    const overlay = (b) => (b < 0.5 ? 2 * b * b : 1 - 2 * (1 - b) * (1 - b));
+    const soft = (b, s) => (s <= 0.5 ? b - (1 - 2 * s) * b * (1 - b) : b + (2 * s - 1) * ((b <= 0.25 ? ((16 * b - 12) * b + 4) * b : Math.sqrt(b)) - b));
+    const want = [0x33, 0x66, 0xcc].map((v, i) => {
+      let b = v / 255;
+      b += 0.32 * (overlay(b) - b);
+      b += 0.08 * (soft(b, [0xff, 0xb0, 0x70][i] / 255) - b);
+      return Math.round(b * 255);
+    });
+    near(r.px(5, 5), want, 4);
   });
 
   it('leaves the frame unchanged for "natural" and unknown looks, and greys it for mono', async () => {
