@@ -63,6 +63,17 @@ std::optional<double> gps_value(const Exiv2::ExifData& exif, const char* value_k
   return v;
 }
 
+// The WebP reader's header is not part of the umbrella header.
+constexpr int kWebpType = 23;
+
+bool still_picture_type(int type) {
+  namespace T = Exiv2::ImageType;
+  for (int t : {T::jpeg, T::crw, T::tiff, T::mrw, T::png, T::cr2, T::raf, T::orf, T::gif, T::psd,
+                T::tga, T::bmp, T::jp2, T::rw2, T::pgf, T::bmff, kWebpType})
+    if (type == t) return true;
+  return false;
+}
+
 // JPEG decodes at a fraction of its size while that still gives at least 960
 // pixels: a 4000 x 3000 photo decodes at a quarter (1000 x 750), which is almost
 // three times faster than a half and still a fine rendition.
@@ -83,10 +94,16 @@ std::optional<cv::Mat> photo(const std::string& path, json& reply) {
   }
   std::unique_ptr<Exiv2::Image> image;
   try {
-    image.reset(Exiv2::ImageFactory::open(bytes->data(), static_cast<long>(bytes->size())).release());
-    if (image) image->readMetadata();
+    // Only still-picture types: the library's video and PostScript readers
+    // allocate and loop on whatever a hostile header claims.
+    const int type = Exiv2::ImageFactory::getType(bytes->data(), static_cast<long>(bytes->size()));
+    if (still_picture_type(type)) {
+      image.reset(Exiv2::ImageFactory::open(bytes->data(), static_cast<long>(bytes->size())).release());
+      if (image) image->readMetadata();
+    }
   } catch (const std::exception&) {
     // Metadata that does not read is only missing facts; the pixels may still decode.
+    image.reset();
   }
 
   long w = 0, h = 0, orientation = 1;

@@ -16,18 +16,18 @@ cv::Size mask_size(int pw, int ph, std::int64_t max) {
   return {static_cast<int>(w), static_cast<int>(h)};
 }
 
-json answer_mask_line(SubjectFinder& finder, const std::string& line) {
-  json job = json::parse(line, nullptr, false);
-  if (job.is_discarded() || !job.is_object()) return {{"ok", false}, {"error", "bad job"}};
+namespace {
 
-  const std::string id = job.contains("id") && job["id"].is_string() ? job["id"].get<std::string>() : "";
-  const json unreadable = {{"id", id}, {"ok", false}, {"error", "unreadable picture"}};
+json unreadable(const std::string& id) {
+  return {{"id", id}, {"ok", false}, {"error", "unreadable picture"}};
+}
 
-  if (!job.contains("b64") || !job["b64"].is_string()) return unreadable;
+json answer_mask_job(SubjectFinder& finder, const json& job, const std::string& id) {
+  if (!job.contains("b64") || !job["b64"].is_string()) return unreadable(id);
   const auto bytes = base64_decode_strict(job["b64"].get_ref<const std::string&>());
-  if (!bytes) return unreadable;
+  if (!bytes) return unreadable(id);
   const auto picture = decode_picture(*bytes);
-  if (!picture) return unreadable;
+  if (!picture) return unreadable(id);
 
   const auto mask = find_subject(finder, *picture);
   if (!mask || mask->empty()) return {{"id", id}, {"ok", true}, {"none", true}};
@@ -45,6 +45,21 @@ json answer_mask_line(SubjectFinder& finder, const std::string& line) {
           {"w", size.width},
           {"h", size.height},
           {"a", base64_encode(out.data, out.total())}};
+}
+
+}  // namespace
+
+json answer_mask_line(SubjectFinder& finder, const std::string& line) {
+  json job = json::parse(line, nullptr, false);
+  if (job.is_discarded() || !job.is_object()) return {{"ok", false}, {"error", "bad job"}};
+  const std::string id =
+      job.contains("id") && job["id"].is_string() ? job["id"].get<std::string>() : "";
+  try {
+    return answer_mask_job(finder, job, id);
+  } catch (const std::exception&) {
+    // Every line gets its one reply, whatever failed underneath.
+    return unreadable(id);
+  }
 }
 
 }  // namespace zq

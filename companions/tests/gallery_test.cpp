@@ -317,6 +317,18 @@ TEST(GalleryVideo, FactsRotationAndPoster) {
   EXPECT_EQ(cv::imread(dir / "tt.jpg").size(), cv::Size(48, 64));  // upright poster
 }
 
+TEST(GalleryVideo, SoundOnlyHasNoPicture) {
+  TempDir dir;
+  ffmpeg("-f lavfi -i sine=d=2 -c:a aac '" + (dir / "sound.mp4") + "'");
+  const json r = ask1(file_job("s", dir / "sound.mp4", dir / "t.jpg", 6));
+  EXPECT_EQ(r["kind"], "video");
+  EXPECT_EQ(r["error"], "no picture");
+  EXPECT_EQ(r["ok"], false);
+  EXPECT_NEAR(r["dur"].get<double>(), 2.0, 0.1);
+  EXPECT_FALSE(r.contains("w"));
+  EXPECT_FALSE(r.contains("thumb"));
+}
+
 TEST(GalleryVideo, MetadataRules) {
   TempDir dir;
   const std::string common = "-metadata date=2020-01-01";

@@ -32,5 +32,5 @@ try {
   console.log(`sound decode: median ${median.toFixed(1)}x, best ${best.toFixed(1)}x real time`);
 } finally {
   await browser.close();
-  core.stop();
+  await core.stop();
 }

@@ -35,8 +35,8 @@ printf '%s' '{"id":"j","path":"/nonexistent.jpg","thumb":"/tmp/zq-fuzz-t.jpg","w
 cd "$out"
 echo "fuzzing files for $secs s ..."
 ASAN_OPTIONS=detect_leaks=0 ./fuzz_files -max_total_time="$secs" -max_len=65536 -rss_limit_mb=4096 \
-  -print_final_stats=1 corpus-files "$seeds" 2>&1 | grep -E "^(stat::number_of_executed_units|#[0-9]+ *DONE)|ERROR|SUMMARY" || true
+  -print_final_stats=1 corpus-files "$seeds" 2>&1 | grep -E "^Done|ERROR|SUMMARY|stat::number_of_executed_units" || true
 echo "fuzzing lines for $secs s ..."
 ASAN_OPTIONS=detect_leaks=0 ./fuzz_lines -max_total_time="$secs" -max_len=8192 -rss_limit_mb=4096 \
-  -print_final_stats=1 corpus-lines seeds-lines 2>&1 | grep -E "^(stat::number_of_executed_units|#[0-9]+ *DONE)|ERROR|SUMMARY" || true
+  -print_final_stats=1 corpus-lines seeds-lines 2>&1 | grep -E "^Done|ERROR|SUMMARY|stat::number_of_executed_units" || true
 ls crash-* leak-* timeout-* oom-* 2>/dev/null && { echo "findings above"; exit 1; } || echo "no findings"

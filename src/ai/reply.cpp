@@ -4,29 +4,6 @@
 
 namespace snipora::ai {
 
-std::string first_chars(std::string_view text, std::size_t n) {
-  std::size_t i = 0, count = 0;
-  while (i < text.size() && count < n) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    std::size_t len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-    i += len;
-    ++count;
-  }
-  return std::string(text.substr(0, std::min(i, text.size())));
-}
-
-Result<json> parse_json_text(std::string_view text) {
-  try {
-    return json::parse(text);
-  } catch (const json::parse_error& e) {
-    // Drop the library's "[json.exception.parse_error.101] " tag; keep its description.
-    std::string what = e.what();
-    auto close = what.find("] ");
-    if (!what.empty() && what[0] == '[' && close != std::string::npos) what = what.substr(close + 2);
-    return fail(what);
-  }
-}
-
 std::string compact_json(const json& value) { return value.dump(-1, ' ', false, json::error_handler_t::replace); }
 
 Result<std::string> ai_error_message(HttpReply reply) {
@@ -47,7 +24,7 @@ Result<std::string> ai_error_message(HttpReply reply) {
     }
   } catch (const std::exception&) {
   }
-  if (!found) detail = first_chars(reply.body, 300);
+  if (!found) detail = utf8_head(reply.body, 300);
 
   long s = reply.status;
   if (s == 401 || s == 403)

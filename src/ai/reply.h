@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "ai/http.h"
+#include "common/json_text.h"
 #include "common/result.h"
 #include "shell/call.h"
 
@@ -15,13 +16,7 @@ namespace snipora::ai {
 // not UTF-8 gives the client's text.
 Result<std::string> ai_error_message(HttpReply reply);
 
-// Parses a reply body; the error is the JSON reader's description with line and column.
-Result<json> parse_json_text(std::string_view text);
-
 // Compact JSON (keys in ascending byte order), never throwing on odd bytes.
 std::string compact_json(const json& value);
-
-// The first n Unicode scalar values of UTF-8 text.
-std::string first_chars(std::string_view text, std::size_t n);
 
 }  // namespace snipora::ai

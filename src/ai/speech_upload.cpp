@@ -197,7 +197,7 @@ Status send_speech_chunk(SpeechUploadContext& ctx, std::size_t index) {
   std::string preview;
   const json& v = parsed.value();
   if (v.is_object() && v.contains("text") && v["text"].is_string())
-    preview = first_chars(trim_text(v["text"].get<std::string>()), 70);
+    preview = utf8_head(trim_text(v["text"].get<std::string>()), 70);
   {
     std::lock_guard<std::mutex> g(ctx.slots[index].lock);
     ctx.slots[index].value = std::move(parsed.value());
@@ -215,7 +215,7 @@ Result<std::string> transcribe_upload(const std::string& provider, const std::st
   if (!provider_served(provider)) return fail(cannot_transcribe(provider));
   std::vector<std::pair<std::string, std::string>> fields = {{"model", "gpt-transcribe"}, {"response_format", "json"}};
   if (language_set(language)) fields.emplace_back("language", language);
-  if (!trim_unicode(prompt).empty()) fields.emplace_back("prompt", first_chars(prompt, 800));
+  if (!trim_unicode(prompt).empty()) fields.emplace_back("prompt", utf8_head(prompt, 800));
   SpeechSettings s{"", language, provider, key, meta};
   return upload_once(s, fields, std::string_view(reinterpret_cast<const char*>(audio.data()), audio.size()));
 }

@@ -1,3 +1,4 @@
+#include "common/utf8.h"
 #include "ai/stock.h"
 
 #include <algorithm>
@@ -113,7 +114,7 @@ Result<std::string> search_stock_media(const std::string& provider, const std::s
   if (pixabay) size = std::max<std::uint32_t>(size, 3);
   if (!pixabay && provider != "pexels") return fail("Unknown stock site");
   bool photos = kind == "image";
-  std::string words = query_escape(first_chars(query, 80));
+  std::string words = query_escape(utf8_head(query, 80));
   std::string per_page = std::to_string(size);
 
   // The key and the orientation are escaped too, so no caller text can add a parameter.

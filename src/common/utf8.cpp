@@ -1,5 +1,7 @@
 #include "common/utf8.h"
 
+#include <algorithm>
+
 namespace snipora {
 namespace {
 
@@ -123,6 +125,15 @@ std::size_t utf8_length(std::string_view text) {
   std::size_t n = 0;
   for (unsigned char c : text) n += (c & 0xC0) != 0x80;
   return n;
+}
+
+std::string utf8_head(std::string_view text, std::size_t n) {
+  std::size_t i = 0, count = 0;
+  while (i < text.size() && count < n) {
+    utf8_next(text, i);
+    ++count;
+  }
+  return std::string(text.substr(0, std::min(i, text.size())));
 }
 
 std::string utf8_tail(std::string_view text, std::size_t n) {

@@ -26,6 +26,9 @@ inline std::string trim_text(std::string_view text) { return trim_unicode(text, 
 // Number of Unicode scalar values of valid UTF-8 text.
 std::size_t utf8_length(std::string_view text);
 
+// The first n scalar values of valid UTF-8 text (the whole text when shorter).
+std::string utf8_head(std::string_view text, std::size_t n);
+
 // The last n scalar values of valid UTF-8 text (the whole text when shorter).
 std::string utf8_tail(std::string_view text, std::size_t n);
 

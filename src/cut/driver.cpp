@@ -11,6 +11,7 @@
 #include "cut/pair_check.h"
 #include "cut/plan.h"
 #include "cut/progress.h"
+#include "cut/script.h"
 #include "cut/take_choice.h"
 #include "cut/text.h"
 #include "cut/utter.h"
@@ -57,7 +58,7 @@ std::string script_instruction(const std::string& script) {
   return "\nThe speaker sometimes improvises: a line that is not in the script is NOT a mistake - keep it, as you "
          "keep every line that is said only once.\nThe script of this video (judge by meaning which lines of it "
          "each take says):\n\"\"\"\n" +
-         cut_chars(trimmed, 14000) + "\n\"\"\"\n";
+         utf8_head(trimmed, 14000) + "\n\"\"\"\n";
 }
 
 namespace {
@@ -101,11 +102,6 @@ std::optional<std::string> read_text_file(const fs::path& path) {
   buf << in.rdbuf();
   if (in.bad() || !is_valid_utf8(buf.str())) return std::nullopt;
   return buf.str();
-}
-
-// Until script mode is wired in, the answer is what it says without a model.
-json run_script_stage(const CutModelContext*, const std::function<void(const std::string&)>&) {
-  return json{{"error", "the final script needs an OpenAI key"}};
 }
 
 }  // namespace
@@ -240,7 +236,13 @@ Result<json> run_cut_pipeline(const CutPipelineInput& in, const AppHandle& app) 
   answer_transcript["aligned"] = aligned;
 
   report("writing the final script", 0.98);
-  json script = run_script_stage(with_model ? &ctx : nullptr, [&](const std::string& text) { report(text, 0.99); });
+  ScriptModel script_model{[&ctx](const std::string& system, const std::string& user) {
+                             return effort_fallback(ctx, system, user);
+                           },
+                           ctx.model};
+  ScriptRecording recording{0, duration, "Recording"};
+  json script = run_script_mode(plan, answer_transcript, recording, in.samples, with_model ? &script_model : nullptr,
+                                in.lang, script_instruction(in.script), [&](const std::string& text) { report(text, 0.99); });
   return json{{"cut", std::move(plan)}, {"transcript", std::move(answer_transcript)}, {"script", std::move(script)}};
 }
 

@@ -35,7 +35,7 @@ Result<ModelReply> hosted(const std::string& key, const std::optional<std::strin
                                  ai::compact_json(body), ai::kCutRequestTimeLimit);
   if (!sent) return fail("Could not reach Snipora: " + sent.error());
   SNIPORA_TRY(text, ai::ai_error_message(std::move(sent.value())));
-  SNIPORA_TRY(reply, ai::parse_json_text(text));
+  SNIPORA_TRY(reply, parse_json_text(text));
   if (!reply.is_object() || !reply.contains("text") || !reply["text"].is_string()) return fail("No answer from Snipora.");
   return reply_usage(reply, reply["text"].get<std::string>());
 }
@@ -83,7 +83,7 @@ Result<ModelReply> openai_chat(const std::string& key, const std::string& model,
   if (!sent) return fail("chat: " + sent.error());
   auto text = ai::ai_error_message(std::move(sent.value()));
   if (!text) return fail("chat: " + text.error());
-  auto reply = ai::parse_json_text(text.value());
+  auto reply = parse_json_text(text.value());
   if (!reply) return fail("chat: " + reply.error());
   const json& j = reply.value();
   if (j.is_object() && j.contains("choices") && j["choices"].is_array() && !j["choices"].empty()) {

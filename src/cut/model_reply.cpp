@@ -38,15 +38,6 @@ std::optional<std::int64_t> parse_index_text(const std::string& raw) {
   return out;
 }
 
-std::string cut_chars(const std::string& text, std::size_t n) {
-  std::size_t i = 0, count = 0;
-  while (i < text.size() && count < n) {
-    utf8_next(text, i);
-    ++count;
-  }
-  return text.substr(0, i);
-}
-
 std::string trim_text_end(std::string_view text) {
   std::size_t end = 0;
   for (std::size_t i = 0; i < text.size();) {

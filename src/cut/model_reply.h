@@ -21,9 +21,6 @@ std::optional<std::uint64_t> value_as_index(const json& v);
 // A signed 64-bit decimal integer after trimming Unicode white space; else none.
 std::optional<std::int64_t> parse_index_text(const std::string& text);
 
-// The first n Unicode scalar values.
-std::string cut_chars(const std::string& text, std::size_t n);
-
 // Text without trailing white space (the white space of trim_text).
 std::string trim_text_end(std::string_view text);
 

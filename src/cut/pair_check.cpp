@@ -63,8 +63,8 @@ PairVerdicts check_repeat_pairs(const ModelAsk& ask, const std::string& language
       if (p.a >= lines.size() || p.b >= lines.size()) continue;
       if (k > first) user += "\n\n";
       user += "PAIR " + std::to_string(k + 1) + "  (" + fixed(p.gap, 0) + "s apart)\n" + "  a | " +
-              clock_text(lines[p.a].start) + " | " + cut_chars(lines[p.a].text, 260) + "\n" + "  b | " +
-              clock_text(lines[p.b].start) + " | " + cut_chars(lines[p.b].text, 260);
+              clock_text(lines[p.a].start) + " | " + utf8_head(lines[p.a].text, 260) + "\n" + "  b | " +
+              clock_text(lines[p.b].start) + " | " + utf8_head(lines[p.b].text, 260);
     }
     auto reply = ask(kPairCheckInstruction, user);
     if (!reply) continue;

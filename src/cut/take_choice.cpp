@@ -6,6 +6,7 @@
 #include <numeric>
 #include <thread>
 
+#include "common/json_text.h"
 #include "common/utf8.h"
 #include "cut/llm.h"
 
@@ -105,7 +106,7 @@ TakeChoiceAnswer read_take_choice(const json& reply, const std::set<std::uint64_
   std::set<std::uint64_t> used;
   auto text_of = [](const json& obj, const char* key, std::size_t n) {
     auto it = obj.find(key);
-    return it == obj.end() ? std::string() : cut_chars(value_as_text(*it), n);
+    return it == obj.end() ? std::string() : utf8_head(value_as_text(*it), n);
   };
   if (auto g = reply.find("groups"); g != reply.end() && g->is_array()) {
     for (const auto& e : *g) {
@@ -161,7 +162,7 @@ TakeChoiceAnswer read_take_choice(const json& reply, const std::set<std::uint64_
     for (const auto& [key, value] : gl->items()) {
       auto idx = parse_index_text(key);
       if (!idx || *idx < 0 || !shown.count(static_cast<std::uint64_t>(*idx))) continue;
-      out.gloss.emplace_back(static_cast<std::uint64_t>(*idx), cut_chars(value_as_text(value), 160));
+      out.gloss.emplace_back(static_cast<std::uint64_t>(*idx), utf8_head(value_as_text(value), 160));
     }
   }
   return out;
@@ -171,12 +172,9 @@ Result<TakeChoiceAnswer> review_pass(const ModelAsk& ask, const std::vector<Utte
                                      const std::string& language, const std::vector<CandidatePair>& pairs) {
   auto reply = ask(kTakeChoiceInstruction, take_choice_user_text(utterances, language, pairs));
   if (!reply) return reply.take_error();
-  json parsed;
-  try {
-    parsed = json::parse(json_from_fences(*reply));
-  } catch (const json::exception& e) {
-    return fail(std::string("model reply was not JSON: ") + e.what());
-  }
+  auto parsed_text = parse_json_text(json_from_fences(*reply));
+  if (!parsed_text) return fail("model reply was not JSON: " + parsed_text.error());
+  const json& parsed = *parsed_text;
   std::set<std::uint64_t> shown;
   for (const auto& u : utterances) shown.insert(u.i);
   return read_take_choice(parsed, shown);

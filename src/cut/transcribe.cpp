@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <set>
 
+#include "ai/speech_upload.h"
 #include "shell/panic.h"
 
 namespace snipora::cut {
@@ -280,9 +282,32 @@ Result<UploadOutcome> upload_speech_pieces(const std::vector<SpeechChunk>& piece
 
 SpeechUpload speech_service_upload(std::span<const std::int16_t> samples, const std::vector<SpeechChunk>& chunks,
                                    const TranscribeSettings& settings, const ProgressSink& progress) {
+  std::vector<ai::SpeechChunk> pieces;
+  pieces.reserve(chunks.size());
+  for (const auto& c : chunks) {
+    ai::SpeechChunk piece;
+    for (const auto& [s, e] : c.spans) piece.spans.push_back({s, e});
+    piece.start = c.start;
+    piece.end = c.end;
+    pieces.push_back(std::move(piece));
+  }
+  ai::SpeechSettings speech{settings.model, settings.language, settings.provider, settings.key, settings.meta};
+  auto ctx = std::make_shared<ai::SpeechUploadContext>(samples, std::move(pieces), std::move(speech));
+  ctx->progress = [progress](const std::string& text, double fraction) {
+    if (progress) progress(text, fraction);
+  };
   SpeechUpload upload;
-  upload.send = [](std::size_t) { return std::optional<std::string>("Could not reach the speech service: not built yet"); };
-  upload.is_retryable = [](const std::string&) { return false; };
+  upload.send = [ctx](std::size_t i) -> std::optional<std::string> {
+    auto sent = ai::send_speech_chunk(*ctx, i);
+    if (sent.ok()) return std::nullopt;
+    return sent.error();
+  };
+  upload.replies = [ctx] {
+    std::vector<std::optional<json>> replies(ctx->chunks.size());
+    for (std::size_t i = 0; i < replies.size(); ++i) replies[i] = ctx->reply(i);
+    return replies;
+  };
+  upload.is_retryable = ai::is_retryable_error;
   return upload;
 }
 

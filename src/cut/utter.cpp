@@ -107,15 +107,6 @@ void split_line(const Utterance& line, const CutOptions& o, std::vector<Utteranc
 
 }  // namespace
 
-std::string utf8_head(const std::string& text, std::size_t n) {
-  std::size_t i = 0, count = 0;
-  while (i < text.size() && count < n) {
-    utf8_next(text, i);
-    ++count;
-  }
-  return text.substr(0, i);
-}
-
 double word_list_similarity(const std::vector<std::string>& a, const std::vector<std::string>& b) {
   if (a.empty() || b.empty()) return 0.0;
   auto join = [](const std::vector<std::string>& v) {

@@ -39,7 +39,5 @@ UtteranceGrouping group_utterances(const std::vector<TranscriptWord>& words, con
 double word_list_similarity(const std::vector<std::string>& a, const std::vector<std::string>& b);
 double char_sequence_ratio(const std::vector<char32_t>& a, const std::vector<char32_t>& b);
 
-// The first n scalar values of a text.
-std::string utf8_head(const std::string& text, std::size_t n);
 
 }  // namespace snipora::cut

@@ -63,14 +63,22 @@ size_t collect(char* data, size_t size, size_t n, void* out) {
   return size * n;
 }
 
+// Updates travel over HTTPS; plain HTTP is accepted only from this machine (test hosts).
+bool loopback_http(const std::string& url) {
+  return url.rfind("http://127.0.0.1:", 0) == 0 || url.rfind("http://127.0.0.1/", 0) == 0 ||
+         url.rfind("http://localhost:", 0) == 0;
+}
+
 Result<std::string> http_get(const std::string& url) {
+  bool loopback = loopback_http(url);
+  if (!loopback && url.rfind("https://", 0) != 0) return fail("The update address must use HTTPS.");
   CURL* curl = curl_easy_init();
   if (!curl) return fail("Could not check for updates: no HTTP client");
   std::string body;
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https,http");
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https,http");
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, loopback ? "http" : "https");
+  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, loopback ? "http" : "https");
   curl_easy_setopt(curl, CURLOPT_TIMEOUT, 300L);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);

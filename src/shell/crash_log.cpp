@@ -26,6 +26,13 @@ std::vector<std::string>& saved_args() {
   return *a;
 }
 
+// The program's path as it was at start: after an update has replaced the file,
+// /proc/self/exe still names the old, deleted one.
+std::string& saved_program() {
+  static auto* p = new std::string();
+  return *p;
+}
+
 }  // namespace
 
 std::string hosted_base() {
@@ -36,6 +43,8 @@ std::string hosted_base() {
 void remember_command_line(int argc, char** argv) {
   std::lock_guard<std::mutex> g(args_lock);
   saved_args().assign(argv, argv + argc);
+  std::error_code ec;
+  saved_program() = fs::read_symlink("/proc/self/exe", ec).string();
 }
 
 Status setup_hook() {
@@ -72,10 +81,13 @@ Reply api_base() { return Answer(json(hosted_base())); }
 
 Reply relaunch() {
   std::vector<std::string> args;
+  std::string program;
   {
     std::lock_guard<std::mutex> g(args_lock);
     args = saved_args();
+    program = saved_program();
   }
+  if (program.empty()) program = "/proc/self/exe";
   if (args.empty()) args.push_back("snipora");
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
@@ -84,7 +96,7 @@ Reply relaunch() {
   posix_spawnattr_t attr;
   posix_spawnattr_init(&attr);
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
-  posix_spawn(&pid, "/proc/self/exe", nullptr, &attr, argv.data(), environ);
+  posix_spawn(&pid, program.c_str(), nullptr, &attr, argv.data(), environ);
   posix_spawnattr_destroy(&attr);
   std::fflush(nullptr);
   // The new instance takes over; nothing is answered.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts the real snipora under Xvfb: the page loads, a command round-trips through the
-# bridge scheme, a dropped video (through the shell's drop path) opens the create screen,
-# and the window's screenshot is checked not blank. Usage: smoke_test.sh SNIPORA OUT_DIR
+# bridge scheme, the native file dialog answers a cancel and a typed pick, a video dragged onto the window (a real X drag and drop from a small
+# source window) opens the create screen through the core's drag-drop event, and the
+# window's screenshot is checked not blank. Usage: smoke_test.sh SNIPORA OUT_DIR
 set -euo pipefail
 bin=$1
 mkdir -p "$2"; out=$(cd "$2" && pwd)
@@ -17,12 +18,13 @@ ffmpeg -loglevel error -y -f lavfi -i testsrc=size=568x320:rate=10 -t 1 -pix_fmt
 
 mkdir -p "$out/media/.hidden"
 cp "$video" "$out/media/.hidden/clip.mp4"
+cp "$video" "$out/media/pick.mp4"
 uri=$(python3 -c 'import pathlib,sys; print(pathlib.Path(sys.argv[1]).as_uri())' "$video")
 python3 - "$video" "$uri" "$here/smoke-driver.js" "$out/driver.js" <<'PY'
 import json, sys
 video, uri, driver, dest = sys.argv[1:5]
 with open(dest, "w", encoding="utf-8") as f:
-    f.write("window.__SMOKE_DROP__ = " + json.dumps({"path": video, "uri": uri, "hidden": video.rsplit("/", 1)[0] + "/.hidden/clip.mp4"}) + ";\n")
+    f.write("window.__SMOKE_DROP__ = " + json.dumps({"path": video, "uri": uri, "hidden": video.rsplit("/", 1)[0] + "/.hidden/clip.mp4", "pick": video.rsplit("/", 1)[0] + "/pick.mp4"}) + ";\n")
     f.write(open(driver, encoding="utf-8").read())
 PY
 
@@ -52,12 +54,16 @@ c = r.get("checks", {})
 need(c.get("evalBlocked") is True, "eval not blocked by the page policy")
 need(c.get("remoteFetch") == "blocked", "remote fetch not blocked")
 need("connect-src" in r.get("violations", []), "no connect-src violation reported")
-# WebGL inside workers is reported, not required: this web view gives a worker no GL context
-# even with AllowWebGLInWorkers on.
-print("WebGL in a worker:", c.get("workerWebgl"))
-for k in ("secure", "webcodecs", "sharedArrayBuffer", "webgl2", "h264"):
+for k in ("secure", "webcodecs", "sharedArrayBuffer", "webgl2", "h264", "workerWebgl", "aac", "av1EncodeOff",
+          "bigBody", "parallel", "encode hvc1.1.6.L93.B0", "encode vp8", "encode vp09.00.10.08", "opus",
+          "offlineAudio", "webLocks", "moduleWorker"):
     need(c.get(k) is True, "web view lacks " + k)
 need(c.get("audio") == "running", "AudioContext not running")
+need(r.get("dialogCancel") == {"status": 200, "body": "null"}, "cancelled dialog: %s" % r.get("dialogCancel"))
+pick = video.rsplit("/", 1)[0] + "/pick.mp4"
+need(r.get("dialogPick") == {"status": 200, "body": json.dumps(pick)}, "dialog pick: %s" % r.get("dialogPick"))
+need(r.get("dragStart") == "ok", "no drag: %s" % r.get("dragStart"))
+need(r.get("hovered") is True, "files over the window did not highlight the home area")
 need(r.get("created") is True, "drop did not open the create screen")
 need(r.get("pickedName") == video.rsplit("/", 1)[1], "picked name")
 need(r.get("nameField") == "Café clip 日本", "name field")
@@ -67,6 +73,8 @@ size = os.path.getsize(video)
 f = r.get("files", {})
 for k in ("media", "scheme"):
     need(f.get(k, {}).get("status") == 206 and f[k].get("length") == 8 and f[k].get("range") == "bytes 4-11/%d" % size, k + " byte range: %s" % f.get(k))
+sf = f.get("schemeSuffix", {})
+need(sf.get("status") == 206 and sf.get("length") == 4 and sf.get("range") == "bytes %d-%d/%d" % (size - 4, size - 1, size), "suffix range: %s" % sf)
 for k in ("mediaHidden", "schemeHidden"):
     need(f.get(k, {}).get("status") == 404, k + " reached a dot folder: %s" % f.get(k))
 need(f.get("mediaBadToken", {}).get("status") == 403, "media endpoint without its token: %s" % f.get("mediaBadToken"))

@@ -201,6 +201,8 @@ TEST_F(UpdaterInstall, NoUpdateWhenNotNewer) {
   EXPECT_FALSE(found->has_value());
   config.feed = host.base() + "/missing.json";
   EXPECT_FALSE(check(config));
+  config.feed = "http://example.invalid/updates/latest.json";
+  EXPECT_EQ(check(config).error(), "The update address must use HTTPS.");
 }
 
 }  // namespace

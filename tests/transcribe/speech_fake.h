@@ -5,6 +5,7 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -30,10 +31,11 @@ inline std::vector<std::int16_t> wav_samples(const std::string& wav) {
 
 class SpeechFake {
  public:
-  // Answers one upload: the piece's samples -> the reply JSON, or none for a 500.
+  // Answers one upload: the piece's samples -> the reply JSON, or none for a failure with
+  // `fail_status` and an error message.
   using Answer = std::function<std::optional<nlohmann::json>(const std::vector<std::int16_t>& samples)>;
 
-  explicit SpeechFake(Answer answer) : answer_(std::move(answer)) {
+  explicit SpeechFake(Answer answer, int fail_status = 500) : answer_(std::move(answer)), fail_status_(fail_status) {
     server_.Post("/v1/audio/transcriptions", [this](const httplib::Request& req, httplib::Response& res) {
       uploads_.fetch_add(1);
       if (!req.has_file("file")) {
@@ -43,14 +45,16 @@ class SpeechFake {
       }
       auto reply = answer_(wav_samples(req.get_file_value("file").content));
       if (!reply) {
-        res.status = 500;
-        res.set_content(R"({"error":{"message":"fake failure"}})", "application/json");
+        res.status = fail_status_;
+        res.set_content(R"({"error":{"message":"Incorrect API key provided"}})", "application/json");
         return;
       }
       res.set_content(reply->dump(), "application/json");
     });
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
+    // stop() before the loop runs would be lost and the join below would wait for ever.
+    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     const char* old = std::getenv("SNIPORA_OPENAI_BASE");
     if (old) saved_ = old;
     setenv("SNIPORA_OPENAI_BASE", base().c_str(), 1);
@@ -69,6 +73,7 @@ class SpeechFake {
 
  private:
   Answer answer_;
+  int fail_status_;
   httplib::Server server_;
   int port_ = 0;
   std::thread thread_;

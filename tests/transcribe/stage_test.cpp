@@ -12,6 +12,7 @@
 #include <system_error>
 #include <vector>
 
+#include "ai/speech_upload.h"
 #include "cut/transcribe.h"
 
 using nlohmann::json;
@@ -139,13 +140,7 @@ TEST(SpeechChunks, GroupingTable) {
   }
 }
 
-// The retry rule of the speech client, for these tests.
-bool retryable(const std::string& e) {
-  auto starts = [&](const char* p) { return e.rfind(p, 0) == 0; };
-  return starts("Could not reach") || starts("OpenAI did not respond") || e.find("busy") != std::string::npos ||
-         e.find("timed out") != std::string::npos || starts("AI error 500") || starts("AI error 502") ||
-         starts("AI error 503") || starts("AI error 504");
-}
+bool retryable(const std::string& e) { return ai::is_retryable_error(e); }
 
 std::vector<SpeechChunk> pieces_of(std::vector<double> seconds) {
   std::vector<SpeechChunk> out;

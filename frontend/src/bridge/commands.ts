@@ -212,7 +212,8 @@ export async function writeBeside(video: string, suffix: string, text: string): 
   await invoke('write_beside', { video, suffix, text });
 }
 
-async function writeAt(path: string, pos: number, bytes: Uint8Array | ArrayBuffer): Promise<void> {
+// Writes bytes at a position of an export or a work file.
+export async function writeAt(path: string, pos: number, bytes: Uint8Array | ArrayBuffer): Promise<void> {
   await invoke('export_write', undefined, { body: toBytes(bytes), headers: { path: b64utf8(path), pos: String(pos) } });
 }
 

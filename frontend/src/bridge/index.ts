@@ -8,3 +8,4 @@ export * from './settings';
 export * from './store';
 export { insideApp, invoke, listen, listenerCount, b64utf8 } from './ipc';
 export type { TransportKind } from './transport';
+export * from './updates';

@@ -152,7 +152,6 @@ export function coverage(tl: Timeline): Coverage {
 export interface SlotCandidate {
   at: number;
   dur: number;
-  [key: string]: unknown;
 }
 
 export function pickSlots<T extends SlotCandidate>(

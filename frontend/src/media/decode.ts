@@ -28,7 +28,7 @@ export function envelopeLength(duration: number): number {
 
 // The state machine of `decodeSound`, fed planar buffers; kept free of the codec so it can be tested.
 export class SoundAssembler {
-  private readonly resamplers: Resampler[] = [];
+  private resamplers: Resampler[] = [];
   private produced = 0;
   private held: Float32Array[][] = [];
   private heldFrames = 0;
@@ -41,11 +41,11 @@ export class SoundAssembler {
 
   constructor(
     readonly channelsRead: number,
-    readonly sourceRate: number,
+    private sourceRate: number,
     readonly duration: number,
     private readonly makeSink: SinkMaker,
   ) {
-    for (let c = 0; c < channelsRead; c++) this.resamplers.push(new Resampler(sourceRate));
+    this.resamplers = Array.from({ length: channelsRead }, () => new Resampler(sourceRate));
     this.env = new Float32Array(envelopeLength(duration)).fill(-100);
   }
 
@@ -53,8 +53,13 @@ export class SoundAssembler {
     return this.produced;
   }
 
-  // planes: one array per source channel; timestamp in seconds.
-  async push(planes: Float32Array[], timestamp: number): Promise<void> {
+  // planes: one array per source channel; timestamp in seconds; rate: the buffer's own, which
+  // decoders may report differently from the container (HE-AAC doubles it).
+  async push(planes: Float32Array[], timestamp: number, rate = this.sourceRate): Promise<void> {
+    if (rate !== this.sourceRate) {
+      this.sourceRate = rate;
+      this.resamplers = Array.from({ length: this.channelsRead }, () => new Resampler(rate));
+    }
     const at = Math.round(timestamp * RATE);
     const ahead = at - this.produced;
     if (ahead > GAP_FRAMES) await this.silence(Math.min(ahead, MAX_GAP));
@@ -147,7 +152,11 @@ export function writerSink(prefix = 'snd'): SinkMaker {
 
 // Chromium's sound decoder numbers its output as if the input had no gaps, so each decoded
 // buffer takes the time stamp of the packet it came from (decoders answer in order).
-async function decodePackets(track: InputAudioTrack, channels: number, onBuffer: (planes: Float32Array[], timestamp: number, seconds: number) => Promise<void>): Promise<boolean> {
+async function decodePackets(
+  track: InputAudioTrack,
+  channels: number,
+  onBuffer: (planes: Float32Array[], timestamp: number, seconds: number, rate: number) => Promise<void>,
+): Promise<boolean> {
   if (typeof AudioDecoder === 'undefined') return false;
   const config = await track.getDecoderConfig();
   if (!config || !(await AudioDecoder.isConfigSupported(config).catch(() => ({ supported: false }))).supported) return false;
@@ -185,7 +194,7 @@ async function decodePackets(track: InputAudioTrack, channels: number, onBuffer:
           d.copyTo(plane, { planeIndex: c, format: 'f32-planar', frameOffset: skip, frameCount: frames });
           planes.push(plane);
         }
-        await onBuffer(planes, Math.max(0, at), frames / rate);
+        await onBuffer(planes, Math.max(0, at), frames / rate, rate);
       } finally {
         d.close();
       }
@@ -223,8 +232,8 @@ export async function decodeSound(
   const channels = Math.min(2, count > 0 ? count : 1);
   const rate = await track.getSampleRate();
   const asm = new SoundAssembler(channels, rate, duration, makeSink);
-  const onBuffer = async (planes: Float32Array[], timestamp: number, seconds: number) => {
-    await asm.push(planes, timestamp);
+  const onBuffer = async (planes: Float32Array[], timestamp: number, seconds: number, bufferRate: number) => {
+    await asm.push(planes, timestamp, bufferRate);
     onProgress?.(Math.min(1, (timestamp + seconds) / Math.max(0.1, duration)));
   };
   if (await decodePackets(track, channels, onBuffer)) return asm.finish();
@@ -237,7 +246,7 @@ export async function decodeSound(
         sample.copyTo(plane, { planeIndex: c, format: 'f32-planar' });
         planes.push(plane);
       }
-      await onBuffer(planes, sample.timestamp, sample.duration);
+      await onBuffer(planes, sample.timestamp, sample.duration, sample.sampleRate);
     } finally {
       sample.close();
     }

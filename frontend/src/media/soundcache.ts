@@ -12,6 +12,7 @@ export class SoundCacheWriter {
   private parts: Float32Array[] = [];
   private held = 0;
   private inFlight: Promise<void> = Promise.resolve();
+  private failure: unknown = null;
 
   private constructor(readonly channels: number) {}
 
@@ -40,12 +41,15 @@ export class SoundCacheWriter {
     this.parts = [];
     this.held = 0;
     await this.inFlight;
-    this.inFlight = cacheAppend(this.id, joined);
+    if (this.failure) throw this.failure;
+    // Held until the next send or close, which report it.
+    this.inFlight = cacheAppend(this.id, joined).catch((e) => void (this.failure = e));
   }
 
   async close(): Promise<SoundCacheRef> {
     await this.send();
     await this.inFlight;
+    if (this.failure) throw this.failure;
     return this.ref();
   }
 

@@ -44,7 +44,14 @@ export function TabsScreen() {
             <img class="wordmark" src="/icon.svg" alt="Snipora" />
             {message.value && <p class="message">{message.value}</p>}
             <h2>Start a new video</h2>
-            <button class="primary" disabled={opening.value} onClick={() => void chooseVideo()}>
+            <button
+              class="primary"
+              disabled={opening.value}
+              onClick={() => {
+                videoName.value = '';
+                void chooseVideo();
+              }}
+            >
               {opening.value ? 'Opening gallery…' : 'Choose a video'}
             </button>
             <button class="ghost" onClick={openCreate}>

@@ -1,5 +1,5 @@
 // Entry points that the browser checks call through page.evaluate.
-import { decodeSound, openMediaInput, probeMedia, proxyPlan, readSoundFrames, tierRecord, makePreviewProxy, resetTier, type SoundCacheRef } from '../../src/media';
+import { decodeSound, faceDetector, openMediaInput, probeMedia, proxyPlan, readSoundFrames, tierRecord, makePreviewProxy, resetTier, trackFaces, type SoundCacheRef } from '../../src/media';
 import { openWorkFile } from '../../src/bridge/commands';
 
 async function probe(path: string) {
@@ -68,7 +68,23 @@ async function proxy(path: string) {
   return { made: made !== null, path: again?.path ?? '', done: again?.done ?? false };
 }
 
-const api = { probe, decode, zeroRuns, plan, proxy };
+// Tracks faces with a stand-in detector that sees a face in the right half of bright frames.
+async function faces(path: string) {
+  const p = await probeMedia({ path });
+  p.input.dispose();
+  const sizes: string[] = [];
+  const track = await trackFaces({ path }, p.info, undefined, undefined, async (canvas) => {
+    sizes.push(`${canvas.width}x${canvas.height}`);
+    const g = (canvas as HTMLCanvasElement).getContext('2d')!;
+    const px = g.getImageData(canvas.width - 2, 2, 1, 1).data;
+    return px[0] > 128 ? [{ x: 0.6, y: 0.2, w: 0.2, h: 0.3 }, { x: 0.1, y: 0.1, w: 0.05, h: 0.05 }] : [];
+  });
+  const chosen = await faceDetector();
+  const none = await trackFaces({ path }, p.info, undefined, undefined, null);
+  return { track, sizes: [...new Set(sizes)], chosen: chosen ? 'some' : 'none', none };
+}
+
+const api = { probe, decode, zeroRuns, plan, proxy, faces };
 (window as unknown as { media: typeof api }).media = api;
 document.body.dataset.ready = '1';
 

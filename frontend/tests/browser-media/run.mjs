@@ -34,6 +34,7 @@ before(async () => {
   files.gap1 = gap('gap-1s.mp4', 1);
   files.gap40 = gap('gap-40ms.mp4', 0.04);
   files.sound = ffmpeg(join(fx, 'sound-only.m4a'), ['-f', 'lavfi', '-i', 'sine=f=440:d=1', '-c:a', 'aac']);
+  files.faces = ffmpeg(join(fx, 'faces.mp4'), ['-f', 'lavfi', '-i', 'color=black:s=320x180:d=1:r=30', '-f', 'lavfi', '-i', 'color=white:s=320x180:d=2:r=30', '-filter_complex', '[0][1]concat=n=2:v=1', ...h264]);
   files.k4 = clip('4k30.mp4', 3840, 2160, 30);
   files.p60 = clip('1080p60.mp4', 1920, 1080, 60);
   files.p30 = clip('1080p30.mp4', 1920, 1080, 30);
@@ -45,7 +46,7 @@ before(async () => {
 
 after(async () => {
   await browser?.close();
-  core?.stop();
+  await core?.stop();
 });
 
 const call = (fn, ...args) => page.evaluate(([fn, args]) => window.media[fn](...args), [fn, args]);
@@ -107,5 +108,16 @@ describe('preview proxies', () => {
     assert.equal(r.made, true);
     assert.equal(r.done, true);
     assert.match(r.path, /preview\/1080p60\.mp4-1\.0-1280x720\.mp4$/);
+  });
+});
+
+describe('face tracks', () => {
+  it('samples every 0.5 s at most 480 px wide and keeps the largest face', async () => {
+    const r = await call('faces', files.faces);
+    assert.equal(r.track.step, 0.5);
+    assert.equal(r.track.by, 'native');
+    assert.deepEqual(r.sizes, ['320x180']);
+    assert.deepEqual(r.track.boxes.map((b) => (b ? b.x : null)), [null, null, 0.6, 0.6, 0.6, 0.6]);
+    assert.equal(r.none, null);
   });
 });

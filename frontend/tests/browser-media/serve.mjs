@@ -66,8 +66,15 @@ export async function startCore(assets) {
   return {
     url,
     home,
-    stop() {
-      child.kill('SIGTERM');
+    // Ends the core for sure: a polite signal first, then a kill.
+    async stop() {
+      if (child.exitCode === null && child.signalCode === null) {
+        const ended = new Promise((ok) => child.once('exit', ok));
+        child.kill('SIGTERM');
+        const timer = setTimeout(() => child.kill('SIGKILL'), 3000);
+        await ended;
+        clearTimeout(timer);
+      }
       rmSync(home, { recursive: true, force: true });
     },
   };

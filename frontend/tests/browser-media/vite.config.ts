@@ -1,3 +1,5 @@
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { defineConfig } from 'vite';
 
@@ -6,7 +8,7 @@ export default defineConfig({
   root: fileURLToPath(new URL('.', import.meta.url)),
   logLevel: 'warn',
   build: {
-    outDir: process.env.MEDIA_PAGE_OUT ?? fileURLToPath(new URL('../../.media-page', import.meta.url)),
+    outDir: process.env.MEDIA_PAGE_OUT ?? join(tmpdir(), 'snipora-media-page'),
     emptyOutDir: true,
     modulePreload: { polyfill: false },
     target: 'es2022',

@@ -37,7 +37,7 @@ describe('bridge in serve mode', () => {
       }
       return { base, missing, kind: window.bridge.insideApp() };
     });
-    expect(out.base).toMatch(/^https:\/\//);
+    expect(out.base).toBe('http://127.0.0.1:9');
     expect(out.missing).toBe('Command no_such_command not found');
     expect(out.kind).toBe(true);
   });
@@ -206,5 +206,56 @@ describe('bridge in serve mode', () => {
     });
     expect(real.error.length).toBeGreaterThan(0);
     expect(real.after).toBe(0);
+  });
+
+  test("every wrapper's arguments pass the real core's argument reading", async () => {
+    const errors = await s.page.evaluate(async () => {
+      const b = window.bridge;
+      const path = '/nonexistent/Vidéo é.mp4';
+      const calls: [string, () => Promise<unknown>][] = [
+        ['transcribeAudio', () => b.transcribeAudio('nope', 'k', new Uint8Array([1, 2, 3]), 'auto', 'Zoë, Snipora')],
+        ['cutRecording', () => b.cutRecording({ sound: 'bad id!', channels: 2, duration: 1.5, tag: 't', stt: ['nope', 'k'], llm: null, lang: 'auto', format: 'short', script: '' })],
+        ['transcribeSound', () => b.transcribeSound({ sound: 'bad id!', channels: 1, duration: 1, stt: ['nope', 'k'], lang: 'auto' })],
+        ['chatAI', () => b.chatAI('nope', 'k', 'fast', 's', 'u', { type: 'object' })],
+        ['chatWithPictures', () => b.chatWithPictures('nope', 'k', 's', 'u', ['data:image/jpeg;base64,AAAA'], { type: 'object' })],
+        ['cleanVoice', () => b.cleanVoice('bad id!', 1)],
+        ['fileSize', () => b.fileSize(path)],
+        ['readFileRange', () => b.readFileRange(path, 0, 4)],
+        ['fileClose', () => b.fileClose(path)],
+        ['cacheNew', () => b.cacheNew('')],
+        ['cacheAppend', () => b.cacheAppend('bad id!', new Float32Array([0.5]))],
+        ['cacheRead', () => b.cacheRead('bad id!', 0, 8)],
+        ['cacheRemove', () => b.cacheRemove('bad id!')],
+        ['deviceInfo', () => b.deviceInfo()],
+        ['diskFree', () => b.diskFree()],
+        ['optimizeVideo', () => b.optimizeVideo(path, 'PresetHEVCHighestQuality')],
+        ['keepAwake', () => b.keepAwake(false)],
+        ['brollSearch', () => b.brollSearch('tok', 'beach', 'portrait')],
+        ['stockSearch', () => b.stockSearch('nope' as 'pexels', 'k', 'beach', 'portrait', 3, 'video')],
+        ['writeBeside', () => b.writeBeside(path, 'licences', 'text')],
+        ['openExport', () => b.openExport('My video')],
+        ['writeAt', () => b.writeAt(path, 3, new Uint8Array([1]))],
+        ['libraryList', () => b.libraryList('music')],
+        ['libraryRemove', () => b.libraryRemove(path)],
+        ['storePut', () => b.storePut('probe-doc', { a: 'é' })],
+        ['storeGet', () => b.storeGet('probe-doc')],
+        ['storeRemove', () => b.storeRemove('probe-doc')],
+        ['openWorkFile', () => b.openWorkFile('proxy', 'a.mp4')],
+        ['workFileDone', () => b.workFileDone('/nonexistent/a.mp4')],
+      ];
+      const out: Record<string, string> = {};
+      for (const [name, run] of calls) {
+        try {
+          await run();
+          out[name] = '';
+        } catch (e) {
+          out[name] = (e as Error).message;
+        }
+      }
+      return out;
+    });
+    const argumentErrors = /invalid args|missing required key|expected raw bytes|bad start|bad len|bad position|not JSON/;
+    for (const [name, text] of Object.entries(errors)) expect(text, name).not.toMatch(argumentErrors);
+    expect(Object.keys(errors)).toHaveLength(29);
   });
 });

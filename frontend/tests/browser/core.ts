@@ -26,7 +26,8 @@ export interface Session {
   close(): Promise<void>;
 }
 
-export async function startSession(): Promise<Session> {
+// `harness`: the page that exposes the bridge; `app`: the front end the core embeds.
+export async function startSession(site: 'harness' | 'app' = 'harness'): Promise<Session> {
   const home = mkdtempSync(join(tmpdir(), 'snipora-browser-'));
   const token = Array.from({ length: 32 }, () => Math.floor(Math.random() * 16).toString(16)).join('');
   const core = spawn(coreBinary(), ['--serve'], {
@@ -36,7 +37,9 @@ export async function startSession(): Promise<Session> {
       XDG_DATA_HOME: join(home, 'data'),
       XDG_CACHE_HOME: join(home, 'cache'),
       SNIPORA_SERVE_TOKEN: token,
-      SNIPORA_ASSETS: resolve(here, '../../.harness-dist'),
+      // Nothing here may reach a real outside service.
+      SNIPORA_API_BASE: 'http://127.0.0.1:9',
+      ...(site === 'harness' ? { SNIPORA_ASSETS: resolve(here, '../../.harness-dist') } : {}),
     },
     stdio: ['ignore', 'pipe', 'inherit'],
   });
@@ -59,7 +62,7 @@ export async function startSession(): Promise<Session> {
   const page = await browser.newPage();
   page.on('pageerror', (e) => console.error('page error:', e.message));
   await page.goto(`${base}/?token=${token}`);
-  await page.waitForSelector('body[data-ready="1"]', { state: 'attached' });
+  if (site === 'harness') await page.waitForSelector('body[data-ready="1"]', { state: 'attached' });
   return {
     core,
     browser,

@@ -23,6 +23,15 @@ describe('sound cache writer', () => {
     expect(core.caches.get(ref.id)!.length).toBe(500_000);
     expect(core.calls.find((c) => c.command === 'cache_new')!.args).toEqual({ prefix: 'snd' });
   });
+
+  it('reports a failed append at the next write or at close', async () => {
+    const w = await SoundCacheWriter.create(1);
+    core.handlers.cache_append = () => {
+      throw new Error('No space left on device (os error 28)');
+    };
+    await w.write(new Float32Array(96_000));
+    await expect(w.close()).rejects.toThrow('No space left on device');
+  });
 });
 
 describe('reading sound frames', () => {

@@ -161,6 +161,15 @@ describe('sound assembly', () => {
     expect(sink.state.channels).toBe(2);
   });
 
+  it('follows a buffer rate that differs from the container', async () => {
+    const sink = memorySink();
+    const asm = new SoundAssembler(1, 24_000, 2, sink.make);
+    await asm.push([new Float32Array(48_000).fill(0.1)], 0, 48_000);
+    await asm.push([new Float32Array(44_100).fill(0.1)], 1, 44_100);
+    const { ref } = await asm.finish();
+    expect(Math.abs(ref.frames - 96_000)).toBeLessThan(8);
+  });
+
   it('decides a sound shorter than 8 s at the end', async () => {
     const sink = memorySink();
     const asm = new SoundAssembler(1, 44_100, 0.5, sink.make);

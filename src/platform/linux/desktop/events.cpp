@@ -12,16 +12,24 @@ guint g_leave_timer = 0;
 
 std::string js_json(const json& value) { return value.dump(-1, ' ', false, json::error_handler_t::replace); }
 
-void position_of(GtkWidget* widget, gint x, gint y, json& payload) { payload["position"] = {{"x", x}, {"y", y}}; }
+// Files from outside reach the page as the core's drag events; drags that start inside the
+// page stay the web view's own.
+bool files_from_outside(GtkWidget* view, GdkDragContext* context) {
+  GtkWidget* source = gtk_drag_get_source_widget(context);
+  if (source == view) return false;
+  for (GList* t = gdk_drag_context_list_targets(context); t; t = t->next)
+    if (GDK_POINTER_TO_ATOM(t->data) == gdk_atom_intern_static_string("text/uri-list")) return true;
+  return false;
+}
 
-gboolean on_drag_motion(GtkWidget*, GdkDragContext* context, gint x, gint y, guint time, gpointer) {
+gboolean on_drag_motion(GtkWidget* view, GdkDragContext* context, gint x, gint y, guint time, gpointer) {
+  if (!files_from_outside(view, context)) return FALSE;
   if (g_leave_timer) {
     g_source_remove(g_leave_timer);
     g_leave_timer = 0;
   }
   gdk_drag_status(context, GDK_ACTION_COPY, time);
-  json payload = {{"paths", json::array()}};
-  position_of(nullptr, x, y, payload);
+  json payload = {{"paths", json::array()}, {"position", {{"x", x}, {"y", y}}}};
   if (!g_dragging) {
     g_dragging = true;
     app_handle().emit("drag-enter", payload);
@@ -41,10 +49,11 @@ gboolean tell_leave(gpointer) {
 }
 
 void on_drag_leave(GtkWidget*, GdkDragContext*, guint, gpointer) {
-  if (!g_leave_timer) g_leave_timer = g_timeout_add(80, tell_leave, nullptr);
+  if (g_dragging && !g_leave_timer) g_leave_timer = g_timeout_add(80, tell_leave, nullptr);
 }
 
 gboolean on_drag_drop(GtkWidget* widget, GdkDragContext* context, gint, gint, guint time, gpointer) {
+  if (!files_from_outside(widget, context)) return FALSE;
   if (g_leave_timer) {
     g_source_remove(g_leave_timer);
     g_leave_timer = 0;
@@ -55,6 +64,7 @@ gboolean on_drag_drop(GtkWidget* widget, GdkDragContext* context, gint, gint, gu
 
 void on_drag_data_received(GtkWidget* widget, GdkDragContext* context, gint x, gint y, GtkSelectionData* data, guint,
                            guint time, gpointer) {
+  if (!files_from_outside(widget, context)) return;
   std::vector<std::string> uris;
   if (gchar** list = gtk_selection_data_get_uris(data)) {
     for (gchar** u = list; *u; ++u) uris.emplace_back(*u);

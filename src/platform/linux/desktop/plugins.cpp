@@ -71,7 +71,8 @@ Status register_updater() {
   return updater::check_config(updater_config());
 }
 
-bool handle_plugin_call(WebKitURISchemeRequest* req, const std::string& command, const json& args) {
+bool handle_plugin_call(WebKitURISchemeRequest* req, const std::string& command, const json& args,
+                        const std::string& body) {
   if (command == "plugin/dialog/open") {
     g_object_ref(req);
     open_file_dialog(args, [req](Reply reply) {
@@ -88,7 +89,7 @@ bool handle_plugin_call(WebKitURISchemeRequest* req, const std::string& command,
     answer_later(req, install_update);
     return true;
   }
-  return smoke_mode() && handle_smoke_call(req, command, args);
+  return smoke_mode() && handle_smoke_call(req, command, args, body);
 }
 
 }  // namespace snipora::desktop

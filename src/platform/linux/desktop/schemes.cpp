@@ -1,5 +1,6 @@
 // The web view's own schemes: app:// (the embedded front end), ipc:// (the command bridge),
 // localfile:// (byte ranges of local files) and zqmedia://.
+#include <strings.h>
 #include <gio/gio.h>
 #include <libsoup/soup.h>
 
@@ -7,14 +8,14 @@
 #include <memory>
 #include <thread>
 
+#include "shell/media.h"
+#include "platform/bridge_origin.h"
 #include "platform/linux/desktop/shell.h"
 #include "shell/assets.h"
 #include "shell/dispatch.h"
 
 namespace snipora::desktop {
 namespace {
-
-bool starts_with(const char* s, const char* prefix) { return s && std::strncmp(s, prefix, std::strlen(prefix)) == 0; }
 
 const char* reason_for(int status) {
   const char* r = soup_status_get_phrase(static_cast<guint>(status));
@@ -80,7 +81,7 @@ void run_command(WebKitURISchemeRequest* req, const std::string& command, std::s
     }
   }
   if (command.rfind("plugin/", 0) == 0) {
-    if (!handle_plugin_call(req, command, args))
+    if (!handle_plugin_call(req, command, args, body))
       respond(req, 404, "text/plain; charset=utf-8", "Command " + command + " not found", bridge_headers());
     return;
   }
@@ -191,8 +192,15 @@ void on_localfile(WebKitURISchemeRequest* req, gpointer) {
   g_object_unref(info);
   std::string mime = media_mime(path);
   std::string range = request_header(req, "Range");
-  long long first = 0, last = -1;
-  if (range.rfind("bytes=", 0) == 0 && std::sscanf(range.c_str() + 6, "%lld-%lld", &first, &last) >= 1) {
+  long long first = 0, last = -1, suffix = 0;
+  bool ranged = false;
+  if (range.rfind("bytes=-", 0) == 0 && std::sscanf(range.c_str() + 7, "%lld", &suffix) == 1 && suffix > 0) {
+    first = suffix >= size ? 0 : size - suffix;
+    ranged = true;
+  } else if (range.rfind("bytes=", 0) == 0 && std::sscanf(range.c_str() + 6, "%lld-%lld", &first, &last) >= 1) {
+    ranged = true;
+  }
+  if (ranged) {
     if (first < 0 || first >= size) {
       headers["Content-Range"] = "bytes */" + std::to_string(size);
       g_object_unref(in);
@@ -222,11 +230,28 @@ void on_localfile(WebKitURISchemeRequest* req, gpointer) {
 
 // ---- zqmedia://: every request is served on a thread of its own.
 
+// Each media request is served on a thread of its own; the answer goes back on the main thread.
 void on_zqmedia(WebKitURISchemeRequest* req, gpointer) {
   g_object_ref(req);
-  std::thread([req] {
-    on_main_thread([req] {
-      respond(req, 404, "text/plain; charset=utf-8", "not available yet: zqmedia");
+  MediaRequest request;
+  const char* uri = webkit_uri_scheme_request_get_uri(req);
+  request.uri = uri ? uri : "";
+  if (SoupMessageHeaders* h = webkit_uri_scheme_request_get_http_headers(req)) {
+    SoupMessageHeadersIter it;
+    const char *name = nullptr, *value = nullptr;
+    soup_message_headers_iter_init(&it, h);
+    while (soup_message_headers_iter_next(&it, &name, &value)) request.headers.emplace(name, value);
+  }
+  std::thread([req, request = std::move(request)] {
+    MediaResponse answer = serve_media(request);
+    on_main_thread([req, answer = std::move(answer)] {
+      std::map<std::string, std::string> headers;
+      std::string mime = "application/octet-stream";
+      for (const auto& [k, v] : answer.headers) {
+        if (strcasecmp(k.c_str(), "Content-Type") == 0) mime = v;
+        else headers[k] = v;
+      }
+      respond(req, answer.status, mime, std::string(answer.body.begin(), answer.body.end()), headers);
       g_object_unref(req);
     });
   }).detach();
@@ -246,12 +271,14 @@ void on_main_thread(std::function<void()> fn) {
 }
 
 bool from_app_page(WebKitURISchemeRequest* req) {
-  std::string origin = request_header(req, "Origin");
-  if (!origin.empty() && origin != kAppOrigin) return false;
+  platform::BridgeRequest r;
+  r.origin = request_header(req, "Origin");
   WebKitWebView* view = webkit_uri_scheme_request_get_web_view(req);
-  if (!view) return origin == kAppOrigin;
-  if (view != main_view()) return false;
-  return starts_with(webkit_web_view_get_uri(view), kAppPrefix);
+  r.has_view = view != nullptr;
+  r.main_view = view && view == main_view();
+  const char* uri = view ? webkit_web_view_get_uri(view) : nullptr;
+  r.page_uri = uri ? uri : "";
+  return platform::bridge_allowed(r);
 }
 
 void respond_stream(WebKitURISchemeRequest* req, int status, const std::string& mime, GInputStream* in, gint64 length,

@@ -49,7 +49,8 @@ std::string media_mime(const std::string& path);
 void open_file_dialog(const json& options, std::function<void(Reply)> done);
 
 // The framework-level calls that the shell answers itself (dialogs, updater, smoke).
-bool handle_plugin_call(WebKitURISchemeRequest* req, const std::string& command, const json& args);
+bool handle_plugin_call(WebKitURISchemeRequest* req, const std::string& command, const json& args,
+                        const std::string& body);
 
 // Events to the page: evaluated as a script on the main thread.
 AppHandle page_app_handle();
@@ -65,7 +66,8 @@ Status register_updater();
 // Test mode: SNIPORA_SMOKE_DIR set.
 bool smoke_mode();
 void smoke_page_loaded();
-bool handle_smoke_call(WebKitURISchemeRequest* req, const std::string& command, const json& args);
+bool handle_smoke_call(WebKitURISchemeRequest* req, const std::string& command, const json& args,
+                       const std::string& body);
 
 void answer_reply(WebKitURISchemeRequest* req, const Reply& reply);
 

@@ -11,6 +11,7 @@
 #include "platform/app_config.h"
 #include "platform/desktop.h"
 #include "platform/linux/desktop/shell.h"
+#include "shell/assets.h"
 #include "shell/dispatch.h"
 #include "shell/startup.h"
 
@@ -101,7 +102,9 @@ void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer) {
 void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer) {
   std::fprintf(stderr, "snipora: the web process ended (reason %d)\n", static_cast<int>(reason));
   if (smoke_mode()) std::_Exit(4);
-  webkit_web_view_reload(view);
+  // A page that keeps crashing its web process is not reloaded for ever.
+  static int reloads = 0;
+  if (++reloads <= 3) webkit_web_view_reload(view);
 }
 
 // The page runs inside the app: the web view's own context menu, zoom keys and
@@ -112,6 +115,18 @@ gboolean on_key_press(GtkWidget*, GdkEventKey* event, gpointer) {
        event->keyval == GDK_KEY_0 || event->keyval == GDK_KEY_KP_Add || event->keyval == GDK_KEY_KP_Subtract))
     return TRUE;
   return FALSE;
+}
+
+// The window's 32 x 32 icon, drawn from the front end's own icon.
+void set_window_icon(GtkWindow* win) {
+  auto svg = find_asset("/icon.svg");
+  if (!svg) return;
+  GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+  gdk_pixbuf_loader_set_size(loader, 32, 32);
+  bool ok = gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(svg->body.data()), svg->body.size(), nullptr);
+  ok = gdk_pixbuf_loader_close(loader, nullptr) && ok;
+  if (GdkPixbuf* icon = ok ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr) gtk_window_set_icon(win, icon);
+  g_object_unref(loader);
 }
 
 gboolean run_setup(gpointer) {
@@ -189,6 +204,7 @@ int run(int argc, char** argv) {
   geometry.min_width = config::kWindowMinWidth;
   geometry.min_height = config::kWindowMinHeight;
   gtk_window_set_geometry_hints(GTK_WINDOW(win), nullptr, &geometry, GDK_HINT_MIN_SIZE);
+  set_window_icon(GTK_WINDOW(win));
   gtk_container_add(GTK_CONTAINER(win), GTK_WIDGET(g_view));
   g_signal_connect(win, "destroy", G_CALLBACK(on_destroy), nullptr);
   gtk_widget_show_all(win);
