@@ -7,6 +7,11 @@ import type { StyleOptions } from '../../src/edit/options';
 import type { FaceTrack } from '../../src/media/faces';
 import { decodeLogo } from '../../src/graphics/brand';
 import { hooks, setGraphicsHooks } from '../../src/render/hooks';
+import { buildTimeline } from '../../src/edit/build';
+import { layoutCaptions } from '../../src/edit/captions';
+import { presetOptions } from '../../src/edit/options';
+import { splitSentences } from '../../src/edit/transcript';
+import { captionCharLimit } from '../../src/graphics/captions';
 
 const plainHooks = { ...hooks };
 
@@ -176,6 +181,40 @@ async function bench(frames: number, W: number, H: number, tweak: Partial<StyleO
   return { fps: frames / secs, secs, keyed };
 }
 
-const api = { compose, bench, keyAvailable: () => keyAvailable() };
+// A timeline built by the edit model from spoken words, composed at the given times: answers for
+// each time the layer boxes and how many bright pixels the lower half of the frame holds.
+function built(W: number, H: number, times: number[]) {
+  const text = 'so here is the thing nobody tells you about editing video quickly and well every single day of the week'.split(' ');
+  const words = text.map((w, i) => ({ w: i % 7 === 6 ? w + '.' : w, s: 0.5 + i * 0.45, e: 0.5 + i * 0.45 + 0.35 }));
+  const transcript = { words, sentences: splitSentences(words), language: 'en' };
+  const options = { ...presetOptions('talking', 'reel'), cta: 'Follow for more' };
+  const duration = 12;
+  const tl = buildTimeline({ transcript, decisions: { hookTitle: 'Edit faster' }, options, duration, envelope: null, seed: 3 });
+  const phrases = layoutCaptions(tl, transcript, null, captionCharLimit(options));
+  const src = document.createElement('canvas');
+  src.width = 320;
+  src.height = 180;
+  const sg = src.getContext('2d')!;
+  sg.fillStyle = '#202020';
+  sg.fillRect(0, 0, 320, 180);
+  const scene: FrameScene = { tl, opts: options, phrases, srcDur: duration, faces: null, frame: () => ({ img: src, w: 320, h: 180 }) };
+  const canvas = document.createElement('canvas');
+  canvas.width = W;
+  canvas.height = H;
+  const g = canvas.getContext('2d', { willReadFrequently: true })!;
+  return {
+    phrases: phrases.length,
+    mainClips: tl.tracks[0].clips.length,
+    frames: times.map((t) => {
+      composeFrame(g, W, H, t, scene);
+      const d = g.getImageData(0, H / 2, W, H / 2).data;
+      let bright = 0;
+      for (let i = 0; i < d.length; i += 4) if (d[i] > 200 && d[i + 1] > 200 && d[i + 2] > 200) bright++;
+      return { boxes: layoutBoxes(), bright };
+    }),
+  };
+}
+
+const api = { compose, bench, built, keyAvailable: () => keyAvailable() };
 (window as unknown as { render: typeof api }).render = api;
 document.body.dataset.ready = '1';

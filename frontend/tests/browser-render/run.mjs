@@ -341,3 +341,14 @@ describe('text cards', () => {
     assert.ok(accent > 100, `accent pixels ${accent}`);
   });
 });
+
+describe('a timeline built from spoken words', () => {
+  it('composes its main clips, captions and titles', async () => {
+    const r = await page.evaluate(() => window.render.built(90, 160, [0.3, 4, 7, 11.9]));
+    assert.ok(r.phrases > 3 && r.mainClips >= 1, JSON.stringify({ phrases: r.phrases, clips: r.mainClips }));
+    for (const f of r.frames) assert.ok(f.boxes.some((b) => b.main), 'the main layer is drawn');
+    // During speech the caption lights the lower half; the hook title's box is recorded at its start.
+    assert.ok(r.frames[1].bright > 20, `caption pixels ${r.frames[1].bright}`);
+    assert.ok(r.frames[0].boxes.some((b) => b.kind === 'text'), 'hook title box');
+  });
+});
