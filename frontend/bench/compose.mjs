@@ -2,6 +2,8 @@
 // 2 s cross-dissolve between two clips, bold captions with per-word timing, a hook title and the
 // "punchy" colour look) in headless chromium, and report frames per second.
 //   node bench/compose.mjs        (BENCH_RUNS=3, BENCH_FRAMES=300, BENCH_SIZE=1920x1080)
+// BENCH_ARGS adds chromium flags, e.g. "--enable-unsafe-swiftshader --use-angle=swiftshader" to
+// raster canvases on the emulated GPU instead of the CPU.
 import { rmSync } from 'node:fs';
 import { buildPage, openBrowser, openPage, servePage } from '../tests/browser-render/serve.mjs';
 

@@ -1,4 +1,6 @@
 // Entry points that the compositor's pixel checks and benchmark call through page.evaluate.
+import '../../src/graphics/fontfaces';
+import { loadFontsFor } from '../../src/graphics/fonts';
 import { composeFrame, keyAvailable, layoutBoxes } from '../../src/render/compose';
 import { setFilterDisabled } from '../../src/render/picture';
 import type { ClipPicture, FrameScene } from '../../src/render/scene';
@@ -215,6 +217,13 @@ function built(W: number, H: number, times: number[]) {
   };
 }
 
-const api = { compose, bench, built, keyAvailable: () => keyAvailable() };
+async function fonts(font: string) {
+  const before = document.fonts.check(`${font === 'condensed' ? 400 : 900} 40px "${font === 'condensed' ? 'Anton' : 'Montserrat'}"`);
+  await loadFontsFor({ font }, 'Hello');
+  const after = [...document.fonts].filter((f) => f.status === 'loaded').map((f) => `${f.family} ${f.weight}`);
+  return { before, after };
+}
+
+const api = { compose, bench, built, fonts, keyAvailable: () => keyAvailable() };
 (window as unknown as { render: typeof api }).render = api;
 document.body.dataset.ready = '1';

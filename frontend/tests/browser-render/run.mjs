@@ -352,3 +352,11 @@ describe('a timeline built from spoken words', () => {
     assert.ok(r.frames[0].boxes.some((b) => b.kind === 'text'), 'hook title box');
   });
 });
+
+describe('fonts', () => {
+  it('loads the caption font and the graphics fonts from the embedded faces', async () => {
+    const r = await page.evaluate(() => window.render.fonts('condensed'));
+    assert.ok(r.after.some((f) => /Anton/.test(f)), r.after.join(', '));
+    assert.ok(r.after.some((f) => /Montserrat/.test(f) && /900/.test(f)), r.after.join(', '));
+  });
+});

@@ -42,7 +42,7 @@ export async function servePage(root) {
 }
 
 export async function openBrowser(extra = []) {
-  const args = [...(process.getuid?.() === 0 ? ['--no-sandbox'] : []), '--enable-unsafe-swiftshader', '--use-angle=swiftshader', ...extra];
+  const args = [...(process.getuid?.() === 0 ? ['--no-sandbox'] : []), ...extra];
   return chromium.launch({ executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium', headless: true, args });
 }
 
