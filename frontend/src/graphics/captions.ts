@@ -131,7 +131,7 @@ export function phraseAt(phrases: CaptionPhrase[] | null | undefined, t: number)
   return null;
 }
 
-function activeIndex(p: CaptionPhrase, t: number): number {
+export function activeIndex(p: CaptionPhrase, t: number): number {
   let last = -1;
   for (let i = 0; i < p.words.length; i++) {
     const w = p.words[i];

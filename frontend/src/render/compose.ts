@@ -11,7 +11,7 @@ import { applyColourLook } from './colourlook';
 import { clamp, easeInOutCubic, easeOutCubic } from './ease';
 import { hooks, type CalloutZoom } from './hooks';
 import { applyClipMotion, applyCutTransitions, applyOverlap, applyOverlayTransitions, newMotion, overlapAt, resetMotion, type Overlap } from './motion';
-import { drawBackdrop, drawCover, fitRect, preparePicture, type Prepared } from './picture';
+import { drawBackdrop, drawCover, filterWorks, fitRect, preparePicture, type Prepared } from './picture';
 import { drawPresentation } from './present';
 import { boxMark, boxRestore, clearBoxes, faceFollow, placeText, recordBox, textFrame, type ClipPicture, type Ctx2D, type FrameScene } from './scene';
 
@@ -392,9 +392,10 @@ function drawSplit(g: Ctx2D, W: number, H: number, t: number, scene: FrameScene,
     g.filter = P.filter;
     if (aspectGap < 1.3) drawCover(g, P, px, py, pw, ph, 0.5, 0.5, 1);
     else {
-      g.filter = `blur(${Math.round(0.04 * Math.min(pw, ph))}px) brightness(0.55)`;
+      const soft = filterWorks(g);
+      g.filter = soft ? `blur(${Math.round(0.04 * Math.min(pw, ph))}px) brightness(0.55)` : 'none';
       drawCover(g, P, px, py, pw, ph, 0.5, 0.5, 1);
-      if (g.filter === 'none') {
+      if (!soft) {
         g.fillStyle = 'rgba(0,0,0,0.45)';
         g.fillRect(px, py, pw, ph);
       }
