@@ -10,6 +10,10 @@ export interface KeySettings {
   spill: number;
 }
 
+// A key newly switched on in the inspector starts here; a key record without values draws with
+// #00ff00, 0.4, 0.08 and 0.1.
+export const NEW_KEY: KeySettings = { color: '#00b140', similarity: 0.4, smooth: 0.08, spill: 0.1 };
+
 export interface PassSettings {
   key: KeySettings | null;
   bright: number;

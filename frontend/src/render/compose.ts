@@ -641,7 +641,7 @@ export function composeFrame(g: Ctx2D, W: number, H: number, t: number, scene: F
   textFrame.H = H;
 
   const tracks = tl.tracks;
-  const main = tracks[0];
+  const main = tracks[0] as TimelineTrack | undefined;
   let callout: CalloutZoom | null = null;
   for (const tr of tracks) {
     if (tr.kind !== 'text' || tr.hidden) continue;
@@ -698,13 +698,13 @@ export function composeFrame(g: Ctx2D, W: number, H: number, t: number, scene: F
   let big = false;
   const behind = hooks.behindGraphicsAt(scene, t);
   let behindSet: Set<TimelineClip> | null = null;
-  if (behind.length) {
+  if (behind.length && main) {
     const cut = speakerCutOut(g, W, H, t, scene, main, callout);
     if (cut) {
       behindSet = new Set(behind.map((b) => b.clip));
       big = true;
       const placers = behind.map((b) => {
-        const edge = speakerTop(scene, main, b.clip, W, H);
+        const edge = speakerTop(scene, main!, b.clip, W, H);
         if (edge === null || !(edge > 0.12)) return placeText;
         return (_cy: number, h: number) => clamp(edge * H - h * 0.62, 0.06 * H, 0.8 * H - h) + h / 2;
       });
