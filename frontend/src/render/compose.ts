@@ -608,6 +608,13 @@ export function speakerTop(scene: FrameScene, main: TimelineTrack, gclip: Timeli
 
 // ---- the frame ----
 
+// A callout's own fields ride in the graphic's motion record (or on the graphic itself).
+function calloutSpec(c: TimelineClip): Record<string, unknown> {
+  const g = (c.gfx ?? {}) as Record<string, unknown>;
+  const m = g.motion;
+  return m && typeof m === 'object' ? { ...g, ...(m as Record<string, unknown>) } : g;
+}
+
 function smartBig(clip: TimelineClip): boolean {
   if (clip.beat) {
     const b = clip.beat as { words?: unknown; kind?: string };
@@ -616,7 +623,7 @@ function smartBig(clip: TimelineClip): boolean {
   if (clip.kind === 'gfx' || clip.gfx) {
     const k = clip.gfx?.kind;
     if (k === 'lower') return false;
-    if (k === 'callout') return !!(clip.gfx as { label?: unknown }).label;
+    if (k === 'callout') return !!calloutSpec(clip).label;
     return true;
   }
   return clip.tkind === 'bigword';
@@ -725,7 +732,7 @@ export function composeFrame(g: Ctx2D, W: number, H: number, t: number, scene: F
       if (smartBig(c)) big = true;
       if (c.beat) hooks.drawBeat(g, W, H, t, tr, c, scene, null);
       else if (isGraphic(c)) {
-        const k = c.gfx?.kind as string | undefined;
+        const k = c.gfx?.kind === 'callout' ? calloutSpec(c).callout : undefined;
         const under = callout && (k === 'circle' || k === 'highlight' || k === 'spot');
         g.save();
         if (under && callout) {
