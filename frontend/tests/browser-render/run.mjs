@@ -165,6 +165,13 @@ describe('layouts', () => {
     assert.ok(Math.abs(box.w - 0.12) < 1e-9, `box ${box.w}`);
   });
 
+  it('presents a clip in a floating window over its backdrop', async () => {
+    const tl = timeline(4, [main('a', 'r', 0, 4, { fx: { present: { kind: 'window', bg: '#102030' } } })]);
+    const r = await compose({ W, H, t: 2, pictures: pics, tl });
+    near(r.px(1, 1), [0x10, 0x20, 0x30], 2, 'backdrop');
+    near(r.px(50, 52), [255, 0, 0], 3, 'picture in the window');
+  });
+
   it('a picture in fit mode gets a darkened soft backdrop, but not with a colour key', async () => {
     const tall = { w: 50, h: 100, fill: RED };
     const plain = await compose({ W, H, t: 1, pictures: { t: tall }, opts: { layout: 'fit' }, tl: timeline(4, [main('a', 't', 0, 4)]) });
