@@ -43,12 +43,14 @@ export async function decodeLogo(url: string | undefined): Promise<void> {
 }
 
 const readyLogo = (kit: BrandKit) => {
-  const l = logoPicture(kit.logoUrl);
+  const l = logoPicture(typeof kit.logoUrl === 'string' ? kit.logoUrl : undefined);
   return l && l.ready && l.img.naturalWidth > 0 ? l.img : null;
 };
 
+const cardText = (c: BrandCard) => (typeof c.text === 'string' ? c.text.trim() : '');
+
 const cardShows = (c: BrandCard | undefined, logo: HTMLImageElement | null): c is BrandCard =>
-  !!c && !!c.on && (!!(c.text && c.text.trim()) || !!logo);
+  !!c && typeof c === 'object' && !!c.on && (!!cardText(c) || !!logo);
 
 const durOf = (c: BrandCard) => (typeof c.dur === 'number' && Number.isFinite(c.dur) && c.dur > 0 ? c.dur : 1.6);
 
@@ -91,8 +93,8 @@ function drawCard(g: Ctx2D, W: number, H: number, kit: BrandKit, card: BrandCard
   g.translate(W / 2, H / 2);
   g.scale(k, k);
   g.translate(-W / 2, -H / 2);
-  const text = (card.text ?? '').trim();
-  const font = fontById(kit.font ?? (scene.opts.font as string | undefined));
+  const text = cardText(card);
+  const font = fontById(typeof kit.font === 'string' ? kit.font : (scene.opts.font as string | undefined));
   const shown = font.upper ? text.toLocaleUpperCase() : text;
   if (logo) {
     let lw = 0.3 * f;
@@ -142,7 +144,7 @@ function drawCornerLogo(g: Ctx2D, W: number, H: number, kit: BrandKit, logo: HTM
   const portrait = H > W;
   const mx = 0.045 * W;
   const my = H * (portrait ? 0.065 : 0.05);
-  const corner = kit.corner ?? 'tr';
+  const corner = typeof kit.corner === 'string' && /^[tb][lr]$/.test(kit.corner) ? kit.corner : 'tr';
   const x = corner.endsWith('l') ? mx : W - mx - w;
   let y = corner.startsWith('t') ? my : H - my - h;
   if (corner.startsWith('b') && portrait) y -= 0.08 * H;

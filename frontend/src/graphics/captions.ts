@@ -127,7 +127,7 @@ export function layoutPhrase(g: Ctx2D, phrase: CaptionPhrase, opts: StyleOptions
 
 export function phraseAt(phrases: CaptionPhrase[] | null | undefined, t: number): CaptionPhrase | null {
   if (!phrases) return null;
-  for (const p of phrases) if (p.s <= t && t < p.e) return p;
+  for (const p of phrases) if (p && p.s <= t && t < p.e && Array.isArray(p.words)) return p;
   return null;
 }
 

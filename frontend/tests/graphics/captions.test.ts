@@ -74,6 +74,11 @@ describe('brand cards', () => {
     expect(brandCardsAt({ ...kit(), intro: { on: true, text: '  ', dur: 2 } }, 0, 20, null).intro).toBe(0);
   });
 
+  it('ignores malformed saved cards', () => {
+    const bad = { ...kit(), intro: { on: true, text: 42, dur: 'x' }, outro: 'nope' } as never;
+    expect(brandCardsAt(bad, 0.5, 20, null)).toEqual({ intro: 0, outro: 0, outroTime: 0 });
+  });
+
   it('fades the ending card in, and leaves it out when the video is too short', () => {
     expect(brandCardsAt(kit(), 20 - 2.5 + 0.175, 20, null).outro).toBeCloseTo(0.5, 9);
     expect(brandCardsAt(kit(), 19.9, 20, null).outro).toBe(1);
