@@ -155,6 +155,16 @@ describe('layouts', () => {
     near(r.px(50, 70), [0, 255, 0], 3, 'divider');
   });
 
+  it('a card split floats the picture near the top over the full main picture', async () => {
+    const tl = timeline(4, [main('a', 'r', 0, 4)], { broll: [{ id: 's', kind: 'video', src: 'b', at: 0, dur: 4, fx: { split: { side: 'card' } } }] });
+    const r = await compose({ W: 90, H: 160, t: 1, pictures: pics, tl });
+    // Height share 0.42 of 160 = 67.2 (a square picture), top at 0.06 x 160.
+    near(r.px(45, 9.6 + 33.6), [0, 0, 255], 3, 'card');
+    near(r.px(45, 120), [255, 0, 0], 3, 'main below');
+    const box = r.boxes.find((b) => b.id === 's');
+    assert.ok(Math.abs(box.h - 67.2 / 160) < 1e-6, `card height ${box.h}`);
+  });
+
   it('a pip circle of size 0.05 is drawn 0.12 of the short side wide', async () => {
     const tl = timeline(4, [main('a', 'r', 0, 4)], { broll: [{ id: 'p', kind: 'video', src: 'b', at: 0, dur: 4, fit: 'pip', fx: { inT: 'none', outT: 'none', anim: 'none', pip: { shape: 'circle', size: 0.05, corner: 'tl', ring: '#00ff00' } } }] });
     const r = await compose({ W: 200, H: 200, t: 1, pictures: pics, tl });
