@@ -81,7 +81,7 @@ describe('text cards', () => {
   });
 
   it('fades a lower third over its last 0.2 s only without an exit transition', () => {
-    const at = (fx: object, t: number) => {
+    const at = (fx: Record<string, unknown>, t: number) => {
       const { g, fills } = fakeContext();
       drawTextCard(g, 200, 100, t, track, { id: 'l', kind: 'text', at: 0, dur: 3, tkind: 'lower', text: 'Ann', fx }, { font: 'clean' });
       return fills[0]?.alpha ?? 0;
