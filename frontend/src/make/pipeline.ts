@@ -5,6 +5,7 @@ import {
   type SoundCacheRef,
 } from '../bridge';
 import { buildTimeline } from '../edit/build';
+import { loadBrandKit } from '../graphics/brandkit';
 import { presetById } from '../edit/formats';
 import { coverageNote, pictureSeconds } from '../edit/mix';
 import { newId, type ProjectRecord, type Transcript } from '../edit/model';
@@ -385,6 +386,12 @@ export async function makeVideo(input: MakeInput): Promise<ProjectRecord> {
   // 19. coverage
   const coverage = coverageNote(tl, opts);
   if (coverage) notes.push(coverage);
+
+  // 21. the saved brand kit goes on every new project that carries none
+  if (!opts.brand) {
+    const kit = loadBrandKit();
+    if (kit) opts = { ...opts, brand: kit };
+  }
 
   // 22 and 23. name and the project
   const baseName = (src.name ?? 'video').replace(/\.[A-Za-z0-9]{2,4}$/, '');

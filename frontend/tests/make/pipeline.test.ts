@@ -173,4 +173,13 @@ describe('the make', () => {
     expect(auto.opts.picAuto?.talk).toBe(1);
     expect(auto.notes.filter((n) => /graphics|animations/i.test(n))).toEqual([]);
   });
+
+  test('the saved brand kit is attached when the options carry none', async () => {
+    core();
+    localStorage.setItem('snipora.brandkit', JSON.stringify({ colors: ['#112233', '#000000'] }));
+    const p = await run(openai).made;
+    expect((p.opts.brand as { colors: string[] }).colors).toEqual(['#112233', '#000000']);
+    const own = await run(openai, '', 'vlog', { brand: { colors: ['#ffffff', '#000000'] } }).made;
+    expect((own.opts.brand as { colors: string[] }).colors).toEqual(['#ffffff', '#000000']);
+  });
 });
