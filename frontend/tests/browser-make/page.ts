@@ -40,6 +40,7 @@ async function make(path: string, settings: Partial<SettingsRecord>, style = 'ta
       captions: lines.map((l) => l.words.map((w) => w.w).join(' ')),
       music: p.tl.tracks.find((t) => t.id === 'music')?.clips.map((c) => c.src) ?? [],
       layers: Object.keys(p.layers),
+      musicFrames: Object.values(p.layers).map((l) => (l as { ref: { frames: number } }).ref.frames),
       musicMedia: Object.values(p.media).filter((m) => (m as { type?: string }).type === 'audio'),
       broll: p.tl.tracks.find((t) => t.id === 'broll')?.clips.map((c) => ({ src: c.src, q: c.q, credit: c.credit })) ?? [],
       clean: p.sound.clean,

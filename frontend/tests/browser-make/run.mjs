@@ -221,6 +221,7 @@ describe('the make with AI set up', () => {
     assert.equal(r.music.length, 1);
     assert.match(r.music[0], /^lib:.+\.mp3$/);
     assert.deepEqual(r.layers, r.music);
+    assert.ok(r.musicFrames[0] > 48000 * 10, `music of ${r.musicFrames[0]} frames`);
     assert.match(r.musicMedia[0].credit, /by Snipora/);
     assert.deepEqual(r.broll.map((b) => [b.q, b.credit]), [['coffee beans', 'Video by Ana on Pexels']]);
     assert.match(r.clean?.id ?? '', /^voice-/);
