@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/utf8.h"
+#include "cut/align.h"
 #include "cut/llm.h"
 #include "cut/text.h"
 
@@ -33,13 +34,7 @@ const char* const kPairCheckInstruction =
     "{\"pairs\":[{\"n\":1,\"drop\":\"a\",\"why\":\"b says all of a and goes on\"},"
     "{\"n\":2,\"drop\":\"both\",\"why\":\"different subjects\"}]}";
 
-std::string clock_text(double t) {
-  double minutes = std::floor(t / 60.0);
-  double rest = std::round(t - 60.0 * minutes);
-  char buf[48];
-  std::snprintf(buf, sizeof buf, "%.0f:%02.0f", minutes, rest);
-  return buf;
-}
+std::string clock_text(double t) { return minutes_seconds(t); }
 
 namespace {
 

@@ -159,6 +159,8 @@ TEST(TakeChoice, PairsOfABatchAndMerging) {
 TEST(PairCheck, RequestsAndVerdicts) {
   EXPECT_EQ(clock_text(75.2), "1:15");
   EXPECT_EQ(clock_text(5), "0:05");
+  EXPECT_EQ(clock_text(62.5), "1:02");  // halves go to the even second
+  EXPECT_EQ(clock_text(63.5), "1:04");
   std::vector<KeepSpan> lines;
   for (int k = 0; k < 30; ++k) {
     KeepSpan keep;
