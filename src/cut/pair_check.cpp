@@ -41,7 +41,8 @@ namespace {
 std::optional<std::int64_t> pair_number(const json& v) {
   if (v.is_string()) return parse_index_text(v.get<std::string>());
   if (v.is_number_integer()) return v.get<std::int64_t>();
-  if (v.is_number_float() && std::isfinite(v.get<double>())) return static_cast<std::int64_t>(std::trunc(v.get<double>()));
+  // A number beyond the 64-bit range names no pair shown (and would not convert).
+  if (v.is_number_float() && std::fabs(v.get<double>()) < 9.2e18) return static_cast<std::int64_t>(std::trunc(v.get<double>()));
   return std::nullopt;
 }
 

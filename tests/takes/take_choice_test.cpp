@@ -177,7 +177,7 @@ TEST(PairCheck, RequestsAndVerdicts) {
     if (users.size() == 2) return fail("busy");
     return std::string(R"({"pairs":[{"n":1,"drop":"A"},{"n":"2","drop":" b "},{"n":3.7,"drop":"both"},
                                      {"n":4,"drop":"maybe"},{"n":5},{"n":6,"drop":7},{"n":0,"drop":"a"},
-                                     {"n":-1,"drop":"a"},{"n":26,"drop":"a"},{"n":8,"drop":"a"},{"n":8,"drop":"b"}]})");
+                                     {"n":-1,"drop":"a"},{"n":26,"drop":"a"},{"n":8,"drop":"a"},{"n":8,"drop":"b"},{"n":1e300,"drop":"a"}]})");
   };
   auto v = check_repeat_pairs(ask, "en", lines, pairs);
   ASSERT_EQ(users.size(), 2u);
