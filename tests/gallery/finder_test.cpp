@@ -71,6 +71,34 @@ TEST_F(Companions, FaceFinderAnswersAndIsPickedUpOnceInstalled) {
   EXPECT_EQ(faces("fail"), "unreadable picture");
 }
 
+TEST_F(Companions, MissingAndUnstartableProgramsAreNamedByTheirRole) {
+  auto error_of = [](const std::string& name, const json& args) {
+    auto r = call_json(name, args);
+    return r.ok() ? std::string("answered") : r.error();
+  };
+  const json frame = {{"b64", "x"}};
+  const json probe = {{"paths", json::array({"a"})}, {"want", 0}};
+  EXPECT_EQ(error_of("subject_mask", frame), "The subject finder is missing from this build.");
+  EXPECT_EQ(error_of("gallery_probe", probe), "The picture reader is missing from this build.");
+  // Present but not executable: the start itself fails, with the system's reason.
+  for (const char* name : {"zq-gallery", "zq-mask"}) {
+    testing::write_file(dir / name, "#!/bin/sh\n");
+    fs::permissions(dir / name, fs::perms::owner_read | fs::perms::owner_write);
+  }
+  EXPECT_TRUE(call_json("gallery_ready", json::object())->as_json().get<bool>());
+  const std::string denied = "Permission denied (os error 13)";
+  EXPECT_EQ(error_of("face_detect", frame), "Could not start the face finder: " + denied);
+  EXPECT_EQ(error_of("subject_mask", frame), "Could not start the subject finder: " + denied);
+  EXPECT_EQ(error_of("gallery_probe", probe), "Could not start the picture reader: " + denied);
+  // Installed now: the next call starts it without a restart.
+  install();
+  EXPECT_TRUE(faces("x").is_array());
+  auto stopped = call_json("face_detect", {{"b64", "exit"}});
+  ASSERT_FALSE(stopped.ok());
+  EXPECT_EQ(stopped.error(), "The face finder stopped.");
+  EXPECT_EQ(zombie_children(), 0);
+}
+
 TEST_F(Companions, RequestLinesAndMaskSizes) {
   install();
   struct Case {
