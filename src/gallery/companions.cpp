@@ -1,6 +1,8 @@
 #include "gallery/companions.h"
 
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -78,14 +80,34 @@ LineStatus read_line(LineReader& r, std::string& line,
 }
 
 bool write_all(int fd, const std::string& bytes) {
+  // SIGPIPE is blocked on this thread for the write, so a dead child gives EPIPE even
+  // where the process has not set the signal aside; the signal it raised is taken back.
+  sigset_t pipe_only, old;
+  sigemptyset(&pipe_only);
+  sigaddset(&pipe_only, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipe_only, &old);
+  bool ok = true, broke = false;
   std::size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
+    if (n <= 0) {
+      broke = n < 0 && errno == EPIPE;
+      ok = false;
+      break;
+    }
     done += static_cast<std::size_t>(n);
   }
-  return true;
+  if (broke && !sigismember(&old, SIGPIPE)) {
+    sigset_t pending;
+    if (sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE)) {
+      const timespec now{0, 0};
+      while (sigtimedwait(&pipe_only, nullptr, &now) < 0 && errno == EINTR) {
+      }
+    }
+  }
+  pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  return ok;
 }
 
 }  // namespace snipora::gallery

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <signal.h>
+
 #include <fstream>
+#include <thread>
 
 #include "gallery/companions.h"
 #include "gallery/finder.h"
@@ -31,6 +34,15 @@ int zombie_children() {
     if (std::sscanf(stat.c_str() + close + 2, "%c %d", &state, &ppid) == 2 && ppid == getpid() && state == 'Z') ++n;
   }
   return n;
+}
+
+// Whether a child of this process has exited (it stays a zombie until it is reaped).
+bool has_ended(int pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat;
+  if (!std::getline(in, stat)) return true;
+  auto close = stat.rfind(')');
+  return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z';
 }
 
 struct Companions : ::testing::Test {
@@ -125,6 +137,9 @@ TEST_F(Companions, BrokenChildrenAreReplacedOnceThenReportedStopped) {
   };
   int first = pid_of("once");  // answers, then exits
   ASSERT_GT(first, 0);
+  // Let it be gone for good: the next request is written into a pipe nobody reads.
+  for (int i = 0; i < 200 && !has_ended(first); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(has_ended(first));
   int second = pid_of("x");    // the dead child fails the exchange; a fresh one answers
   ASSERT_GT(second, 0);
   EXPECT_NE(first, second);
