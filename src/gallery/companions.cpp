@@ -79,21 +79,36 @@ LineStatus read_line(LineReader& r, std::string& line,
   }
 }
 
-bool write_all(int fd, const std::string& bytes) {
+WriteStatus write_all(int fd, const std::string& bytes,
+                      std::optional<std::chrono::steady_clock::time_point> deadline) {
   // SIGPIPE is blocked on this thread for the write, so a dead child gives EPIPE even
   // where the process has not set the signal aside; the signal it raised is taken back.
   sigset_t pipe_only, old;
   sigemptyset(&pipe_only);
   sigaddset(&pipe_only, SIGPIPE);
   pthread_sigmask(SIG_BLOCK, &pipe_only, &old);
-  bool ok = true, broke = false;
+  WriteStatus status = WriteStatus::ok;
+  bool broke = false;
   std::size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && deadline) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0) {
+        status = WriteStatus::timed_out;
+        break;
+      }
+      pollfd p{fd, POLLOUT, 0};
+      if (::poll(&p, 1, static_cast<int>(left.count())) < 0 && errno != EINTR) {
+        status = WriteStatus::failed;
+        break;
+      }
+      continue;
+    }
     if (n <= 0) {
       broke = n < 0 && errno == EPIPE;
-      ok = false;
+      status = WriteStatus::failed;
       break;
     }
     done += static_cast<std::size_t>(n);
@@ -107,7 +122,7 @@ bool write_all(int fd, const std::string& bytes) {
     }
   }
   pthread_sigmask(SIG_SETMASK, &old, nullptr);
-  return ok;
+  return status;
 }
 
 }  // namespace snipora::gallery

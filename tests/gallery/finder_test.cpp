@@ -169,6 +169,12 @@ TEST_F(Companions, AHungChildIsKilledAtTheTimeLimit) {
   EXPECT_EQ(faces("hang"), "The face finder stopped.");
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
   EXPECT_TRUE(faces("x").is_array());
+  // A child that stops reading cannot hold the write of a large picture past the limit either.
+  EXPECT_NE(faces("garbage-then-deaf").get<std::string>().find("parse error"), std::string::npos);
+  start = std::chrono::steady_clock::now();
+  EXPECT_EQ(faces(std::string(4 << 20, 'A')), "The face finder stopped.");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  EXPECT_TRUE(faces("x").is_array());
   EXPECT_EQ(zombie_children(), 0);
 }
 
