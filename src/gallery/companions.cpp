@@ -12,6 +12,7 @@
 
 #include "common/hash.h"
 #include "platform/folders.h"
+#include "platform/process.h"
 
 namespace snipora::gallery {
 namespace fs = std::filesystem;
@@ -42,6 +43,11 @@ Result<fs::path> thumbnail_folder() {
   fs::create_directories(folder, ec);
   if (ec) return fail(platform::system_error_text(ec));
   return folder;
+}
+
+std::string start_reason(const std::string& error, const std::string& program) {
+  const std::string lead = "Could not start " + program + ": ";
+  return error.rfind(lead, 0) == 0 ? error.substr(lead.size()) : platform::start_failure_reason(error);
 }
 
 std::string thumb_name(const std::string& path) { return hex16(fnv1a64(path)) + ".jpg"; }

@@ -35,6 +35,10 @@ enum class LineStatus { ok, ended, failed, timed_out, too_long };
 LineStatus read_line(LineReader& reader, std::string& line,
                      std::optional<std::chrono::steady_clock::time_point> deadline = std::nullopt);
 
+// The system's reason of a failed start of `program`, without the lead that names it
+// (which may itself hold ": ").
+std::string start_reason(const std::string& error, const std::string& program);
+
 enum class WriteStatus { ok, failed, timed_out };
 
 // Writes all bytes (a dead child gives EPIPE, never a signal). With a deadline the

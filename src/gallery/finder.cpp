@@ -83,7 +83,7 @@ Result<json> ask(CompanionSlot& slot, const FinderText& text, const json& reques
         spec.quiet = true;
         auto child = platform::start_child(spec);
         if (!child) {
-          return fail(text.cannot_start + platform::start_failure_reason(child.error()));
+          return fail(text.cannot_start + start_reason(child.error(), program->string()));
         }
         slot.child = *child;
         // Non-blocking, so that the time limit also covers writing the request.

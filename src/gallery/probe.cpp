@@ -24,7 +24,7 @@ Result<std::string> probe_pictures(const AppHandle& app, const std::string& prog
   spec.quiet = true;
   auto started = platform::start_child(spec);
   if (!started) {
-    return fail("Could not start the picture reader: " + platform::start_failure_reason(started.error()));
+    return fail("Could not start the picture reader: " + start_reason(started.error(), program));
   }
   platform::Child child = *started;
   std::vector<std::string> lines;

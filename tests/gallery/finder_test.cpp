@@ -102,6 +102,13 @@ TEST_F(Companions, MissingAndUnstartableProgramsAreNamedByTheirRole) {
   EXPECT_EQ(error_of("face_detect", frame), "Could not start the face finder: " + denied);
   EXPECT_EQ(error_of("subject_mask", frame), "Could not start the subject finder: " + denied);
   EXPECT_EQ(error_of("gallery_probe", probe), "Could not start the picture reader: " + denied);
+  // A folder whose name holds ": " does not cut into the reason.
+  const fs::path odd = home.root / "bin: x";
+  fs::create_directories(odd);
+  fs::copy_file(dir / "zq-mask", odd / "zq-mask");
+  setenv("SNIPORA_COMPANION_DIR", odd.c_str(), 1);
+  EXPECT_EQ(error_of("subject_mask", frame), "Could not start the subject finder: " + denied);
+  setenv("SNIPORA_COMPANION_DIR", dir.c_str(), 1);
   // Installed now: the next call starts it without a restart.
   install();
   EXPECT_TRUE(faces("x").is_array());
