@@ -77,11 +77,11 @@ Result<json> ask(CompanionSlot& slot, const FinderText& text, const json& reques
       if (!slot.child) {
         auto program = companion_path(text.program);
         if (!program) return fail(text.missing);
-        platform::ChildSpec spec;
-        spec.argv = {program->string()};
-        spec.pipe_stdin = spec.pipe_stdout = true;
-        spec.quiet = true;
-        auto child = platform::start_child(spec);
+        platform::ChildSpec launch;
+        launch.argv = {program->string()};
+        launch.pipe_stdin = launch.pipe_stdout = true;
+        launch.quiet = true;
+        auto child = platform::start_child(launch);
         if (!child) {
           return fail(text.cannot_start + start_reason(child.error(), program->string()));
         }

@@ -18,11 +18,11 @@ std::string job_line(const std::string& path, const std::string& thumb_folder, s
 Result<std::string> probe_pictures(const AppHandle& app, const std::string& program,
                                    const std::string& thumb_folder, const std::vector<std::string>& paths,
                                    std::uint32_t want) {
-  platform::ChildSpec spec;
-  spec.argv = {program};
-  spec.pipe_stdin = spec.pipe_stdout = true;
-  spec.quiet = true;
-  auto started = platform::start_child(spec);
+  platform::ChildSpec launch;
+  launch.argv = {program};
+  launch.pipe_stdin = launch.pipe_stdout = true;
+  launch.quiet = true;
+  auto started = platform::start_child(launch);
   if (!started) {
     return fail("Could not start the picture reader: " + start_reason(started.error(), program));
   }

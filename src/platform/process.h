@@ -26,7 +26,7 @@ struct Child {
 };
 
 // "Could not start {argv0}: {system error}" on failure.
-Result<Child> start_child(const ChildSpec& spec);
+Result<Child> start_child(const ChildSpec& launch);
 
 // The system's reason of a start_child failure, without the "Could not start {argv0}: " lead.
 std::string start_failure_reason(const std::string& error);

@@ -113,7 +113,7 @@ export function readGraphic(item: unknown, count: number, allowed: (id: number) 
   const said = item.said;
   const until = isInt(item.until) && item.until >= said && item.until < count ? item.until : said;
   const pick = (v: unknown, from: readonly string[]) => (typeof v === 'string' && from.includes(v) ? v : 'none');
-  const spec: GraphicSpec = {
+  const planned: GraphicSpec = {
     kind,
     mode: pick(item.mode, TYPE_MODES),
     lines: arr(item.lines).filter((l): l is string => typeof l === 'string'),
@@ -142,20 +142,20 @@ export function readGraphic(item: unknown, count: number, allowed: (id: number) 
       .map((l) => ({ a: l.a as number, b: l.b as number, label: text(l.label) })),
   };
   const draw = pick(item.draw, DRAWINGS);
-  if (draw !== 'none') spec.draw = draw;
-  if (finite(item.value)) spec.value = item.value;
-  if (finite(item.lat)) spec.lat = item.lat;
-  if (finite(item.lon)) spec.lon = item.lon;
-  if (typeof item.path === 'string' && item.path !== '') spec.path = item.path;
-  if (isInt(item.hub) && item.hub >= 0) spec.hub = item.hub;
-  return spec;
+  if (draw !== 'none') planned.draw = draw;
+  if (finite(item.value)) planned.value = item.value;
+  if (finite(item.lat)) planned.lat = item.lat;
+  if (finite(item.lon)) planned.lon = item.lon;
+  if (typeof item.path === 'string' && item.path !== '') planned.path = item.path;
+  if (isInt(item.hub) && item.hub >= 0) planned.hub = item.hub;
+  return planned;
 }
 
 export interface GraphicsHelpers {
   // The 3D shot of an item (askScene3d and the scene cleaner), or null when it failed.
   scene?: (shot: string, settings: SettingsRecord, extra: { title: string; accent: string }) => Promise<unknown>;
   // A drawn animation for an item: code, plan and length, or null when it failed.
-  drawing?: (spec: GraphicSpec, t: Transcript, o: StyleOptions) => Promise<{ code: string; plan: string; T: number } | null>;
+  drawing?: (planned: GraphicSpec, t: Transcript, o: StyleOptions) => Promise<{ code: string; plan: string; T: number } | null>;
 }
 
 export interface GraphicsInput {

@@ -17,7 +17,7 @@ export interface GraphicsHooks {
   setTextLayer(layer: 'big' | 'small' | 'all'): void;
   subjectMaskAt(clip: TimelineClip, t: number): ClipPicture | null;
   drawBeat(g: Ctx2D, W: number, H: number, t: number, track: TimelineTrack, clip: TimelineClip, scene: FrameScene, pic: ClipPicture | null): void;
-  drawDeviceShot(g: Ctx2D, W: number, H: number, spec: Record<string, unknown>, pic: ClipPicture, srcTime: number): boolean;
+  drawDeviceShot(g: Ctx2D, W: number, H: number, shotInfo: Record<string, unknown>, pic: ClipPicture, srcTime: number): boolean;
 }
 
 export const hooks: GraphicsHooks = {

@@ -40,46 +40,46 @@ export interface SceneSpec {
   behind?: { mask: PictureSpec; fill: string; clip: string };
 }
 
-function picture(spec: PictureSpec): ClipPicture {
+function picture(pictureSpec: PictureSpec): ClipPicture {
   const c = document.createElement('canvas');
-  c.width = spec.w;
-  c.height = spec.h;
+  c.width = pictureSpec.w;
+  c.height = pictureSpec.h;
   const g = c.getContext('2d')!;
-  g.fillStyle = spec.fill;
-  g.fillRect(0, 0, spec.w, spec.h);
-  for (const [x, y, w, h, colour] of spec.rects ?? []) {
+  g.fillStyle = pictureSpec.fill;
+  g.fillRect(0, 0, pictureSpec.w, pictureSpec.h);
+  for (const [x, y, w, h, colour] of pictureSpec.rects ?? []) {
     g.fillStyle = colour;
     g.fillRect(x, y, w, h);
   }
-  return { img: c, w: spec.w, h: spec.h };
+  return { img: c, w: pictureSpec.w, h: pictureSpec.h };
 }
 
-async function compose(spec: SceneSpec) {
+async function compose(pictureSpec: SceneSpec) {
   const pics: Record<string, ClipPicture> = {};
-  for (const [k, v] of Object.entries(spec.pictures)) pics[k] = picture(v);
-  const opts: StyleOptions = { ...(spec.opts ?? {}) };
-  if (spec.logo) {
-    const c = picture(spec.logo).img as HTMLCanvasElement;
+  for (const [k, v] of Object.entries(pictureSpec.pictures)) pics[k] = picture(v);
+  const opts: StyleOptions = { ...(pictureSpec.opts ?? {}) };
+  if (pictureSpec.logo) {
+    const c = picture(pictureSpec.logo).img as HTMLCanvasElement;
     const url = c.toDataURL('image/png');
     (opts.brand as Record<string, unknown>).logoUrl = url;
     await decodeLogo(url);
   }
   const scene: FrameScene = {
-    tl: spec.tl,
+    tl: pictureSpec.tl,
     opts,
-    phrases: spec.phrases ?? [],
-    srcDur: spec.srcDur ?? 1000,
-    faces: spec.faces ?? null,
+    phrases: pictureSpec.phrases ?? [],
+    srcDur: pictureSpec.srcDur ?? 1000,
+    faces: pictureSpec.faces ?? null,
     frame: (clip) => pics[clip.src ?? ''] ?? null,
   };
   const canvas = document.createElement('canvas');
-  canvas.width = spec.W;
-  canvas.height = spec.H;
+  canvas.width = pictureSpec.W;
+  canvas.height = pictureSpec.H;
   const g = canvas.getContext('2d', { willReadFrequently: true })!;
-  setFilterDisabled(!!spec.noFilter);
+  setFilterDisabled(!!pictureSpec.noFilter);
   const placed: number[] = [];
-  if (spec.behind) {
-    const b = spec.behind;
+  if (pictureSpec.behind) {
+    const b = pictureSpec.behind;
     const mask = picture(b.mask);
     let layer = 'all';
     setGraphicsHooks({
@@ -98,12 +98,12 @@ async function compose(spec: SceneSpec) {
     });
   }
   try {
-    composeFrame(g, spec.W, spec.H, spec.t, scene);
+    composeFrame(g, pictureSpec.W, pictureSpec.H, pictureSpec.t, scene);
   } finally {
     setFilterDisabled(false);
     setGraphicsHooks(plainHooks);
   }
-  const data = g.getImageData(0, 0, spec.W, spec.H).data;
+  const data = g.getImageData(0, 0, pictureSpec.W, pictureSpec.H).data;
   return { pixels: Array.from(data), boxes: layoutBoxes(), placed };
 }
 

@@ -22,10 +22,10 @@ after(async () => {
   if (dir) rmSync(dir, { recursive: true, force: true });
 });
 
-const compose = async (spec) => {
-  const r = await page.evaluate((s) => window.render.compose(s), spec);
+const compose = async (sceneSpec) => {
+  const r = await page.evaluate((s) => window.render.compose(s), sceneSpec);
   const px = (x, y) => {
-    const i = (Math.floor(y) * spec.W + Math.floor(x)) * 4;
+    const i = (Math.floor(y) * sceneSpec.W + Math.floor(x)) * 4;
     return r.pixels.slice(i, i + 3);
   };
   return { ...r, px };
