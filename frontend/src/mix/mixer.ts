@@ -198,7 +198,7 @@ export class AudioMixer {
   }
 
   // Frames start .. start + count as left and right.
-  async render(start: number, count: number): Promise<[Float32Array, Float32Array]> {
+  async render(start: number, count: number): Promise<[Float32Array<ArrayBuffer>, Float32Array<ArrayBuffer>]> {
     const n = Math.max(0, Math.floor(count));
     const end = start + n;
     const vL = new Float32Array(n);
@@ -263,7 +263,7 @@ export class AudioMixer {
     return this.limit(vL, vR, mL, mR);
   }
 
-  private limit(vL: Float32Array, vR: Float32Array, mL: Float32Array, mR: Float32Array): [Float32Array, Float32Array] {
+  private limit(vL: Float32Array<ArrayBuffer>, vR: Float32Array<ArrayBuffer>, mL: Float32Array, mR: Float32Array): [Float32Array<ArrayBuffer>, Float32Array<ArrayBuffer>] {
     const n = vL.length;
     let gain = this.gain;
     for (let i = 0; i < n; i++) {
