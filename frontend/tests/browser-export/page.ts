@@ -1,0 +1,131 @@
+// Entry points that the export checks and the benchmark call through page.evaluate.
+import { decodeSound, openMediaInput, probeMedia, tierRecord, resetTier } from '../../src/media';
+import { emptyTimeline, type ProjectRecord, type TimelineClip } from '../../src/edit/model';
+import { splitSentences } from '../../src/edit/transcript';
+import { AudioMixer } from '../../src/mix/mixer';
+import { exportVideo, type Quality } from '../../src/export/encoder';
+import { configureSaving, saveQueue } from '../../src/export/saving';
+import { exportProjectFiles } from '../../src/export/files';
+import type { SaveJob } from '../../src/export/queue';
+import { plainCompositor } from './compositor';
+
+resetTier(tierRecord('high', 16, 32, 120));
+
+interface Spec {
+  path: string;
+  cuts: [number, number][];
+  sound?: boolean;
+  quality?: Quality;
+  format?: string;
+  cancelAt?: number;
+}
+
+async function project(spec: Spec): Promise<ProjectRecord> {
+  const p = await probeMedia({ path: spec.path });
+  p.input.dispose();
+  let raw = null;
+  if (spec.sound !== false && p.info.hasAudio) {
+    const input = openMediaInput({ path: spec.path });
+    try {
+      const track = (await input.getPrimaryAudioTrack())!;
+      raw = (await decodeSound(track, p.info.duration)).ref;
+    } finally {
+      input.dispose();
+    }
+  }
+  const tl = emptyTimeline();
+  let at = 0;
+  tl.tracks[0].clips = spec.cuts.map(([a, b], i): TimelineClip => {
+    const c: TimelineClip = { id: 'c' + i, kind: 'main', src: 'main', in: a, at, dur: b - a };
+    at += b - a;
+    return c;
+  });
+  tl.duration = at;
+  const words = [{ w: 'Hello.', s: 0.2, e: 0.8 }];
+  return {
+    id: 'p-' + Math.random().toString(36).slice(2),
+    name: 'Export check',
+    created: 0,
+    updated: 0,
+    src: { name: spec.path.split('/').pop(), path: spec.path },
+    info: p.info,
+    opts: { format: spec.format ?? 'youtube', style: 'talk' },
+    sound: { raw, clean: null, env: null },
+    transcript: { words, sentences: splitSentences(words), language: 'en' },
+    ai: null,
+    tl,
+    media: {},
+    layers: {},
+    notes: [],
+    faces: null,
+  } as ProjectRecord;
+}
+
+async function exportOnce(spec: Spec) {
+  const p = await project(spec);
+  const mixer = p.sound.raw ? new AudioMixer(p.tl, { voice: p.sound.raw, layers: {} }, p.transcript) : null;
+  const signal = { cancelled: false };
+  const began = performance.now();
+  try {
+    const r = await exportVideo(
+      {
+        scene: { tl: p.tl, opts: p.opts, phrases: [], srcDur: p.info.duration, faces: null },
+        mainSrc: p.src as { path: string },
+        media: {},
+        mixer,
+        name: 'Export check',
+        quality: spec.quality ?? 'hd',
+        fps: p.info.fps,
+        srcLong: Math.max(p.info.width, p.info.height),
+        signal,
+        onProgress: (f) => {
+          if (spec.cancelAt !== undefined && f >= spec.cancelAt) signal.cancelled = true;
+        },
+      },
+      plainCompositor,
+    );
+    return { ok: true, path: r.path, width: r.width, height: r.height, fps: r.fps, codec: r.codec, duration: p.tl.duration, secs: (performance.now() - began) / 1000 };
+  } catch (e) {
+    return { ok: false, error: (e as Error).message };
+  }
+}
+
+configureSaving({ compositor: plainCompositor, libraryCredits: async () => () => null });
+
+// Adds a save job; answers once it ends unless asked to return at once.
+async function queueSave(spec: Spec, wait = true) {
+  const p = await project(spec);
+  localStorage.setItem('check-project', JSON.stringify({ ...p, sound: p.sound }));
+  const job = saveQueue.add(p, spec.quality ?? 'hd');
+  return wait ? finished(job.id) : { id: job.id };
+}
+
+function finished(id: string): Promise<SaveJob> {
+  return new Promise((ok) => {
+    const stop = saveQueue.subscribe((jobs) => {
+      const j = jobs.find((x) => x.id === id);
+      if (j && j.status !== 'waiting' && j.status !== 'saving') {
+        queueMicrotask(() => stop());
+        ok({ ...j, signal: { ...j.signal }, snap: undefined });
+      }
+    });
+  });
+}
+
+async function resumeSaves() {
+  const n = await saveQueue.resume(async (id) => {
+    const p = JSON.parse(localStorage.getItem('check-project') ?? 'null') as ProjectRecord | null;
+    return p && p.id === id ? p : null;
+  });
+  const jobs = saveQueue.jobs();
+  const done = await Promise.all(jobs.map((j) => finished(j.id)));
+  return { n, jobs: done };
+}
+
+async function projectFolder(spec: Spec) {
+  return exportProjectFiles(await project(spec));
+}
+
+const api = { exportOnce, queueSave, resumeSaves, projectFolder, pending: () => localStorage.getItem('zq.pendingSaves') };
+(window as unknown as { exp: typeof api }).exp = api;
+document.body.dataset.ready = '1';
