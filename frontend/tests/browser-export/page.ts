@@ -8,6 +8,9 @@ import { configureSaving, saveQueue } from '../../src/export/saving';
 import { exportProjectFiles } from '../../src/export/files';
 import type { SaveJob } from '../../src/export/queue';
 import { plainCompositor } from './compositor';
+import { h, render } from 'preact';
+import { ExportsPanel } from '../../src/export/ExportsPanel';
+import { createSaveQueue } from '../../src/export/queue';
 
 resetTier(tierRecord('high', 16, 32, 120));
 
@@ -126,6 +129,25 @@ async function projectFolder(spec: Spec) {
   return exportProjectFiles(await project(spec));
 }
 
-const api = { exportOnce, queueSave, resumeSaves, projectFolder, pending: () => localStorage.getItem('zq.pendingSaves') };
+// The exports panel over a queue whose one job saves until told to finish.
+let finishPanelJob: (() => void) | null = null;
+function showPanel() {
+  const q = createSaveQueue({
+    run: (_snap, _job, progress) =>
+      new Promise((ok) => {
+        progress(0.5);
+        finishPanelJob = () => ok({ name: 'Panel check', width: 1080, height: 1920, fps: 30, codec: 'avc', path: '/tmp/x.mp4' });
+      }),
+    limit: () => 1,
+    keepAwake: async () => undefined,
+  });
+  const root = document.createElement('div');
+  root.id = 'panel';
+  document.body.append(root);
+  render(h(ExportsPanel, { banner: true, chip: true, queue: q }), root);
+  q.add({ id: 'p', name: 'Panel check', tl: { tracks: [], duration: 1 }, opts: {}, media: {}, layers: {} } as unknown as ProjectRecord, 'hd');
+}
+
+const api = { showPanel, finishPanel: () => finishPanelJob?.(), exportOnce, queueSave, resumeSaves, projectFolder, pending: () => localStorage.getItem('zq.pendingSaves') };
 (window as unknown as { exp: typeof api }).exp = api;
 document.body.dataset.ready = '1';

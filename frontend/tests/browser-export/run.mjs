@@ -104,3 +104,30 @@ describe('the save queue', () => {
     assert.equal(spawnSync('ffmpeg', ['-v', 'error', '-y', '-i', join(folder, 'Export check.srt'), '-f', 'srt', join(fx, 'again.srt')]).status, 0);
   });
 });
+
+describe('the exports panel', () => {
+  it('shows the banner, the chip and the sheet with the job and its actions', async () => {
+    await call('showPanel');
+    const bar = page.locator('#panel .sjbar');
+    await bar.waitFor();
+    assert.equal(await bar.getAttribute('role'), 'status');
+    assert.match(await bar.innerText(), /Exporting 1 video · 50%/);
+    assert.match(await page.locator('#panel .chip').innerText(), /Exporting 1 · 50%/);
+    await page.getByRole('button', { name: 'Show the exports' }).click();
+    const sheet = page.getByRole('dialog', { name: 'Your exports' });
+    assert.match(await sheet.innerText(), /Videos keep exporting while you edit or start something new\./);
+    assert.match(await sheet.innerText(), /Exporting · 50%/);
+    await call('finishPanel');
+    await page.getByText('Ready · 1080×1920 · 30 fps').waitFor();
+    assert.equal(await sheet.getByRole('button', { name: 'Share' }).count(), 1);
+    assert.equal(await sheet.getByRole('button', { name: 'Show file' }).count(), 1);
+    assert.match(await bar.innerText(), /Export finished/);
+    assert.equal(await bar.getAttribute('class'), 'sjbar ok');
+    await sheet.getByRole('button', { name: 'Share' }).click();
+    const share = page.getByRole('dialog', { name: 'Share or post' });
+    await share.getByRole('textbox', { name: 'When to post' }).fill('');
+    await share.getByRole('button', { name: 'Remind me' }).click();
+    await share.getByText('Pick a day and time first.').waitFor();
+  });
+});
+
