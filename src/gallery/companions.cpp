@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/hash.h"
 #include "platform/folders.h"
 
 namespace snipora::gallery {
@@ -41,16 +42,7 @@ Result<fs::path> thumbnail_folder() {
   return folder;
 }
 
-std::string thumb_name(const std::string& path) {
-  std::uint64_t h = 0xcbf29ce484222325ull;
-  for (unsigned char c : path) {
-    h ^= c;
-    h *= 0x100000001b3ull;
-  }
-  char buf[24];
-  std::snprintf(buf, sizeof buf, "%016llx.jpg", static_cast<unsigned long long>(h));
-  return buf;
-}
+std::string thumb_name(const std::string& path) { return hex16(fnv1a64(path)) + ".jpg"; }
 
 LineStatus read_line(LineReader& r, std::string& line,
                      std::optional<std::chrono::steady_clock::time_point> deadline) {

@@ -79,9 +79,7 @@ Result<json> ask(CompanionSlot& slot, const FinderText& text, const json& reques
         spec.quiet = true;
         auto child = platform::start_child(spec);
         if (!child) {
-          std::string why = child.error();
-          if (auto c = why.find(": "); c != std::string::npos) why = why.substr(c + 2);
-          return fail(text.cannot_start + why);
+          return fail(text.cannot_start + platform::start_failure_reason(child.error()));
         }
         slot.child = *child;
         slot.reader = LineReader{};

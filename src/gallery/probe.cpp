@@ -24,9 +24,7 @@ Result<std::string> probe_pictures(const AppHandle& app, const std::string& prog
   spec.quiet = true;
   auto started = platform::start_child(spec);
   if (!started) {
-    std::string why = started.error();
-    if (auto c = why.find(": "); c != std::string::npos) why = why.substr(c + 2);
-    return fail("Could not start the picture reader: " + why);
+    return fail("Could not start the picture reader: " + platform::start_failure_reason(started.error()));
   }
   platform::Child child = *started;
   std::vector<std::string> lines;

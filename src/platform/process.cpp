@@ -94,6 +94,11 @@ Result<Child> start_child(const ChildSpec& spec) {
   return c;
 }
 
+std::string start_failure_reason(const std::string& error) {
+  auto c = error.find(": ");
+  return c == std::string::npos ? error : error.substr(c + 2);
+}
+
 int wait_child(Child& child) {
   close_fd(child.in);
   int status = 0;

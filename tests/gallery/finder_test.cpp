@@ -6,6 +6,7 @@
 #include "gallery/companions.h"
 #include "gallery/finder.h"
 #include "gallery/probe.h"
+#include "shell/args.h"
 #include "support/harness.h"
 
 namespace snipora {
@@ -179,6 +180,35 @@ TEST(Thumbnails, NamesAndClearing) {
     ASSERT_FALSE(probe.ok());
     EXPECT_EQ(probe.error(), "The picture reader is missing from this build.");
   }
+}
+
+}  // namespace
+}  // namespace snipora
+
+namespace snipora {
+namespace {
+
+TEST(RealCompanions, FaceDetectFindsTheFaceInAPhoto) {
+  const char* build = std::getenv("SNIPORA_BUILD_DIR");
+  const std::filesystem::path photo = "/usr/share/doc/opencv-doc/examples/data/messi5.jpg";
+  if (!build || !std::filesystem::exists(std::filesystem::path(build) / "src/zq-gallery") ||
+      !std::filesystem::exists(photo))
+    GTEST_SKIP() << "needs the built zq-gallery and opencv-doc's photo";
+  testing::TempHome home;
+  setenv("SNIPORA_COMPANION_DIR", (std::filesystem::path(build) / "src").c_str(), 1);
+  std::string bytes = testing::read_file(photo);
+  auto r = testing::call_json(
+      "face_detect", {{"b64", encode_base64(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size())}});
+  unsetenv("SNIPORA_COMPANION_DIR");
+  ASSERT_TRUE(r.ok()) << r.error();
+  ASSERT_GE(r->as_json().size(), 1u);
+  for (const auto& f : r->as_json()) {
+    for (const char* k : {"x", "y", "w", "h"}) {
+      EXPECT_GE(f[k].get<double>(), 0.0);
+      EXPECT_LE(f[k].get<double>(), 1.0);
+    }
+  }
+  (void)testing::call_json("face_detect", {{"b64", "exit"}});  // leaves the slot to end with the process
 }
 
 }  // namespace
