@@ -1,15 +1,21 @@
 // The application's one save queue, wired to the machine: tier limit, keep-awake, storage, locks.
 import { keepAwake } from '../bridge/commands';
+import { captionCharLimit, loadFontsFor } from '../render';
+import { renderCompositor } from './compositor';
 import { currentTier } from '../media/tier';
 import { countEvent } from './events';
 import { createSaveQueue } from './queue';
 import { runSave, type SaveServices } from './save';
 
-let services: SaveServices | null = null;
+let services: SaveServices = {
+  compositor: renderCompositor,
+  loadFonts: (sample, opts) => loadFontsFor(opts, sample),
+  captionLimit: captionCharLimit,
+};
 
-// Called once by the application root with the compositor and the caption and font helpers.
-export function configureSaving(s: SaveServices): void {
-  services = s;
+// The parts built elsewhere (voice transcripts of voice-overs, sound-effect layers) join here.
+export function configureSaving(more: Partial<SaveServices>): void {
+  services = { ...services, ...more };
 }
 
 const storage = () => {
@@ -23,10 +29,7 @@ const storage = () => {
 const locks = typeof navigator !== 'undefined' && navigator.locks ? { request: (name: string, fn: () => Promise<unknown>) => navigator.locks.request(name, fn) } : null;
 
 export const saveQueue = createSaveQueue({
-  run: (snap, job, onProgress) => {
-    if (!services) throw new Error('Saving is not ready yet. Try again in a moment.');
-    return runSave(snap, job, onProgress, services);
-  },
+  run: (snap, job, onProgress) => runSave(snap, job, onProgress, services),
   limit: () => currentTier().parallelSaves,
   keepAwake,
   storage: storage(),

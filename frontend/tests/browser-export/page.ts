@@ -1,4 +1,5 @@
 // Entry points that the export checks and the benchmark call through page.evaluate.
+import '../../src/graphics/fontfaces';
 import { decodeSound, openMediaInput, probeMedia, tierRecord, resetTier } from '../../src/media';
 import { emptyTimeline, type ProjectRecord, type TimelineClip } from '../../src/edit/model';
 import { splitSentences } from '../../src/edit/transcript';
@@ -7,7 +8,7 @@ import { exportVideo, type Quality } from '../../src/export/encoder';
 import { configureSaving, saveQueue } from '../../src/export/saving';
 import { exportProjectFiles } from '../../src/export/files';
 import type { SaveJob } from '../../src/export/queue';
-import { plainCompositor } from './compositor';
+import { renderCompositor } from '../../src/export/compositor';
 import { h, render } from 'preact';
 import { ExportsPanel } from '../../src/export/ExportsPanel';
 import { createSaveQueue } from '../../src/export/queue';
@@ -85,7 +86,7 @@ async function exportOnce(spec: Spec) {
           if (spec.cancelAt !== undefined && f >= spec.cancelAt) signal.cancelled = true;
         },
       },
-      plainCompositor,
+      renderCompositor,
     );
     return { ok: true, path: r.path, width: r.width, height: r.height, fps: r.fps, codec: r.codec, duration: p.tl.duration, secs: (performance.now() - began) / 1000 };
   } catch (e) {
@@ -93,7 +94,7 @@ async function exportOnce(spec: Spec) {
   }
 }
 
-configureSaving({ compositor: plainCompositor, libraryCredits: async () => () => null });
+configureSaving({ libraryCredits: async () => () => null });
 
 // Adds a save job; answers once it ends unless asked to return at once.
 async function queueSave(spec: Spec, wait = true) {
