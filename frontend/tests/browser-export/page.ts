@@ -2,7 +2,10 @@
 import '../../src/graphics/fontfaces';
 import { decodeSound, openMediaInput, probeMedia, tierRecord, resetTier } from '../../src/media';
 import { emptyTimeline, type ProjectRecord, type TimelineClip } from '../../src/edit/model';
-import { splitSentences } from '../../src/edit/transcript';
+import { readCutResult, splitSentences } from '../../src/edit/transcript';
+import { buildTimeline } from '../../src/edit/build';
+import { presetOptions } from '../../src/edit/options';
+import type { CutResult } from '../../src/bridge/commands';
 import { AudioMixer } from '../../src/mix/mixer';
 import { exportVideo, type Quality } from '../../src/export/encoder';
 import { configureSaving, saveQueue } from '../../src/export/saving';
@@ -149,6 +152,22 @@ function showPanel() {
   q.add({ id: 'p', name: 'Panel check', tl: { tracks: [], duration: 1 }, opts: {}, media: {}, layers: {} } as unknown as ProjectRecord, 'hd');
 }
 
-const api = { showPanel, finishPanel: () => finishPanelJob?.(), exportOnce, queueSave, resumeSaves, projectFolder, pending: () => localStorage.getItem('zq.pendingSaves') };
+// The main road without the make pipeline: the cut answer read into a transcript, the timeline
+// built by the edit model, the video saved through the queue and the project folder written.
+async function road(spec: { path: string; words: { w: string; s: number; e: number }[]; keeps: { start: number; end: number }[]; total: number }) {
+  const base = await project({ path: spec.path, cuts: [[0, spec.total]] });
+  const answer = { cut: { keeps: spec.keeps, llm_model: 'check' }, transcript: { words: spec.words, language: 'en' }, script: {} } as unknown as CutResult;
+  const transcript = readCutResult(answer);
+  const opts = presetOptions('talking', 'youtube');
+  const tl = buildTimeline({ transcript, decisions: null, options: opts, duration: base.info.duration, envelope: null });
+  const p: ProjectRecord = { ...base, name: 'Road check', transcript, opts, tl };
+  localStorage.setItem('check-project', JSON.stringify(p));
+  const job = saveQueue.add(p, 'hd');
+  const done = await finished(job.id);
+  const folder = await exportProjectFiles(p);
+  return { job: done, folder, duration: tl.duration, clips: tl.tracks[0].clips.map((c) => [c.in, c.dur]) };
+}
+
+const api = { road, showPanel, finishPanel: () => finishPanelJob?.(), exportOnce, queueSave, resumeSaves, projectFolder, pending: () => localStorage.getItem('zq.pendingSaves') };
 (window as unknown as { exp: typeof api }).exp = api;
 document.body.dataset.ready = '1';

@@ -6,7 +6,8 @@ import { existsSync, readdirSync, readFileSync } from 'node:fs';
 import { after, before, describe, it } from 'node:test';
 import { dirname, join } from 'node:path';
 import { ffmpeg, openBrowser, startCore, workDir } from '../browser-media/serve.mjs';
-import { buildExportPage, openInContext, probe } from './tools.mjs';
+import { existsSync as exists } from 'node:fs';
+import { buildExportPage, longestSilence, makeTalk, openInContext, probe } from './tools.mjs';
 
 const fx = workDir('snipora-export-fixtures');
 const out = workDir('snipora-export-page');
@@ -128,6 +129,27 @@ describe('the exports panel', () => {
     await share.getByRole('textbox', { name: 'When to post' }).fill('');
     await share.getByRole('button', { name: 'Remind me' }).click();
     await share.getByText('Pick a day and time first.').waitFor();
+  });
+});
+
+describe('the main road from a timeline of the edit model', () => {
+  it('saves the talking video without the first take, the "um" and the long pauses', async () => {
+    const talkVideo = makeTalk(workDir('snipora-export-talk'), exists, ffmpeg);
+    const kept = talkVideo.keeps.reduce((s, k) => s + (k.end - k.start), 0);
+    const r = await call('road', talkVideo);
+    assert.equal(r.job.status, 'done', r.job.error);
+    assert.ok(Math.abs(r.duration - kept) < 0.02, `timeline ${r.duration}, keeps ${kept}`);
+    const path = r.job.result.path;
+    const p = probe(path);
+    assert.equal(p.video.codec_name, 'h264');
+    assert.equal(p.audio.codec_name, 'aac');
+    assert.equal(`${p.video.width}x${p.video.height} ${p.video.avg_frame_rate}`, '1920x1080 30/1');
+    assert.ok(Math.abs(p.duration - r.duration) < 0.1, `mp4 ${p.duration}, cut ${r.duration}`);
+    assert.ok(talkVideo.total - p.duration > 6, `only ${talkVideo.total - p.duration} s were cut`);
+    assert.ok(longestSilence(path) < 0.7, `a pause of ${longestSilence(path)} s is left`);
+    assert.ok(existsSync(path.replace(/\.mp4$/, ' - licences.txt')));
+    const names = readdirSync(r.folder).sort();
+    assert.deepEqual(names, ['How to open.txt', 'Road check.edl', 'Road check.fcpxml', 'Road check.srt', 'Road check.xml']);
   });
 });
 

@@ -36,3 +36,61 @@ export async function openInContext(context, url) {
   await page.waitForSelector('body[data-ready="1"]', { state: 'attached', timeout: 20_000 });
   return page;
 }
+
+// A talking video made with espeak-ng and sox: an opening line, a long pause, a take said twice,
+// an "um", another long pause and a closing line. Answers the file, the heard words (spread
+// evenly over each spoken line) and the keeps a cut would answer: the second take, no "um",
+// no long pauses.
+export function makeTalk(dir, existsSync, ffmpeg) {
+  const out = join(dir, 'talking.mp4');
+  const lines = [
+    { text: 'Welcome to the show.', pause: 2.2, keep: true },
+    { text: 'Today we talk about three rules.', pause: 0.7, keep: false },
+    { text: 'Today we talk about three rules.', pause: 0.3, keep: true },
+    { text: 'um', pause: 2.5, keep: false },
+    { text: 'That is all for now.', pause: 0.6, keep: true },
+  ];
+  const parts = [];
+  let at = 0.3;
+  const words = [];
+  const keeps = [];
+  lines.forEach((l, i) => {
+    const wav = join(dir, `line-${i}.wav`);
+    run('espeak-ng', ['-v', 'en', '-s', '150', '-w', join(dir, `raw-${i}.wav`), l.text]);
+    // Leading and trailing silence trimmed so the line's sound is its words.
+    run('sox', [join(dir, `raw-${i}.wav`), '-r', '48000', '-c', '1', wav, 'silence', '1', '0.02', '0.5%', 'reverse', 'silence', '1', '0.02', '0.5%', 'reverse']);
+    const len = Number(run('soxi', ['-D', wav]).trim());
+    const ws = l.text.split(' ');
+    ws.forEach((w, k) => words.push({ w, s: +(at + (k * len) / ws.length).toFixed(3), e: +(at + ((k + 1) * len) / ws.length - 0.02).toFixed(3) }));
+    if (l.keep) keeps.push({ start: +(at - 0.1).toFixed(3), end: +(at + len + 0.15).toFixed(3) });
+    parts.push(wav);
+    parts.push(silence(dir, i, l.pause));
+    at += len + l.pause;
+  });
+  const lead = silence(dir, 'lead', 0.3);
+  const voice = join(dir, 'voice.wav');
+  run('sox', [lead, ...parts, voice]);
+  const total = Number(run('soxi', ['-D', voice]).trim());
+  ffmpeg(out, ['-f', 'lavfi', '-i', `testsrc2=s=1280x720:d=${total}:r=30`, '-i', voice, '-c:v', 'libx264', '-preset', 'ultrafast', '-pix_fmt', 'yuv420p', '-c:a', 'aac', '-ac', '2', '-shortest']);
+  return { path: out, words, keeps, total };
+}
+
+function silence(dir, name, secs) {
+  const p = join(dir, `quiet-${name}.wav`);
+  run('sox', ['-n', '-r', '48000', '-c', '1', p, 'trim', '0', String(secs)]);
+  return p;
+}
+
+function run(cmd, args) {
+  const r = spawnSync(cmd, args, { encoding: 'utf8' });
+  if (r.status !== 0) throw new Error(`${cmd} failed: ${r.stderr}`);
+  return r.stdout;
+}
+
+// Longest stretch of silence (below -40 dB) in a file's sound, in seconds.
+export function longestSilence(path) {
+  const r = spawnSync('ffmpeg', ['-v', 'info', '-i', path, '-af', 'silencedetect=noise=-40dB:d=0.3', '-f', 'null', '-'], { encoding: 'utf8' });
+  let longest = 0;
+  for (const m of r.stderr.matchAll(/silence_duration: ([\d.]+)/g)) longest = Math.max(longest, Number(m[1]));
+  return longest;
+}
