@@ -20,6 +20,7 @@ import {
 } from 'mediabunny';
 import { openExport, type ExportHandle } from '../bridge/commands';
 import { insideApp } from '../bridge/ipc';
+import { usePlatformAacInWebKit } from './aac';
 import { formatById } from '../edit/formats';
 import type { Timeline, TimelineClip, TimelineTrack } from '../edit/model';
 import { openMediaInput, packetRate, type MediaSource } from '../media/input';
@@ -121,6 +122,7 @@ export async function chooseVideo(format: string | undefined, quality: Quality, 
 }
 
 async function chooseAudio(): Promise<number> {
+  usePlatformAacInWebKit();
   const at = (bitrate: number) => canEncodeAudio('aac', { numberOfChannels: 2, sampleRate: 48_000, bitrate }).catch(() => false);
   if (await at(320_000)) return 320_000;
   if (await at(256_000)) return 256_000;

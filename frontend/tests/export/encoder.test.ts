@@ -40,3 +40,13 @@ describe('picture times of a clip', () => {
     expect(Math.max(...clipTimes({ y: 0, c: 10, window: [0, 1], offset: 9.5, rate: 0, mainEnd: 10 }))).toBeCloseTo(9.95, 9);
   });
 });
+
+describe('AAC in WebKit', () => {
+  it('describes AAC-LC at 48 kHz stereo and tells WebKit from Chromium', async () => {
+    const { aacDescription, isWebKitOnly } = await import('../../src/export/aac');
+    expect([...aacDescription(48_000, 2)]).toEqual([0x11, 0x90]);
+    expect([...aacDescription(44_100, 1)]).toEqual([0x12, 0x08]);
+    expect(isWebKitOnly('Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/605.1.15 (KHTML, like Gecko) Version/17.0 Safari/605.1.15')).toBe(true);
+    expect(isWebKitOnly('Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/131.0 Safari/537.36')).toBe(false);
+  });
+});
