@@ -70,6 +70,8 @@ export interface ExportRequest {
   srcLong: number;
   signal: { cancelled: boolean };
   onProgress?: (fraction: number) => void;
+  // Told the new file's path as soon as the core made it.
+  onFile?: (path: string) => void;
 }
 
 export interface ExportResult {
@@ -212,6 +214,7 @@ export async function exportVideo(req: ExportRequest, compositor: Compositor): P
   try {
     if (insideApp()) {
       handle = await openExport(req.name);
+      req.onFile?.(handle.path);
       const h = handle;
       const writable = new WritableStream<{ type: 'write'; data: Uint8Array; position: number }>({
         write: (chunk) => h.write(chunk.position, chunk.data),

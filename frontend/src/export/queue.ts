@@ -20,9 +20,11 @@ export interface SaveJob {
   error?: string;
   signal: { cancelled: boolean };
   snap?: ProjectRecord;
+  // The unfinished file of a running save, so that a later launch can remove it.
+  file?: string;
 }
 
-export type SaveRunner = (snap: ProjectRecord, job: SaveJob, onProgress: (fraction: number) => void) => Promise<ExportResult>;
+export type SaveRunner = (snap: ProjectRecord, job: SaveJob, onProgress: (fraction: number) => void, onFile: (path: string) => void) => Promise<ExportResult>;
 
 interface KeyValueStore {
   getItem(key: string): string | null;
@@ -42,6 +44,8 @@ export interface QueueDeps {
   locks?: Locks | null;
   count?: (event: string, detail?: string) => void;
   now?: () => number;
+  // Removes the unfinished file an interrupted save left behind.
+  discard?: (path: string) => Promise<void>;
 }
 
 export interface SaveQueue {
@@ -60,6 +64,7 @@ interface Pending {
   quality: Quality;
   name: string;
   tries: number;
+  file?: string;
 }
 
 // The record a job works on: later edits of the project do not reach a running save.
@@ -82,7 +87,7 @@ export function createSaveQueue(deps: QueueDeps): SaveQueue {
     try {
       const pending: Pending[] = list
         .filter((j) => j.status === 'waiting' || j.status === 'saving')
-        .map((j) => ({ projectId: j.projectId, quality: j.quality, name: j.name, tries: j.tries }));
+        .map((j) => ({ projectId: j.projectId, quality: j.quality, name: j.name, tries: j.tries, ...(j.file ? { file: j.file } : {}) }));
       if (pending.length) store.setItem(PENDING_KEY, JSON.stringify(pending));
       else store.removeItem(PENDING_KEY);
     } catch {
@@ -120,13 +125,18 @@ export function createSaveQueue(deps: QueueDeps): SaveQueue {
     const work = async () => {
       ran = true;
       try {
-        const result = await deps.run(job.snap!, job, onProgress);
+        const result = await deps.run(job.snap!, job, onProgress, (path) => {
+          job.file = path;
+          persist();
+        });
+        delete job.file;
         if (job.signal.cancelled) finish(job, 'cancelled');
         else {
           finish(job, 'done', { progress: 1, result });
           deps.count?.('save', job.quality);
         }
       } catch (e) {
+        delete job.file;
         const message = e instanceof Error ? e.message : String(e);
         if (message === CANCELLED || job.signal.cancelled) finish(job, 'cancelled');
         else finish(job, 'failed', { error: message });
@@ -203,6 +213,7 @@ export function createSaveQueue(deps: QueueDeps): SaveQueue {
       }
       let restarted = 0;
       for (const e of entries) {
+        if (typeof e?.file === 'string' && e.file && deps.discard) await deps.discard(e.file).catch(() => undefined);
         const tries = Number(e?.tries) || 0;
         if (typeof e?.projectId !== 'string' || tries >= 2) continue;
         const project = await load(e.projectId).catch(() => null);

@@ -60,7 +60,13 @@ export async function catalogueCredits(): Promise<LibraryCredit> {
   }
 }
 
-export async function runSave(snap: ProjectRecord, job: SaveJob, onProgress: (p: number) => void, services: SaveServices): Promise<ExportResult> {
+export async function runSave(
+  snap: ProjectRecord,
+  job: SaveJob,
+  onProgress: (p: number) => void,
+  services: SaveServices,
+  onFile?: (path: string) => void,
+): Promise<ExportResult> {
   const credit = await (services.libraryCredits ?? catalogueCredits)();
   const { items, exempt } = savedMedia(snap);
   const problem = rightsMessage(rightsProblems(items, String(snap.opts?.style ?? ''), credit, exempt));
@@ -89,6 +95,7 @@ export async function runSave(snap: ProjectRecord, job: SaveJob, onProgress: (p:
       srcLong: Math.max(info?.width ?? 0, info?.height ?? 0),
       signal: job.signal,
       onProgress,
+      onFile: (path) => onFile?.(path),
     },
     services.compositor,
   );

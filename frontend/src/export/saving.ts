@@ -1,5 +1,6 @@
 // The application's one save queue, wired to the machine: tier limit, keep-awake, storage, locks.
 import { keepAwake } from '../bridge/commands';
+import { invoke } from '../bridge/ipc';
 import { captionCharLimit, loadFontsFor } from '../render';
 import { renderCompositor } from './compositor';
 import { currentTier } from '../media/tier';
@@ -29,10 +30,13 @@ const storage = () => {
 const locks = typeof navigator !== 'undefined' && navigator.locks ? { request: (name: string, fn: () => Promise<unknown>) => navigator.locks.request(name, fn) } : null;
 
 export const saveQueue = createSaveQueue({
-  run: (snap, job, onProgress) => runSave(snap, job, onProgress, services),
+  run: (snap, job, onProgress, onFile) => runSave(snap, job, onProgress, services, onFile),
   limit: () => currentTier().parallelSaves,
   keepAwake,
   storage: storage(),
   locks,
   count: countEvent,
+  discard: async (path) => {
+    await invoke('export_cancel', { path });
+  },
 });

@@ -86,6 +86,9 @@ describe('the save queue', () => {
   it('resumes a save interrupted by closing the app at the next start', async () => {
     await call('queueSave', { path: talk, cuts }, false);
     assert.match(await call('pending'), /"tries":0/);
+    // Closed once the unfinished file exists.
+    for (let i = 0; i < 200 && !/"file":/.test(await call('pending')); i++) await new Promise((r) => setTimeout(r, 20));
+    assert.match(await call('pending'), /"file":"[^"]+\.mp4"/);
     // Closing the app: the page goes away mid-save and comes back.
     await page.close();
     page = await openInContext(context, core.url);
@@ -95,6 +98,9 @@ describe('the save queue', () => {
     assert.equal(r.jobs[0].tries, 1);
     assert.equal(await call('pending'), null);
     assert.ok(Math.abs(probe(r.jobs[0].result.path).duration - cutLength) < 0.1);
+    // The interrupted save's unfinished file is gone: every video left in the folder plays.
+    const folder = join(core.home, 'Videos', 'Snipora');
+    for (const f of readdirSync(folder).filter((n) => n.endsWith('.mp4'))) assert.ok(probe(join(folder, f)).duration > 0, f);
   });
 
   it('writes the project folder with its interchange files', async () => {

@@ -13,19 +13,26 @@ class MemoryStore {
 
 // A runner whose jobs finish when the test says so.
 function controlled() {
-  const open = new Map<string, { ok: (r: ExportResult) => void; bad: (e: Error) => void; job: SaveJob; progress: (p: number) => void; snap: ReturnType<typeof project> }>();
-  const run: SaveRunner = (snap, job, progress) => new Promise((ok, bad) => open.set(job.id, { ok, bad, job, progress, snap }));
+  const open = new Map<string, { ok: (r: ExportResult) => void; bad: (e: Error) => void; job: SaveJob; progress: (p: number) => void; snap: ReturnType<typeof project>; file: (path: string) => void }>();
+  const run: SaveRunner = (snap, job, progress, file) => new Promise((ok, bad) => open.set(job.id, { ok, bad, job, progress, snap, file }));
   return { run, open };
 }
 
 const result: ExportResult = { path: '/v/a.mp4', name: 'a', width: 1920, height: 1080, fps: 30, codec: 'avc' };
 const tick = () => new Promise((r) => setTimeout(r, 0));
 
-function queue(limit = 1, storage = new MemoryStore()) {
+function queue(limit = 1, storage = new MemoryStore(), discarded: string[] = []) {
   const c = controlled();
   const awake: boolean[] = [];
   const counted: string[] = [];
-  const q = createSaveQueue({ run: c.run, limit: () => limit, keepAwake: async (on) => void awake.push(on), storage, count: (e, d) => void counted.push(`${e} ${d}`) });
+  const q = createSaveQueue({
+    run: c.run,
+    limit: () => limit,
+    keepAwake: async (on) => void awake.push(on),
+    storage,
+    count: (e, d) => void counted.push(`${e} ${d}`),
+    discard: async (path) => void discarded.push(path),
+  });
   let jobs: SaveJob[] = [];
   q.subscribe((j) => (jobs = j));
   return { q, c, awake, counted, storage, jobs: () => jobs };
@@ -109,10 +116,14 @@ describe('the save queue', () => {
     first.q.add(p, 'hd');
     first.q.add({ ...p, id: 'gone' }, 'hd');
     expect(JSON.parse(store.getItem(PENDING_KEY)!).map((e: { tries: number }) => e.tries)).toEqual([0, 0, 0]);
+    [...first.c.open.values()][0].file('/v/part.mp4');
+    expect(store.getItem(PENDING_KEY)).toContain('"file":"/v/part.mp4"');
     const load = async (id: string) => (id === 'gone' ? null : p);
-    // the app closed; next launch
-    const second = queue(1, store);
+    // the app closed; next launch removes the unfinished file and starts again
+    const discarded: string[] = [];
+    const second = queue(1, store, discarded);
     expect(await second.q.resume(load)).toBe(2);
+    expect(discarded).toEqual(['/v/part.mp4']);
     expect(second.jobs().map((j) => [j.quality, j.tries])).toEqual([['best', 1], ['hd', 1]]);
     const third = queue(1, store);
     expect(await third.q.resume(load)).toBe(2);
