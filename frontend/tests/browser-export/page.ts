@@ -7,6 +7,7 @@ import { buildTimeline } from '../../src/edit/build';
 import { presetOptions } from '../../src/edit/options';
 import type { CutResult } from '../../src/bridge/commands';
 import { AudioMixer } from '../../src/mix/mixer';
+import { loadMusicLayer } from '../../src/mix/music';
 import { exportVideo, type Quality } from '../../src/export/encoder';
 import { configureSaving, saveQueue } from '../../src/export/saving';
 import { exportProjectFiles } from '../../src/export/files';
@@ -168,6 +169,15 @@ async function road(spec: { path: string; words: { w: string; s: number; e: numb
   return { job: done, folder, duration: tl.duration, clips: tl.tracks[0].clips.map((c) => [c.in, c.dur]) };
 }
 
-const api = { road, showPanel, finishPanel: () => finishPanelJob?.(), exportOnce, queueSave, resumeSaves, projectFolder, pending: () => localStorage.getItem('zq.pendingSaves') };
+async function music(key: string, path: string) {
+  try {
+    const [a, b] = await Promise.all([loadMusicLayer(key, '', path), loadMusicLayer(key, '', path)]);
+    return { ok: true, same: a === b, channels: a.ref.channels, frames: a.ref.frames, duration: a.duration };
+  } catch (e) {
+    return { ok: false, error: (e as Error).message };
+  }
+}
+
+const api = { road, music, showPanel, finishPanel: () => finishPanelJob?.(), exportOnce, queueSave, resumeSaves, projectFolder, pending: () => localStorage.getItem('zq.pendingSaves') };
 (window as unknown as { exp: typeof api }).exp = api;
 document.body.dataset.ready = '1';

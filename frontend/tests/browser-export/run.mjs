@@ -72,6 +72,18 @@ describe('the export encoder', () => {
   });
 });
 
+describe('music layers', () => {
+  it('decodes a song once per key into a 48 kHz cache and refuses a file without sound', async () => {
+    const song = ffmpeg(join(fx, 'song.mp3'), ['-f', 'lavfi', '-i', 'sine=f=330:d=3:r=44100', '-ac', '2', '-c:a', 'libmp3lame']);
+    const silent = ffmpeg(join(fx, 'silent.mp4'), ['-f', 'lavfi', '-i', 'testsrc2=s=160x120:d=1:r=10', '-c:v', 'libx264', '-pix_fmt', 'yuv420p']);
+    const r = await call('music', 'lib:song.mp3', song);
+    assert.equal(r.ok, true, r.error);
+    assert.equal(r.same, true);
+    assert.ok(Math.abs(r.duration - 3) < 0.1, `duration ${r.duration}`);
+    assert.deepEqual(await call('music', 'own:silent', silent), { ok: false, error: 'That sound file could not be opened.' });
+  });
+});
+
 describe('the save queue', () => {
   it('saves through the queue and writes the licence note beside the video', async () => {
     const job = await call('queueSave', { path: talk, cuts });
