@@ -12,7 +12,7 @@ export function FinishSheet({ project, onClose }: { project: ProjectRecord; onCl
   const [error, setError] = useState('');
   const make = async () => {
     if (folder) {
-      await reveal(folder).catch(() => undefined);
+      void reveal(folder).catch(() => undefined);
       return;
     }
     setWriting(true);
@@ -20,7 +20,8 @@ export function FinishSheet({ project, onClose }: { project: ProjectRecord; onCl
     try {
       const path = await exportProjectFiles(project);
       setFolder(path);
-      await reveal(path).catch(() => undefined);
+      // The file manager opens on its own time; the sheet says where the folder is at once.
+      void reveal(path).catch(() => undefined);
     } catch (e) {
       setError('That did not work: ' + (e instanceof Error ? e.message : String(e)));
     } finally {

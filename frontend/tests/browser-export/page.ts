@@ -15,6 +15,7 @@ import type { SaveJob } from '../../src/export/queue';
 import { renderCompositor } from '../../src/export/compositor';
 import { h, render } from 'preact';
 import { ExportsPanel } from '../../src/export/ExportsPanel';
+import { FinishSheet } from '../../src/export/FinishSheet';
 import { createSaveQueue } from '../../src/export/queue';
 
 resetTier(tierRecord('high', 16, 32, 120));
@@ -178,6 +179,14 @@ async function music(key: string, path: string) {
   }
 }
 
-const api = { road, music, showPanel, finishPanel: () => finishPanelJob?.(), exportOnce, queueSave, resumeSaves, projectFolder, pending: () => localStorage.getItem('zq.pendingSaves') };
+async function showFinish(spec: Spec) {
+  const p = await project(spec);
+  const root = document.createElement('div');
+  root.id = 'finish';
+  document.body.append(root);
+  render(h(FinishSheet, { project: p, onClose: () => render(null, root) }), root);
+}
+
+const api = { road, music, showFinish, showPanel, finishPanel: () => finishPanelJob?.(), exportOnce, queueSave, resumeSaves, projectFolder, pending: () => localStorage.getItem('zq.pendingSaves') };
 (window as unknown as { exp: typeof api }).exp = api;
 document.body.dataset.ready = '1';

@@ -171,3 +171,15 @@ describe('the main road from a timeline of the edit model', () => {
   });
 });
 
+describe('finish in another editor', () => {
+  it('writes the project folder and says where it is', async () => {
+    await call('showFinish', { path: talk, cuts });
+    const sheet = page.getByRole('dialog', { name: 'Finish in another editor' });
+    await sheet.getByRole('button', { name: 'Make the project files' }).click();
+    await sheet.getByText(/Saved in the folder "Export check - project( \(\d+\))?" \(shown on your computer\)\./).waitFor();
+    assert.equal(await sheet.getByRole('button', { name: 'Show the folder again' }).count(), 1);
+    await sheet.getByRole('button', { name: 'Close' }).click();
+    assert.equal(await page.getByRole('dialog', { name: 'Finish in another editor' }).count(), 0);
+  });
+});
+
