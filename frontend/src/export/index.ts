@@ -6,7 +6,6 @@ export * from './saving';
 export * from './events';
 export * from './interchange';
 export * from './files';
-export * from './licences';
 export * from './summary';
 export * from './sharing';
 export * from './stores';

@@ -4,11 +4,12 @@ import { writeBeside } from '../bridge/commands';
 import { layoutCaptions } from '../edit/captions';
 import { soundInputs } from '../edit/clips';
 import { presetById } from '../edit/formats';
-import type { ProjectRecord, TimelineClip, Transcript } from '../edit/model';
+import type { ProjectRecord, Transcript } from '../edit/model';
 import type { EditDecisions } from '../edit/ranges';
 import { AudioMixer, layerRef, type DuckProfile } from '../mix/mixer';
 import { exportVideo, type Compositor, type ExportResult } from './encoder';
-import { licenceNote, rightsProblems, type LibraryCredit, type LicensedItem } from './licences';
+import { licenceNote, mediaOfTimeline, rightsMessage, rightsProblems, type LibraryCredit } from '../make/rights';
+import { libraryCredits, loadMusicCatalog } from '../make/music';
 import type { SaveJob } from './queue';
 
 // What saving takes from the parts around it; the application wires these once.
@@ -21,45 +22,6 @@ export interface SaveServices {
   soundEffectLayers?: (project: ProjectRecord) => Record<string, unknown>;
 }
 
-const lastSegment = (key: string) => key.split(/[/\\:]/).filter(Boolean).pop() ?? key;
-
-// The media of every visible clip except the main clips, with the montage pictures exempt.
-export function savedMedia(project: ProjectRecord): { items: LicensedItem[]; exempt: Set<string> } {
-  const items: LicensedItem[] = [];
-  const exempt = new Set<string>();
-  for (const track of project.tl.tracks) {
-    if (track.hidden) continue;
-    for (const c of track.clips as TimelineClip[]) {
-      if (c.kind === 'main' || !c.src) continue;
-      const known = project.media?.[c.src] as LicensedItem | undefined;
-      const item: LicensedItem = known ? { ...known, key: known.key ?? c.src } : { key: c.src, name: lastSegment(c.src), url: '', type: c.kind === 'audio' ? 'audio' : 'video' };
-      if (!item.credit && typeof c.credit === 'string' && c.credit) item.credit = c.credit;
-      if (c.montage) exempt.add(c.src);
-      items.push(item);
-    }
-  }
-  return { items, exempt };
-}
-
-export function rightsMessage(problems: { item: LicensedItem; reason: string }[]): string | null {
-  if (!problems.length) return null;
-  const first = problems[0];
-  let text = `Not saved: ${first.item.name ?? first.item.key}: ${first.reason}`;
-  if (problems.length > 1) text += ` (and ${problems.length - 1} more)`;
-  return text;
-}
-
-export async function catalogueCredits(): Promise<LibraryCredit> {
-  try {
-    const cat = (await (await fetch('/music/catalog.json')).json()) as { tracks?: { file?: string; credit?: string }[] };
-    const map = new Map<string, string>();
-    for (const t of cat.tracks ?? []) if (typeof t.file === 'string') map.set('lib:' + t.file, String(t.credit ?? ''));
-    return (key) => map.get(key) ?? null;
-  } catch {
-    return () => null;
-  }
-}
-
 export async function runSave(
   snap: ProjectRecord,
   job: SaveJob,
@@ -67,8 +29,8 @@ export async function runSave(
   services: SaveServices,
   onFile?: (path: string) => void,
 ): Promise<ExportResult> {
-  const credit = await (services.libraryCredits ?? catalogueCredits)();
-  const { items, exempt } = savedMedia(snap);
+  const credit = services.libraryCredits ? await services.libraryCredits() : libraryCredits(await loadMusicCatalog());
+  const { items, exempt } = mediaOfTimeline(snap.tl, snap.media ?? {});
   const problem = rightsMessage(rightsProblems(items, String(snap.opts?.style ?? ''), credit, exempt));
   if (problem) throw new Error(problem);
   const transcript = snap.transcript;
