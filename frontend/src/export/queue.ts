@@ -165,7 +165,7 @@ export function createSaveQueue(deps: QueueDeps): SaveQueue {
     }
   };
 
-  return {
+  const queue: SaveQueue = {
     subscribe(listener) {
       listeners.add(listener);
       listener(copy());
@@ -219,7 +219,7 @@ export function createSaveQueue(deps: QueueDeps): SaveQueue {
         const project = await load(e.projectId).catch(() => null);
         if (!project) continue;
         const quality: Quality = e.quality === 'best' || e.quality === 'small' ? e.quality : 'hd';
-        this.add(project, quality, tries + 1);
+        queue.add(project, quality, tries + 1);
         restarted++;
       }
       persist();
@@ -227,4 +227,5 @@ export function createSaveQueue(deps: QueueDeps): SaveQueue {
     },
     jobs: copy,
   };
+  return queue;
 }
