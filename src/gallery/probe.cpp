@@ -24,7 +24,7 @@ Result<std::string> probe_pictures(const AppHandle& app, const std::string& prog
   spec.quiet = true;
   auto started = platform::start_child(spec);
   if (!started) {
-    return fail("Could not start the picture reader: " + platform::start_failure_reason(started.error()));
+    return fail("Could not start the picture reader: " + start_reason(started.error(), program));
   }
   platform::Child child = *started;
   std::vector<std::string> lines;
@@ -33,11 +33,19 @@ Result<std::string> probe_pictures(const AppHandle& app, const std::string& prog
 
   int input = child.in;
   child.in = -1;  // the writer owns it now
-  std::thread writer([input, lines = std::move(lines)] {
-    for (const auto& l : lines)
-      if (!write_all(input, l)) break;
+  std::thread writer;
+  try {
+    writer = std::thread([input, lines = std::move(lines)] {
+      for (const auto& l : lines)
+        if (!write_all(input, l)) break;
+      ::close(input);
+    });
+  } catch (...) {
+    // No writer: the reader must not outlive the call unreaped.
     ::close(input);
-  });
+    platform::kill_child(child);
+    throw;
+  }
 
   json replies = json::array();
   LineReader reader;

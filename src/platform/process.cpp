@@ -103,14 +103,19 @@ int wait_child(Child& child) {
   close_fd(child.in);
   int status = 0;
   int code = -1;
+  int wait_errno = 0;
   if (child.pid > 0) {
-    while (::waitpid(child.pid, &status, 0) < 0 && errno == EINTR) {
+    pid_t got;
+    while ((got = ::waitpid(child.pid, &status, 0)) < 0 && errno == EINTR) {
     }
-    code = WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
+    // A failed wait tells nothing of how the child ended: never read it as a clean exit.
+    if (got < 0) wait_errno = errno;
+    else code = WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
   }
   close_fd(child.out);
   close_fd(child.err);
   child.pid = -1;
+  if (wait_errno) errno = wait_errno;
   return code;
 }
 

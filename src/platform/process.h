@@ -32,7 +32,7 @@ Result<Child> start_child(const ChildSpec& spec);
 std::string start_failure_reason(const std::string& error);
 
 // Waits for the child to end and closes our pipe ends; returns the exit status
-// (128 + signal number when it was killed).
+// (128 + signal number when it was killed), or -1 with errno set when the wait failed.
 int wait_child(Child& child);
 
 // Sends SIGKILL (when still running) and reaps.

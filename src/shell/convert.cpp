@@ -234,7 +234,9 @@ Reply optimize_media(const AppHandle& app, const std::string& path, const std::s
     pending += '\n';  // the text after the last line break is a line too
     take_lines();
   }
+  errno = 0;
   int code = platform::wait_child(child);
+  if (code < 0 && errno != 0) return fail(platform::system_error_text(errno));
   if (code != 0) {
     fs::remove(partial, ec);
     return fail(kPreparedFailed);

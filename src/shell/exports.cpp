@@ -26,6 +26,8 @@ std::set<std::string>& created_files() {
 
 std::string sys(int err) { return platform::system_error_text(err); }
 
+constexpr const char* kNulInPath = "file name contained an unexpected NUL byte";
+
 bool taken(const fs::path& p) {
   struct stat st {};
   return ::stat(p.c_str(), &st) == 0;
@@ -146,6 +148,8 @@ Reply project_export(const std::string& name, const std::vector<ProjectFile>& fi
 Reply write_beside(const std::string& video, const std::string& suffix, const std::string& text) {
   auto split = split_last_component(video);
   if (!split) return fail("No folder");
+  // The system would stop at the NUL and write over some other file (the video itself).
+  if (video.find('\0') != std::string::npos) return fail(kNulInPath);
   // Notes go only beside videos in the videos folder or ones this run saved.
   auto videos = platform::videos_folder();
   const fs::path folder = split->folder.empty() ? fs::path(".") : fs::path(split->folder);

@@ -76,6 +76,8 @@ TEST_F(StoreTest, PutWritesCleanNameExactBytesAndBackup) {
   ASSERT_TRUE(put("!!", "{}").ok());
   EXPECT_TRUE(fs::exists(store() / ".json"));
   EXPECT_EQ(get(""), json("{}"));
+  json names = list("");
+  EXPECT_NE(std::find(names.begin(), names.end(), json("")), names.end()) << names;
 }
 
 TEST_F(StoreTest, GetFallsBackToBackupWhenDocumentIsDamaged) {
