@@ -106,7 +106,8 @@ export const LINES = [
   { text: 'That is the whole secret.', pause: 1.2 },
 ];
 
-export function spokenVideo(dir) {
+// `channels` 2 writes the sound as stereo: the desktop window's web view cannot decode mono AAC.
+export function spokenVideo(dir, channels = 1) {
   const parts = [];
   const lines = [];
   let at = 0;
@@ -144,8 +145,8 @@ export function spokenVideo(dir) {
   head.writeUInt32LE(samples.length * 2, 40);
   const wav = join(dir, 'talk.wav');
   writeFileSync(wav, Buffer.concat([head, Buffer.from(samples.buffer, samples.byteOffset, samples.byteLength)]));
-  const path = join(dir, 'talk.mp4');
+  const path = join(dir, channels === 2 ? 'talk-stereo.mp4' : 'talk.mp4');
   const seconds = samples.length / 48000;
-  run('ffmpeg', ['-v', 'error', '-y', '-f', 'lavfi', '-i', 'testsrc2=s=1280x720:r=25', '-i', wav, '-t', seconds.toFixed(3), '-c:v', 'libx264', '-preset', 'ultrafast', '-pix_fmt', 'yuv420p', '-c:a', 'aac', '-b:a', '96k', path]);
+  run('ffmpeg', ['-v', 'error', '-y', '-f', 'lavfi', '-i', 'testsrc2=s=1280x720:r=25', '-i', wav, '-t', seconds.toFixed(3), '-c:v', 'libx264', '-preset', 'ultrafast', '-pix_fmt', 'yuv420p', '-c:a', 'aac', '-b:a', '96k', '-ac', String(channels), path]);
   return { path, samples, lines, seconds };
 }
