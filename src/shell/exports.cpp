@@ -115,8 +115,22 @@ Reply export_write(const std::string& path, std::uint64_t pos, const Bytes& body
   return Answer();
 }
 
+// An unfinished video of an earlier run (the app was quit mid-save) may be removed too, but
+// only an .mp4 directly in the saved-videos folder.
+bool saved_video_of_any_run(const std::string& path) {
+  fs::path p(path);
+  if (p.extension() != ".mp4" || !p.is_absolute()) return false;
+  auto base = export_base(true);
+  if (!base) return false;
+  std::error_code ec;
+  fs::path folder = fs::weakly_canonical(*base / platform::kProductName, ec);
+  fs::path parent = fs::weakly_canonical(p.parent_path(), ec);
+  return !ec && parent == folder;
+}
+
 Reply export_cancel(const std::string& path) {
-  if (!created_this_run(path)) return fail(kNotCreatedHere);
+  if (path.find('\0') != std::string::npos) return fail(kNulInPath);
+  if (!created_this_run(path) && !saved_video_of_any_run(path)) return fail(kNotCreatedHere);
   struct stat st {};
   if (::lstat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) ::unlink(path.c_str());
   return Answer();

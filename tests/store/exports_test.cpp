@@ -115,6 +115,20 @@ TEST_F(ExportTest, WriteAndCancelOnlyTouchFilesThisRunCreated) {
   EXPECT_TRUE(call_json("export_cancel", {{"path", p}}).ok());
 }
 
+TEST_F(ExportTest, CancelRemovesAnUnfinishedVideoOfAnEarlierRun) {
+  // A save interrupted by quitting leaves its .mp4; the next run's resume removes it.
+  const fs::path earlier = exports() / "Holiday.mp4";
+  write_file(earlier, "half a video");
+  ASSERT_TRUE(call_json("export_cancel", {{"path", earlier.string()}}).ok());
+  EXPECT_FALSE(fs::exists(earlier));
+  // Only videos directly in the saved-videos folder.
+  for (const fs::path& other : {exports() / "notes.txt", exports() / "sub" / "x.mp4", home.root / "x.mp4"}) {
+    write_file(other, "keep");
+    EXPECT_FALSE(call_json("export_cancel", {{"path", other.string()}}).ok()) << other;
+    EXPECT_EQ(read_file(other), "keep") << other;
+  }
+}
+
 TEST_F(ExportTest, ProjectExportFiltersFileNamesAndNumbersFolders) {
   json files = json::array({
       {{"name", "cut.xml"}, {"text", "<xml/>"}},
