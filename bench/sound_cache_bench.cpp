@@ -76,10 +76,10 @@ void BM_cat(benchmark::State& state) {
   std::uint64_t bytes = 0;
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
-    platform::ChildSpec spec;
-    spec.argv = {"cat", path};
-    spec.quiet = true;  // into /dev/null
-    auto child = platform::start_child(spec);
+    platform::ChildSpec launch;
+    launch.argv = {"cat", path};
+    launch.quiet = true;  // into /dev/null
+    auto child = platform::start_child(launch);
     if (!child || platform::wait_child(*child) != 0) state.SkipWithError("cat failed");
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     bytes += kTotal;

@@ -50,6 +50,19 @@ bool looks_like_jpeg(const Bytes& d) {
 
 namespace {
 
+// Formats handed to OpenCV's own codecs. Anything else would fall through to
+// its catch-all reader (GDAL here), which parses hundreds of formats through a
+// temporary file: too much surface for untrusted pictures.
+bool opencv_format(const Bytes& d) {
+  auto starts = [&](const char* magic, std::size_t n, std::size_t at = 0) {
+    return d.size() >= at + n && std::memcmp(d.data() + at, magic, n) == 0;
+  };
+  return looks_like_jpeg(d) || starts("\x89PNG\r\n\x1a\n", 8) ||
+         (starts("RIFF", 4) && starts("WEBP", 4, 8)) || starts("BM", 2) ||
+         starts("II*\0", 4) || starts("MM\0*", 4) ||
+         starts("\0\0\0\x0cjP  \r\n\x87\n", 12) || starts("\xff\x4f\xff\x51", 4);
+}
+
 std::optional<cv::Mat> decode_heif(const Bytes& data, bool transforms) {
   heif_context* ctx = heif_context_alloc();
   if (!ctx) return std::nullopt;
@@ -176,6 +189,7 @@ std::optional<cv::Mat> decode_picture(const Bytes& data, const DecodeOptions& op
   try {
     if (looks_like_heif(data)) return decode_heif(data, options.heif_transforms);
     if (looks_like_gif(data)) return decode_gif(data);
+    if (!opencv_format(data)) return std::nullopt;
     int flags = cv::IMREAD_COLOR | cv::IMREAD_IGNORE_ORIENTATION;
     if (looks_like_jpeg(data)) {
       if (options.reduce == 2) flags = cv::IMREAD_REDUCED_COLOR_2 | cv::IMREAD_IGNORE_ORIENTATION;

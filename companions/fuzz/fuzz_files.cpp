@@ -15,8 +15,12 @@ extern "C" {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool ready = [] {
+    // The programs silence stderr; the fuzzer must keep it for its reports.
+    const int saved = dup(2);
     zq::init_decoders();
     zq::init_facts();
+    dup2(saved, 2);
+    close(saved);
     av_log_set_level(AV_LOG_QUIET);
     return true;
   }();

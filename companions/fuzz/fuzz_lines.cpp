@@ -3,13 +3,19 @@
 #include <cstdint>
 #include <string>
 
+#include <unistd.h>
+
 #include "common/picture.h"
 #include "gallery/job.h"
 #include "mask/mask_job.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static zq::SubjectFinder finder = [] {
+    // The programs silence stderr; the fuzzer must keep it for its reports.
+    const int saved = dup(2);
     zq::init_decoders();
+    dup2(saved, 2);
+    close(saved);
     return zq::SubjectFinder{};
   }();
   static zq::Analysers analysers;  // no detectors: the framing is under test

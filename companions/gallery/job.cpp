@@ -43,8 +43,15 @@ json frame_reply(Analysers& a, const std::string& id, const std::string& b64) {
 std::optional<json> answer_gallery_line(Analysers& a, const std::string& line) {
   const json job = json::parse(line, nullptr, false);
   if (job.is_discarded() || !job.is_object()) return std::nullopt;
-  if (is_text(job, "id") && is_text(job, "b64"))
-    return frame_reply(a, job["id"].get<std::string>(), job["b64"].get<std::string>());
+  if (is_text(job, "id") && is_text(job, "b64")) {
+    const std::string id = job["id"].get<std::string>();
+    try {
+      return frame_reply(a, id, job["b64"].get<std::string>());
+    } catch (const std::exception&) {
+      // The face finder waits for one reply to every frame, whatever failed underneath.
+      return json{{"id", id}, {"ok", false}, {"error", "unreadable picture"}};
+    }
+  }
 
   if (!is_text(job, "id") || !is_text(job, "path") || !is_text(job, "thumb") || !job.contains("want"))
     return std::nullopt;

@@ -30,7 +30,7 @@ SubjectFinder make_subject_finder(const std::string& model_path, const std::stri
 // when no subject was found.
 std::optional<cv::Mat> find_subject(SubjectFinder& finder, const cv::Mat& picture);
 
-// Pieces of the weight-free stand-in, open for tests.
+// The two finders on their own, open for tests.
 std::optional<cv::Mat> model_subject(cv::dnn::Net& net, const cv::Mat& picture);
 std::optional<cv::Mat> standin_subject(const cv::Mat& picture,
                                        cv::CascadeClassifier* faces);

@@ -1,9 +1,13 @@
 // The analysis rules of zq-gallery with stub detectors.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include <opencv2/core.hpp>
+#include <opencv2/imgcodecs.hpp>
 
 #include "common/protocol.h"
+#include "gallery/job.h"
 #include "gallery/look.h"
 
 using zq::json;
@@ -51,6 +55,20 @@ TEST(FrameFaces, ConfidenceOrderAndLimit) {
   EXPECT_FALSE(zq::frame_face_boxes(failing, kPicture).has_value());
   a = stub_faces({});
   EXPECT_EQ(*zq::frame_face_boxes(a, kPicture), json::array());
+}
+
+TEST(FrameFaces, ADetectorThatThrowsStillGetsTheFrameItsReply) {
+  std::vector<uchar> png;
+  ASSERT_TRUE(cv::imencode(".png", kPicture, png));
+  const json job = {{"id", "f"}, {"b64", zq::base64_encode(png.data(), png.size())}};
+  zq::Analysers a;
+  a.frame_faces = [](const cv::Mat&) -> std::optional<std::vector<zq::FaceFound>> {
+    throw std::runtime_error("detector broke");
+  };
+  EXPECT_EQ(zq::answer_gallery_line(a, job.dump()),
+            json({{"id", "f"}, {"ok", false}, {"error", "unreadable picture"}}));
+  a = stub_faces({});
+  EXPECT_EQ(zq::answer_gallery_line(a, job.dump()), json({{"id", "f"}, {"ok", true}, {"faces", json::array()}}));
 }
 
 TEST(Look, WantBitsPickTheKeys) {

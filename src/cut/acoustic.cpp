@@ -6,6 +6,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <exception>
 #include <kissfft.hh>
 #include <map>
 #include <thread>
@@ -107,15 +108,24 @@ std::vector<Frame> cepstra(const std::vector<std::int16_t>& samples, const std::
   unsigned p = std::max(1u, std::thread::hardware_concurrency());
   std::size_t chunk = (frames.size() + p - 1) / p;
   std::vector<std::thread> workers;
+  // An exception inside a worker comes back to the cut's thread instead of ending the process.
+  std::vector<std::exception_ptr> errors(p + 1);
   try {
-    for (std::size_t begin = 0; begin < frames.size(); begin += chunk)
-      workers.emplace_back(cepstra_range, std::cref(samples), std::cref(wanted), begin,
-                           std::min(frames.size(), begin + chunk), std::ref(frames));
+    for (std::size_t begin = 0, w = 0; begin < frames.size(); begin += chunk, ++w)
+      workers.emplace_back([&, begin, w] {
+        try {
+          cepstra_range(samples, wanted, begin, std::min(frames.size(), begin + chunk), frames);
+        } catch (...) {
+          errors[w] = std::current_exception();
+        }
+      });
   } catch (...) {
     for (auto& t : workers) t.join();
     throw;
   }
   for (auto& t : workers) t.join();
+  for (const auto& e : errors)
+    if (e) std::rethrow_exception(e);
   return frames;
 }
 

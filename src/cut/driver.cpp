@@ -32,10 +32,7 @@ bool is_language_code(const std::string& lang) {
 std::string transcript_cache_name(const std::optional<ProviderPair>& stt, const std::string& openai_model,
                                   const std::string& lang, const std::string& tag) {
   std::string model = !stt ? "" : stt->provider == "openai" ? openai_model : stt->provider + ":" + openai_model;
-  std::uint64_t h = fnv1a64(model + "\n" + lang + "\n" + tag + "|tight-0.5");
-  char hex[17];
-  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
-  return std::string("transcript-") + hex + ".json";
+  return "transcript-" + hex16(fnv1a64(model + "\n" + lang + "\n" + tag + "|tight-0.5")) + ".json";
 }
 
 bool unread_is_retryable(const json& unread) {

@@ -1,5 +1,7 @@
 #include "cut/llm.h"
 
+#include "common/hash.h"
+
 #include <unistd.h>
 
 #include <atomic>
@@ -155,15 +157,6 @@ Result<ModelReply> chat_openai_or_hosted(const std::string& provider, const std:
   return ModelReply{std::move(text), nullptr};
 }
 
-std::uint64_t fnv1a64(std::string_view bytes) {
-  std::uint64_t h = 0xcbf29ce484222325ull;
-  for (unsigned char c : bytes) {
-    h ^= c;
-    h *= 0x100000001b3ull;
-  }
-  return h;
-}
-
 std::string request_hash_key(const std::string& model, const std::optional<std::string>& effort) {
   return effort ? model + "|effort=" + *effort : model;
 }
@@ -173,11 +166,7 @@ std::uint64_t request_hash(const std::string& provider, const std::string& hash_
   return fnv1a64(provider + "\n" + hash_key + "\n" + system + "\n" + user);
 }
 
-std::string reply_file_name(std::uint64_t hash) {
-  char name[32];
-  std::snprintf(name, sizeof name, "%016llx.txt", static_cast<unsigned long long>(hash));
-  return name;
-}
+std::string reply_file_name(std::uint64_t hash) { return hex16(hash) + ".txt"; }
 
 Result<std::string> llm_request(const CutModelContext& ctx, const std::string& system, const std::string& user,
                                 const std::optional<std::string>& effort) {

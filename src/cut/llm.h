@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/hash.h"
 #include "common/result.h"
 #include "shell/call.h"
 
@@ -53,7 +54,6 @@ Result<std::string> effort_fallback(const CutModelContext& ctx, const std::strin
 std::string json_from_fences(std::string_view text);
 
 // The pieces of the reply cache, exposed for tests.
-std::uint64_t fnv1a64(std::string_view bytes);
 std::string request_hash_key(const std::string& model, const std::optional<std::string>& effort);
 // The hash also covers the provider, so one provider's replies never answer for another.
 std::uint64_t request_hash(const std::string& provider, const std::string& hash_key, const std::string& system,

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/utf8.h"
+#include "cut/align.h"
 #include "cut/llm.h"
 #include "cut/text.h"
 
@@ -33,20 +34,15 @@ const char* const kPairCheckInstruction =
     "{\"pairs\":[{\"n\":1,\"drop\":\"a\",\"why\":\"b says all of a and goes on\"},"
     "{\"n\":2,\"drop\":\"both\",\"why\":\"different subjects\"}]}";
 
-std::string clock_text(double t) {
-  double minutes = std::floor(t / 60.0);
-  double rest = std::round(t - 60.0 * minutes);
-  char buf[48];
-  std::snprintf(buf, sizeof buf, "%.0f:%02.0f", minutes, rest);
-  return buf;
-}
+std::string clock_text(double t) { return minutes_seconds(t); }
 
 namespace {
 
 std::optional<std::int64_t> pair_number(const json& v) {
   if (v.is_string()) return parse_index_text(v.get<std::string>());
   if (v.is_number_integer()) return v.get<std::int64_t>();
-  if (v.is_number_float() && std::isfinite(v.get<double>())) return static_cast<std::int64_t>(std::trunc(v.get<double>()));
+  // A number beyond the 64-bit range names no pair shown (and would not convert).
+  if (v.is_number_float() && std::fabs(v.get<double>()) < 9.2e18) return static_cast<std::int64_t>(std::trunc(v.get<double>()));
   return std::nullopt;
 }
 

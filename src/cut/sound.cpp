@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <numbers>
 
 #include "platform/folders.h"
@@ -49,6 +50,8 @@ struct Fd {
 }  // namespace
 
 Result<std::vector<std::int16_t>> load_sound_16k(const std::filesystem::path& path, std::uint64_t channels) {
+  // A channel count whose one-second block overflows the sizes would read past the buffer.
+  if (channels > std::numeric_limits<std::size_t>::max() / (192000 + 4)) return fail("bad channels");
   const std::size_t n = channels == 0 ? 1 : static_cast<std::size_t>(channels);
   Fd file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
   if (file.fd < 0) return fail("the sound is not there: " + platform::system_error_text(errno));

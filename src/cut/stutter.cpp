@@ -149,13 +149,17 @@ double quiet_end(const SpeechLevels& lv, double x0, double x1, double mid) {
 
 }  // namespace
 
+// Each word's own leading space is trimmed first, so the words stand one space apart
+// ("we can um we can"), not two.
 std::string word_span_text(const std::vector<TranscriptWord>& words, std::size_t from, std::size_t to) {
   std::string s;
   for (std::size_t k = from; k < to && k < words.size(); ++k) {
-    if (k > from) s += ' ';
-    s += words[k].w;
+    std::string w = trim_text(words[k].w);
+    if (w.empty()) continue;
+    if (!s.empty()) s += ' ';
+    s += w;
   }
-  return trim_text(s);
+  return s;
 }
 
 bool has_lost_word(const std::vector<std::string>& norm, std::size_t first, std::size_t last,

@@ -54,6 +54,11 @@ bool in_kept_block(char32_t c) {
 }
 
 bool is_cased(char32_t c) {
+  // Cased letters without a case mapping (Other_Lowercase, Other_Uppercase) that are not
+  // case-ignorable marks or modifiers.
+  if (c == 0x00AA || c == 0x00BA || (c >= 0x1F130 && c <= 0x1F149) || (c >= 0x1F150 && c <= 0x1F169) ||
+      (c >= 0x1F170 && c <= 0x1F189))
+    return true;
   auto cat = utf8proc_category(static_cast<utf8proc_int32_t>(c));
   if (cat == UTF8PROC_CATEGORY_LU || cat == UTF8PROC_CATEGORY_LL || cat == UTF8PROC_CATEGORY_LT) return true;
   auto ci = static_cast<utf8proc_int32_t>(c);

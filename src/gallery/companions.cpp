@@ -1,6 +1,8 @@
 #include "gallery/companions.h"
 
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,7 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/hash.h"
 #include "platform/folders.h"
+#include "platform/process.h"
 
 namespace snipora::gallery {
 namespace fs = std::filesystem;
@@ -41,16 +45,12 @@ Result<fs::path> thumbnail_folder() {
   return folder;
 }
 
-std::string thumb_name(const std::string& path) {
-  std::uint64_t h = 0xcbf29ce484222325ull;
-  for (unsigned char c : path) {
-    h ^= c;
-    h *= 0x100000001b3ull;
-  }
-  char buf[24];
-  std::snprintf(buf, sizeof buf, "%016llx.jpg", static_cast<unsigned long long>(h));
-  return buf;
+std::string start_reason(const std::string& error, const std::string& program) {
+  const std::string lead = "Could not start " + program + ": ";
+  return error.rfind(lead, 0) == 0 ? error.substr(lead.size()) : platform::start_failure_reason(error);
 }
+
+std::string thumb_name(const std::string& path) { return hex16(fnv1a64(path)) + ".jpg"; }
 
 LineStatus read_line(LineReader& r, std::string& line,
                      std::optional<std::chrono::steady_clock::time_point> deadline) {
@@ -85,15 +85,50 @@ LineStatus read_line(LineReader& r, std::string& line,
   }
 }
 
-bool write_all(int fd, const std::string& bytes) {
+WriteStatus write_all(int fd, const std::string& bytes,
+                      std::optional<std::chrono::steady_clock::time_point> deadline) {
+  // SIGPIPE is blocked on this thread for the write, so a dead child gives EPIPE even
+  // where the process has not set the signal aside; the signal it raised is taken back.
+  sigset_t pipe_only, old;
+  sigemptyset(&pipe_only);
+  sigaddset(&pipe_only, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipe_only, &old);
+  WriteStatus status = WriteStatus::ok;
+  bool broke = false;
   std::size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && deadline) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0) {
+        status = WriteStatus::timed_out;
+        break;
+      }
+      pollfd p{fd, POLLOUT, 0};
+      if (::poll(&p, 1, static_cast<int>(left.count())) < 0 && errno != EINTR) {
+        status = WriteStatus::failed;
+        break;
+      }
+      continue;
+    }
+    if (n <= 0) {
+      broke = n < 0 && errno == EPIPE;
+      status = WriteStatus::failed;
+      break;
+    }
     done += static_cast<std::size_t>(n);
   }
-  return true;
+  if (broke && !sigismember(&old, SIGPIPE)) {
+    sigset_t pending;
+    if (sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE)) {
+      const timespec now{0, 0};
+      while (sigtimedwait(&pipe_only, nullptr, &now) < 0 && errno == EINTR) {
+      }
+    }
+  }
+  pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  return status;
 }
 
 }  // namespace snipora::gallery

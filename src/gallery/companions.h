@@ -35,7 +35,18 @@ enum class LineStatus { ok, ended, failed, timed_out, too_long };
 LineStatus read_line(LineReader& reader, std::string& line,
                      std::optional<std::chrono::steady_clock::time_point> deadline = std::nullopt);
 
-// Writes all bytes; false on any failure (a dead child gives EPIPE, never a signal).
-bool write_all(int fd, const std::string& bytes);
+// The system's reason of a failed start of `program`, without the lead that names it
+// (which may itself hold ": ").
+std::string start_reason(const std::string& error, const std::string& program);
+
+enum class WriteStatus { ok, failed, timed_out };
+
+// Writes all bytes (a dead child gives EPIPE, never a signal). With a deadline the
+// descriptor must be non-blocking: a child that stops reading cannot hold the write past it.
+WriteStatus write_all(int fd, const std::string& bytes,
+                      std::optional<std::chrono::steady_clock::time_point> deadline);
+inline bool write_all(int fd, const std::string& bytes) {
+  return write_all(fd, bytes, std::nullopt) == WriteStatus::ok;
+}
 
 }  // namespace snipora::gallery

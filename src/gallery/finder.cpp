@@ -1,5 +1,7 @@
 #include "gallery/finder.h"
 
+#include <fcntl.h>
+
 #include <atomic>
 #include <mutex>
 
@@ -53,7 +55,9 @@ enum class Attempt { answered, broken, timed_out };
 Attempt exchange(CompanionSlot& slot, const std::string& request, const std::string& id, std::string& line,
                  json& reply) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(time_limit_ms.load());
-  if (!write_all(slot.child->in, request)) return end_child(slot), Attempt::broken;
+  WriteStatus w = write_all(slot.child->in, request, deadline);
+  if (w == WriteStatus::timed_out) return end_child(slot), Attempt::timed_out;
+  if (w != WriteStatus::ok) return end_child(slot), Attempt::broken;
   LineStatus st = read_line(slot.reader, line, deadline);
   if (st == LineStatus::timed_out) return end_child(slot), Attempt::timed_out;
   if (st != LineStatus::ok || !is_valid_utf8(line)) return end_child(slot), Attempt::broken;
@@ -73,17 +77,17 @@ Result<json> ask(CompanionSlot& slot, const FinderText& text, const json& reques
       if (!slot.child) {
         auto program = companion_path(text.program);
         if (!program) return fail(text.missing);
-        platform::ChildSpec spec;
-        spec.argv = {program->string()};
-        spec.pipe_stdin = spec.pipe_stdout = true;
-        spec.quiet = true;
-        auto child = platform::start_child(spec);
+        platform::ChildSpec launch;
+        launch.argv = {program->string()};
+        launch.pipe_stdin = launch.pipe_stdout = true;
+        launch.quiet = true;
+        auto child = platform::start_child(launch);
         if (!child) {
-          std::string why = child.error();
-          if (auto c = why.find(": "); c != std::string::npos) why = why.substr(c + 2);
-          return fail(text.cannot_start + why);
+          return fail(text.cannot_start + start_reason(child.error(), program->string()));
         }
         slot.child = *child;
+        // Non-blocking, so that the time limit also covers writing the request.
+        ::fcntl(child->in, F_SETFL, ::fcntl(child->in, F_GETFL) | O_NONBLOCK);
         slot.reader = LineReader{};
         slot.reader.fd = child->out;
       }

@@ -18,15 +18,13 @@ std::string job_line(const std::string& path, const std::string& thumb_folder, s
 Result<std::string> probe_pictures(const AppHandle& app, const std::string& program,
                                    const std::string& thumb_folder, const std::vector<std::string>& paths,
                                    std::uint32_t want) {
-  platform::ChildSpec spec;
-  spec.argv = {program};
-  spec.pipe_stdin = spec.pipe_stdout = true;
-  spec.quiet = true;
-  auto started = platform::start_child(spec);
+  platform::ChildSpec launch;
+  launch.argv = {program};
+  launch.pipe_stdin = launch.pipe_stdout = true;
+  launch.quiet = true;
+  auto started = platform::start_child(launch);
   if (!started) {
-    std::string why = started.error();
-    if (auto c = why.find(": "); c != std::string::npos) why = why.substr(c + 2);
-    return fail("Could not start the picture reader: " + why);
+    return fail("Could not start the picture reader: " + start_reason(started.error(), program));
   }
   platform::Child child = *started;
   std::vector<std::string> lines;
@@ -35,11 +33,19 @@ Result<std::string> probe_pictures(const AppHandle& app, const std::string& prog
 
   int input = child.in;
   child.in = -1;  // the writer owns it now
-  std::thread writer([input, lines = std::move(lines)] {
-    for (const auto& l : lines)
-      if (!write_all(input, l)) break;
+  std::thread writer;
+  try {
+    writer = std::thread([input, lines = std::move(lines)] {
+      for (const auto& l : lines)
+        if (!write_all(input, l)) break;
+      ::close(input);
+    });
+  } catch (...) {
+    // No writer: the reader must not outlive the call unreaped.
     ::close(input);
-  });
+    platform::kill_child(child);
+    throw;
+  }
 
   json replies = json::array();
   LineReader reader;

@@ -40,31 +40,31 @@ bool program_exists(const std::string& name) {
   return false;
 }
 
-Result<Child> start_child(const ChildSpec& spec) {
-  if (spec.argv.empty()) return fail("Could not start: no program");
+Result<Child> start_child(const ChildSpec& launch) {
+  if (launch.argv.empty()) return fail("Could not start: no program");
   int in[2] = {-1, -1}, out[2] = {-1, -1}, err[2] = {-1, -1};
   auto cleanup = [&] {
     for (int* p : {in, out, err}) close_fd(p[0]), close_fd(p[1]);
   };
-  if ((spec.pipe_stdin && ::pipe2(in, O_CLOEXEC) != 0) || (spec.pipe_stdout && ::pipe2(out, O_CLOEXEC) != 0) ||
-      (spec.pipe_stderr && ::pipe2(err, O_CLOEXEC) != 0)) {
+  if ((launch.pipe_stdin && ::pipe2(in, O_CLOEXEC) != 0) || (launch.pipe_stdout && ::pipe2(out, O_CLOEXEC) != 0) ||
+      (launch.pipe_stderr && ::pipe2(err, O_CLOEXEC) != 0)) {
     int e = errno;
     cleanup();
-    return fail("Could not start " + spec.argv[0] + ": " + system_error_text(e));
+    return fail("Could not start " + launch.argv[0] + ": " + system_error_text(e));
   }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  if (spec.pipe_stdin) posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-  if (spec.pipe_stdout) posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  else if (spec.quiet) posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  if (spec.pipe_stderr) posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-  else if (spec.quiet) posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  if (!spec.pipe_stdin) posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  if (launch.pipe_stdin) posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+  if (launch.pipe_stdout) posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  else if (launch.quiet) posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  if (launch.pipe_stderr) posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+  else if (launch.quiet) posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  if (!launch.pipe_stdin) posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
 
   posix_spawnattr_t attr;
   posix_spawnattr_init(&attr);
   short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
-  if (spec.new_session) flags |= POSIX_SPAWN_SETSID;
+  if (launch.new_session) flags |= POSIX_SPAWN_SETSID;
   sigset_t all, none;
   sigfillset(&all);
   sigemptyset(&none);
@@ -73,7 +73,7 @@ Result<Child> start_child(const ChildSpec& spec) {
   posix_spawnattr_setflags(&attr, flags);
 
   std::vector<char*> argv;
-  for (const auto& a : spec.argv) argv.push_back(const_cast<char*>(a.c_str()));
+  for (const auto& a : launch.argv) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   pid_t pid = -1;
   int rc = posix_spawnp(&pid, argv[0], &actions, &attr, argv.data(), environ);
@@ -81,7 +81,7 @@ Result<Child> start_child(const ChildSpec& spec) {
   posix_spawnattr_destroy(&attr);
   if (rc != 0) {
     cleanup();
-    return fail("Could not start " + spec.argv[0] + ": " + system_error_text(rc));
+    return fail("Could not start " + launch.argv[0] + ": " + system_error_text(rc));
   }
   Child c;
   c.pid = pid;
@@ -94,18 +94,28 @@ Result<Child> start_child(const ChildSpec& spec) {
   return c;
 }
 
+std::string start_failure_reason(const std::string& error) {
+  auto c = error.find(": ");
+  return c == std::string::npos ? error : error.substr(c + 2);
+}
+
 int wait_child(Child& child) {
   close_fd(child.in);
   int status = 0;
   int code = -1;
+  int wait_errno = 0;
   if (child.pid > 0) {
-    while (::waitpid(child.pid, &status, 0) < 0 && errno == EINTR) {
+    pid_t got;
+    while ((got = ::waitpid(child.pid, &status, 0)) < 0 && errno == EINTR) {
     }
-    code = WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
+    // A failed wait tells nothing of how the child ended: never read it as a clean exit.
+    if (got < 0) wait_errno = errno;
+    else code = WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
   }
   close_fd(child.out);
   close_fd(child.err);
   child.pid = -1;
+  if (wait_errno) errno = wait_errno;
   return code;
 }
 
@@ -115,11 +125,11 @@ void kill_child(Child& child) {
 }
 
 Status run_detached(const std::vector<std::string>& argv) {
-  ChildSpec spec;
-  spec.argv = argv;
-  spec.quiet = true;
-  spec.new_session = true;
-  auto child = start_child(spec);
+  ChildSpec launch;
+  launch.argv = argv;
+  launch.quiet = true;
+  launch.new_session = true;
+  auto child = start_child(launch);
   if (!child) return child.take_error();
   Child c = *child;
   std::thread([c]() mutable { wait_child(c); }).detach();

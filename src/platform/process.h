@@ -26,10 +26,13 @@ struct Child {
 };
 
 // "Could not start {argv0}: {system error}" on failure.
-Result<Child> start_child(const ChildSpec& spec);
+Result<Child> start_child(const ChildSpec& launch);
+
+// The system's reason of a start_child failure, without the "Could not start {argv0}: " lead.
+std::string start_failure_reason(const std::string& error);
 
 // Waits for the child to end and closes our pipe ends; returns the exit status
-// (128 + signal number when it was killed).
+// (128 + signal number when it was killed), or -1 with errno set when the wait failed.
 int wait_child(Child& child);
 
 // Sends SIGKILL (when still running) and reaps.

@@ -85,12 +85,12 @@ std::string stem_of(const std::string& path) {
 // The source's duration in seconds from ffprobe; 0 when it cannot be told.
 double probe_duration(const std::string& path) {
   if (!platform::program_exists("ffprobe")) return 0;
-  platform::ChildSpec spec;
-  spec.argv = {"ffprobe", "-v", "error", "-show_entries", "format=duration", "-of",
+  platform::ChildSpec launch;
+  launch.argv = {"ffprobe", "-v", "error", "-show_entries", "format=duration", "-of",
                "default=noprint_wrappers=1:nokey=1", "file:" + path};
-  spec.pipe_stdout = true;
-  spec.quiet = true;
-  auto child = platform::start_child(spec);
+  launch.pipe_stdout = true;
+  launch.quiet = true;
+  auto child = platform::start_child(launch);
   if (!child) return 0;
   std::string out;
   char buf[512];
@@ -177,16 +177,16 @@ Reply optimize_media(const AppHandle& app, const std::string& path, const std::s
   if (!platform::program_exists("nice") || !platform::program_exists("ffmpeg"))
     return fail("Could not start the converter: " + platform::system_error_text(ENOENT));
   double duration = probe_duration(path);
-  platform::ChildSpec spec;
+  platform::ChildSpec launch;
   // "file:" keeps a path that looks like an option or a protocol ("-x", "http:...") a file.
-  spec.argv = {"nice", "-n", "10", "ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y", "-i",
+  launch.argv = {"nice", "-n", "10", "ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y", "-i",
                "file:" + path};
-  spec.argv.insert(spec.argv.end(), settings->begin(), settings->end());
-  for (const char* a : {"-f", "mov", "-progress", "pipe:1", "-nostats"}) spec.argv.push_back(a);
-  spec.argv.push_back("file:" + partial.string());
-  spec.pipe_stdout = true;
-  spec.pipe_stderr = true;  // read and dropped, so a chatty converter never stalls on a full pipe
-  auto started = platform::start_child(spec);
+  launch.argv.insert(launch.argv.end(), settings->begin(), settings->end());
+  for (const char* a : {"-f", "mov", "-progress", "pipe:1", "-nostats"}) launch.argv.push_back(a);
+  launch.argv.push_back("file:" + partial.string());
+  launch.pipe_stdout = true;
+  launch.pipe_stderr = true;  // read and dropped, so a chatty converter never stalls on a full pipe
+  auto started = platform::start_child(launch);
   if (!started) return fail("Could not start the converter: " + strip_converter_prefix(started.error()));
   platform::Child child = *started;
 
@@ -234,7 +234,9 @@ Reply optimize_media(const AppHandle& app, const std::string& path, const std::s
     pending += '\n';  // the text after the last line break is a line too
     take_lines();
   }
+  errno = 0;
   int code = platform::wait_child(child);
+  if (code < 0 && errno != 0) return fail(platform::system_error_text(errno));
   if (code != 0) {
     fs::remove(partial, ec);
     return fail(kPreparedFailed);

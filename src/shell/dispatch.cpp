@@ -20,10 +20,10 @@ std::atomic<unsigned long long> task_counter{0};
 
 // Runs one command's wrapper: argument errors and work failures are the call's error;
 // an exception that escapes is a panic of that one call.
-Reply run_guarded(const CommandSpec& spec, const Call& call, unsigned long long task) {
+Reply run_guarded(const CommandSpec& entry, const Call& call, unsigned long long task) {
   try {
     ArgReader reader(call);
-    return spec.run(reader, app_handle());
+    return entry.run(reader, app_handle());
   } catch (const ArgError& e) {
     return fail(e.text);
   } catch (const Panic& p) {
@@ -50,26 +50,26 @@ AppHandle app_handle() {
 }
 
 bool dispatch_command(Call call) {
-  const CommandSpec* spec = nullptr;
+  const CommandSpec* entry = nullptr;
   for (const auto& c : command_table())
     if (call.name == c.name) {
-      spec = &c;
+      entry = &c;
       break;
     }
-  if (!spec) return false;
-  dispatch_spec(*spec, std::move(call));
+  if (!entry) return false;
+  dispatch_spec(*entry, std::move(call));
   return true;
 }
 
-void dispatch_spec(const CommandSpec& spec, Call call) {
+void dispatch_spec(const CommandSpec& entry, Call call) {
   unsigned long long task = ++task_counter;
-  if (!spec.async) {
-    Reply r = run_guarded(spec, call, task);
+  if (!entry.async) {
+    Reply r = run_guarded(entry, call, task);
     if (call.respond) call.respond(std::move(r));
     return;
   }
-  run_blocking([spec, task, call = std::move(call)]() mutable {
-    Reply r = run_guarded(spec, call, task);
+  run_blocking([entry, task, call = std::move(call)]() mutable {
+    Reply r = run_guarded(entry, call, task);
     if (call.respond) call.respond(std::move(r));
   });
 }

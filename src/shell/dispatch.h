@@ -24,7 +24,7 @@ bool dispatch_command(Call call);
 
 // Runs one call through a given wrapper exactly as dispatch_command does (tests use it
 // to drive wrappers that are not in the table).
-void dispatch_spec(const CommandSpec& spec, Call call);
+void dispatch_spec(const CommandSpec& entry, Call call);
 
 // dispatch_command, answering "Command {} not found" for unknown names.
 void dispatch_or_reject(Call call);

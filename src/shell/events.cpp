@@ -50,7 +50,8 @@ std::optional<EventMessage> next_event(const std::shared_ptr<EventSubscription>&
 }
 
 void publish_event(const std::string& name, const json& payload) {
-  EventMessage m{name, payload.dump()};
+  // Invalid UTF-8 in a text must not make an event throw on the emitting thread.
+  EventMessage m{name, payload.dump(-1, ' ', false, json::error_handler_t::replace)};
   std::vector<std::shared_ptr<EventSubscription>> subs;
   {
     std::lock_guard<std::mutex> g(hub_lock);

@@ -26,6 +26,8 @@ std::set<std::string>& created_files() {
 
 std::string sys(int err) { return platform::system_error_text(err); }
 
+constexpr const char* kNulInPath = "file name contained an unexpected NUL byte";
+
 bool taken(const fs::path& p) {
   struct stat st {};
   return ::stat(p.c_str(), &st) == 0;
@@ -113,8 +115,22 @@ Reply export_write(const std::string& path, std::uint64_t pos, const Bytes& body
   return Answer();
 }
 
+// An unfinished video of an earlier run (the app was quit mid-save) may be removed too, but
+// only an .mp4 directly in the saved-videos folder.
+bool saved_video_of_any_run(const std::string& path) {
+  fs::path p(path);
+  if (p.extension() != ".mp4" || !p.is_absolute()) return false;
+  auto base = export_base(true);
+  if (!base) return false;
+  std::error_code ec;
+  fs::path folder = fs::weakly_canonical(*base / platform::kProductName, ec);
+  fs::path parent = fs::weakly_canonical(p.parent_path(), ec);
+  return !ec && parent == folder;
+}
+
 Reply export_cancel(const std::string& path) {
-  if (!created_this_run(path)) return fail(kNotCreatedHere);
+  if (path.find('\0') != std::string::npos) return fail(kNulInPath);
+  if (!created_this_run(path) && !saved_video_of_any_run(path)) return fail(kNotCreatedHere);
   struct stat st {};
   if (::lstat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) ::unlink(path.c_str());
   return Answer();
@@ -146,6 +162,8 @@ Reply project_export(const std::string& name, const std::vector<ProjectFile>& fi
 Reply write_beside(const std::string& video, const std::string& suffix, const std::string& text) {
   auto split = split_last_component(video);
   if (!split) return fail("No folder");
+  // The system would stop at the NUL and write over some other file (the video itself).
+  if (video.find('\0') != std::string::npos) return fail(kNulInPath);
   // Notes go only beside videos in the videos folder or ones this run saved.
   auto videos = platform::videos_folder();
   const fs::path folder = split->folder.empty() ? fs::path(".") : fs::path(split->folder);

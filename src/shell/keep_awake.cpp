@@ -40,12 +40,12 @@ Reply keep_awake(bool on) {
     s.child.reset();
   }
   if (!on || !platform::program_exists("systemd-inhibit")) return Answer();
-  platform::ChildSpec spec;
-  spec.new_session = true;
+  platform::ChildSpec launch;
+  launch.new_session = true;
   // The inhibitor holds its lock while its command runs; tail ends when this process ends.
-  spec.argv = {"systemd-inhibit", "--what=idle:sleep", "--who=Snipora", "--why=Saving a video",
+  launch.argv = {"systemd-inhibit", "--what=idle:sleep", "--who=Snipora", "--why=Saving a video",
                "tail", "--pid=" + std::to_string(::getpid()), "-f", "/dev/null"};
-  auto child = platform::start_child(spec);
+  auto child = platform::start_child(launch);
   if (child) s.child = *child;
   return Answer();
 }

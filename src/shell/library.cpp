@@ -32,6 +32,8 @@ fs::path library_folder(const std::string& kind) {
 Reply library_add(const std::string& kind, const std::string& path) {
   auto split = split_last_component(path);
   if (!split || split->last == "." || split->last == "..") return fail("no file name");
+  // The system would stop at the NUL and copy some other file than the one named.
+  if (path.find('\0') != std::string::npos) return fail("Could not add it: file name contained an unexpected NUL byte");
   const std::string file_name = lossy_utf8(split->last);
   const fs::path dest = library_folder(kind) / file_name;
   struct stat st {};
@@ -73,7 +75,7 @@ Reply library_remove(const std::string& path) {
   // Only a file (or link) whose folder lies inside the library is removed; anything else
   // is ignored like a failed deletion.
   auto split = split_last_component(path);
-  if (!split || split->last == "." || split->last == "..") return Answer();
+  if (!split || split->last == "." || split->last == ".." || path.find('\0') != std::string::npos) return Answer();
   const fs::path folder = split->folder.empty() ? fs::path(".") : fs::path(split->folder);
   if (!is_inside(folder, library_root())) return Answer();
   const fs::path target = folder / split->last;

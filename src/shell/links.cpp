@@ -58,8 +58,8 @@ Reply reveal(const std::string& path) {
     if (auto s = start(fallback); !s) return s.take_error();
     return Answer();
   }
-  platform::ChildSpec spec;
-  spec.argv = {gdbus,
+  platform::ChildSpec launch;
+  launch.argv = {gdbus,
                "call",
                "--session",
                "--dest",
@@ -70,9 +70,9 @@ Reply reveal(const std::string& path) {
                "org.freedesktop.FileManager1.ShowItems",
                "['" + file_uri(abs) + "']",
                "''"};
-  spec.quiet = true;
-  spec.new_session = true;
-  auto child = platform::start_child(spec);
+  launch.quiet = true;
+  launch.new_session = true;
+  auto child = platform::start_child(launch);
   if (!child) {
     if (auto s = start(fallback); !s) return s.take_error();
     return Answer();

@@ -63,7 +63,7 @@ void answer(httplib::Response& res, const Reply& reply) {
     const Bytes& b = a.as_bytes();
     res.set_content(std::string(b.begin(), b.end()), "application/octet-stream");
   } else {
-    res.set_content(a.as_json().dump(), "application/json");
+    res.set_content(a.as_json().dump(-1, ' ', false, json::error_handler_t::replace), "application/json");
   }
 }
 

@@ -41,6 +41,8 @@ TEST_F(FakeServiceTest, AccountAndBroll) {
   fake.reply("/v1/account", Scripted::error(401, "signed out"));
   EXPECT_EQ(outcome(call_json("account", {{"token", ""}})),
             "error: The AI key was refused (401). Check it in Settings. signed out");
+  // The empty token is sent as it is ("Bearer " and nothing; the server drops the trailing blank).
+  EXPECT_EQ(fake.last().header("Authorization"), "Bearer");
 
   std::string long_query(200, 'q');
   for (std::uint32_t n : {0u, 500u}) {

@@ -32,15 +32,15 @@ struct LlmTest : FakeServiceTest {
 };
 
 TEST(ReplyCacheKey, HashAndNames) {
-  EXPECT_EQ(cut::fnv1a64(""), 0xcbf29ce484222325ull);
-  EXPECT_EQ(cut::fnv1a64("a"), 0xaf63dc4c8601ec8cull);
-  EXPECT_EQ(cut::fnv1a64("foobar"), 0x85944171f73967e8ull);
+  EXPECT_EQ(fnv1a64(""), 0xcbf29ce484222325ull);
+  EXPECT_EQ(fnv1a64("a"), 0xaf63dc4c8601ec8cull);
+  EXPECT_EQ(fnv1a64("foobar"), 0x85944171f73967e8ull);
   EXPECT_EQ(cut::request_hash_key("gpt-cut", "high"), "gpt-cut|effort=high");
   EXPECT_EQ(cut::request_hash_key("", "high"), "|effort=high");
   EXPECT_EQ(cut::request_hash_key("gpt-cut", std::nullopt), "gpt-cut");
   EXPECT_EQ(cut::reply_file_name(0x1f), "000000000000001f.txt");
   EXPECT_EQ(cut::reply_file_name(0xcbf29ce484222325ull), "cbf29ce484222325.txt");
-  EXPECT_EQ(cut::request_hash("openai", "m", "s", "u"), cut::fnv1a64("openai\nm\ns\nu"));
+  EXPECT_EQ(cut::request_hash("openai", "m", "s", "u"), fnv1a64("openai\nm\ns\nu"));
   EXPECT_NE(cut::request_hash("openai", "m", "s", "u"), cut::request_hash("groq", "m", "s", "u"));
 }
 

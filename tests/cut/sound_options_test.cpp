@@ -108,6 +108,15 @@ TEST(LoadSound16k, BlocksLongerThanASecondJoinSeamlessly) {
   }
 }
 
+TEST(LoadSound16k, ChannelCountsBeyondTheBlockSizeAreRefused) {
+  // 2^62 + 1 channels: frame and block sizes wrap around to small numbers.
+  SoundFile f(std::vector<float>(200, 0.25f));
+  auto r = load_sound_16k(f.path, (std::uint64_t{1} << 62) + 1);
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error(), "bad channels");
+  EXPECT_FALSE(load_sound_16k(f.path, UINT64_MAX).ok());
+}
+
 TEST(LoadSound16k, MissingFileNamesTheReason) {
   auto r = load_sound_16k("/nonexistent/folder/x.f32", 1);
   ASSERT_FALSE(r.ok());

@@ -129,7 +129,7 @@ TEST(SpokenFixture, UmAndStutterGoEverythingElseStays) {
   ASSERT_EQ((*cut)["fillers"].size(), 1u) << (*cut)["fillers"].dump();
   EXPECT_EQ((*cut)["fillers"][0]["text"], "um");
   ASSERT_EQ((*cut)["stutters"].size(), 1u) << (*cut)["stutters"].dump();
-  EXPECT_EQ((*cut)["stutters"][0]["text"], "we  should");
+  EXPECT_EQ((*cut)["stutters"][0]["text"], "we should");
 
   auto kept = [&](const TranscriptWord& w) {
     double mid = (w.s + w.e) / 2;

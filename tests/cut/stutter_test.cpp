@@ -23,16 +23,6 @@ std::vector<PlanItem> cuts(const std::vector<TranscriptWord>& w, const SpeechLev
   return stutter_cuts(w, norms(w), lv, sim, min_words);
 }
 
-// word_span_text joins the texts (each with its leading blank) with one more blank.
-std::string spaced(const std::string& s) {
-  std::string out;
-  for (char c : s) {
-    out += c;
-    if (c == ' ') out += ' ';
-  }
-  return out;
-}
-
 // Words said one after another, `dur` each, `pause` apart.
 std::vector<TranscriptWord> said(const std::string& text, double dur = 0.25, double pause = 0.05) {
   return fixtures::spoken(text, 0.5, dur, pause);
@@ -42,7 +32,7 @@ TEST(Stutter, RepeatedSingleWord) {
   auto w = words({{"I", 0.5, 0.7}, {"I", 0.8, 1.0}, {"I", 1.1, 1.3}, {"think", 1.4, 1.8}});
   auto items = cuts(w);
   ASSERT_EQ(items.size(), 1u);
-  EXPECT_EQ(items[0].text, "I  I");
+  EXPECT_EQ(items[0].text, "I I");
   EXPECT_EQ(items[0].kind, "");
   EXPECT_EQ(items[0].start, 0.44);
   EXPECT_EQ(items[0].end, 1.05);  // no levels: midway between the second and the third I
@@ -64,7 +54,7 @@ TEST(Stutter, Decisions) {
   struct Case {
     const char* name;
     std::vector<TranscriptWord> w;
-    std::vector<std::string> texts;  // texts of the items, single-spaced here
+    std::vector<std::string> texts;  // texts of the items
   } cases[] = {
       {"one-word window said twice needs a third attempt", said("the the end"), {}},
       {"even so so", words({{"so", 0.0, 0.3}, {"so", 0.4, 0.7}}), {}},
@@ -81,7 +71,6 @@ TEST(Stutter, Decisions) {
   for (auto& c : cases) {
     std::vector<std::string> got;
     for (const auto& item : cuts(c.w)) got.push_back(item.text);
-    for (auto& t : c.texts) t = spaced(t);
     EXPECT_EQ(got, c.texts) << c.name;
   }
 }
@@ -114,7 +103,7 @@ TEST(Stutter, NearRepeat) {
                   {"them", 2.85, 3.1}});
   auto items = cuts(w);
   ASSERT_EQ(items.size(), 1u);
-  EXPECT_EQ(items[0].text, "send  it  to  them");
+  EXPECT_EQ(items[0].text, "send it to them");
   EXPECT_EQ(items[0].score, 0.933);
   EXPECT_EQ(items[0].gap, 0.3);
   EXPECT_EQ(items[0].words, 4u);
@@ -137,7 +126,7 @@ TEST(Stutter, TooShortACutIsDropped) {
 
 TEST(Stutter, HelperTexts) {
   auto w = words({{"we", 0, 1}, {"can", 1, 2}});
-  EXPECT_EQ(word_span_text(w, 0, 2), "we  can");
+  EXPECT_EQ(word_span_text(w, 0, 2), "we can");
   EXPECT_EQ(word_span_text(w, 1, 1), "");
   EXPECT_TRUE(has_lost_word({"a", "", "b"}, 0, 2, {"a"}));
   EXPECT_FALSE(has_lost_word({"a", "", "b"}, 0, 1, {"a"}));

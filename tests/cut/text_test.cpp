@@ -48,6 +48,8 @@ TEST(FoldCase, AsciiAndUnicode) {
   EXPECT_EQ(fold_case("\u039F\u03A3'"), "\u03BF\u03C2'");   // case-ignorable after it
   EXPECT_EQ(fold_case("\u039F\u03A3\u0391"), "\u03BF\u03C3\u03B1");
   EXPECT_EQ(fold_case("\u03A3"), "\u03C3");                 // alone: not word-final
+  EXPECT_EQ(fold_case("\u00AA\u03A3"), "\u00AA\u03C2");       // feminine ordinal: cased, no mapping
+  EXPECT_EQ(fold_case("\U0001F130\u03A3"), "\U0001F130\u03C2");  // squared capital A: cased too
   EXPECT_EQ(fold_case("\U0001E900"), "\U0001E922");         // Adlam
 }
 

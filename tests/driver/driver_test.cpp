@@ -137,6 +137,27 @@ TEST_F(Driver, GivenTranscriptWithoutAModel) {
   for (std::size_t k = 1; k < p.seen.size(); ++k) EXPECT_LE(p.seen[k - 1].first, p.seen[k].first);
 }
 
+// "short" tightens the pause options: a 0.26 s silence inside a line is squeezed to 0.08 s,
+// while "long" leaves it (it is under 0.30 s).
+TEST_F(Driver, ShortFormatSqueezesShorterPauses) {
+  auto in = input();
+  in.samples = bursts(5, {{1.0, 2.0}, {2.26, 3.0}});
+  in.duration = 5;
+  in.transcript = json{{"words", {word("hello", 1.0, 1.95), word("there", 2.0, 2.95)}}, {"language", "en"}};
+  Progress p;
+  auto long_cut = run_cut_pipeline(in, p.app);
+  ASSERT_TRUE(long_cut.ok()) << long_cut.error();
+  EXPECT_TRUE((*long_cut)["cut"]["pauses"].empty());
+  in.format = "short";
+  auto short_cut = run_cut_pipeline(in, p.app);
+  ASSERT_TRUE(short_cut.ok()) << short_cut.error();
+  const json& pauses = (*short_cut)["cut"]["pauses"];
+  ASSERT_EQ(pauses.size(), 1u) << pauses.dump();
+  const double was = pauses[0]["was"].get<double>();
+  EXPECT_NEAR(was, 0.26, 0.021);
+  EXPECT_NEAR(was - (pauses[0]["end"].get<double>() - pauses[0]["start"].get<double>()), 0.08, 0.002);
+}
+
 TEST_F(Driver, FreshTranscriptIsCachedAndReusedUntilForced) {
   FakeService fake;
   ServiceEnv env(fake);

@@ -205,6 +205,18 @@ TEST_F(FakeConverter, FailureRemovesThePartialCopy) {
   EXPECT_TRUE(fs::is_empty(working));
 }
 
+TEST_F(FakeConverter, AWaitThatFailsIsNotAFinishedConversion) {
+  // With SIGCHLD ignored the system reaps children itself, so waiting for one fails.
+  struct sigaction ignore {}, saved {};
+  ignore.sa_handler = SIG_IGN;
+  ASSERT_EQ(::sigaction(SIGCHLD, &ignore, &saved), 0);
+  auto r = convert(source.string());
+  ::sigaction(SIGCHLD, &saved, nullptr);
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error(), "No child processes (os error 10)");
+  EXPECT_FALSE(fs::exists(working / "clip.final-1000-PresetHEVCHighestQuality.mov"));
+}
+
 TEST_F(FakeConverter, SourceThatCannotBeExaminedGivesSizeZero) {
   auto r = convert((home.root / "in" / "gone.mts").string());
   ASSERT_TRUE(r.ok()) << r.error();

@@ -65,11 +65,11 @@ TEST(SoundCacheRun, FirstIdsOfARunEndInZeroThenOne) {
     bool ok = a.size() > 2 && a.compare(a.size() - 2, 2, "-0") == 0 && b.compare(b.size() - 2, 2, "-1") == 0;
     std::_Exit(ok ? 0 : 1);
   }
-  platform::ChildSpec spec;
-  spec.argv = {"/proc/self/exe", "--gtest_filter=SoundCacheRun.FirstIdsOfARunEndInZeroThenOne"};
-  spec.quiet = true;
+  platform::ChildSpec launch;
+  launch.argv = {"/proc/self/exe", "--gtest_filter=SoundCacheRun.FirstIdsOfARunEndInZeroThenOne"};
+  launch.quiet = true;
   setenv("SNIPORA_FRESH_RUN", "1", 1);
-  auto child = platform::start_child(spec);
+  auto child = platform::start_child(launch);
   unsetenv("SNIPORA_FRESH_RUN");
   ASSERT_TRUE(child.ok()) << child.error();
   EXPECT_EQ(platform::wait_child(*child), 0);

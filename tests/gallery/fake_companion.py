@@ -26,6 +26,9 @@ for line in sys.stdin:
     if b == "garbage":
         print("not json at all", flush=True)
         continue
+    if b == "garbage-then-deaf":
+        print("not json at all", flush=True)
+        time.sleep(60)  # reads nothing more meanwhile
     if b == "fail":
         print(json.dumps({"id": job["id"], "ok": False}), flush=True)
         continue

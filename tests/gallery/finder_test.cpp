@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <signal.h>
+
 #include <fstream>
+#include <thread>
 
 #include "gallery/companions.h"
 #include "gallery/finder.h"
 #include "gallery/probe.h"
+#include "shell/args.h"
 #include "support/harness.h"
 
 namespace snipora {
@@ -30,6 +34,15 @@ int zombie_children() {
     if (std::sscanf(stat.c_str() + close + 2, "%c %d", &state, &ppid) == 2 && ppid == getpid() && state == 'Z') ++n;
   }
   return n;
+}
+
+// Whether a child of this process has exited (it stays a zombie until it is reaped).
+bool has_ended(int pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat;
+  if (!std::getline(in, stat)) return true;
+  auto close = stat.rfind(')');
+  return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z';
 }
 
 struct Companions : ::testing::Test {
@@ -70,6 +83,41 @@ TEST_F(Companions, FaceFinderAnswersAndIsPickedUpOnceInstalled) {
   EXPECT_EQ(faces("fail"), "unreadable picture");
 }
 
+TEST_F(Companions, MissingAndUnstartableProgramsAreNamedByTheirRole) {
+  auto error_of = [](const std::string& name, const json& args) {
+    auto r = call_json(name, args);
+    return r.ok() ? std::string("answered") : r.error();
+  };
+  const json frame = {{"b64", "x"}};
+  const json probe = {{"paths", json::array({"a"})}, {"want", 0}};
+  EXPECT_EQ(error_of("subject_mask", frame), "The subject finder is missing from this build.");
+  EXPECT_EQ(error_of("gallery_probe", probe), "The picture reader is missing from this build.");
+  // Present but not executable: the start itself fails, with the system's reason.
+  for (const char* name : {"zq-gallery", "zq-mask"}) {
+    testing::write_file(dir / name, "#!/bin/sh\n");
+    fs::permissions(dir / name, fs::perms::owner_read | fs::perms::owner_write);
+  }
+  EXPECT_TRUE(call_json("gallery_ready", json::object())->as_json().get<bool>());
+  const std::string denied = "Permission denied (os error 13)";
+  EXPECT_EQ(error_of("face_detect", frame), "Could not start the face finder: " + denied);
+  EXPECT_EQ(error_of("subject_mask", frame), "Could not start the subject finder: " + denied);
+  EXPECT_EQ(error_of("gallery_probe", probe), "Could not start the picture reader: " + denied);
+  // A folder whose name holds ": " does not cut into the reason.
+  const fs::path odd = home.root / "bin: x";
+  fs::create_directories(odd);
+  fs::copy_file(dir / "zq-mask", odd / "zq-mask");
+  setenv("SNIPORA_COMPANION_DIR", odd.c_str(), 1);
+  EXPECT_EQ(error_of("subject_mask", frame), "Could not start the subject finder: " + denied);
+  setenv("SNIPORA_COMPANION_DIR", dir.c_str(), 1);
+  // Installed now: the next call starts it without a restart.
+  install();
+  EXPECT_TRUE(faces("x").is_array());
+  auto stopped = call_json("face_detect", {{"b64", "exit"}});
+  ASSERT_FALSE(stopped.ok());
+  EXPECT_EQ(stopped.error(), "The face finder stopped.");
+  EXPECT_EQ(zombie_children(), 0);
+}
+
 TEST_F(Companions, RequestLinesAndMaskSizes) {
   install();
   struct Case {
@@ -96,6 +144,9 @@ TEST_F(Companions, BrokenChildrenAreReplacedOnceThenReportedStopped) {
   };
   int first = pid_of("once");  // answers, then exits
   ASSERT_GT(first, 0);
+  // Let it be gone for good: the next request is written into a pipe nobody reads.
+  for (int i = 0; i < 200 && !has_ended(first); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(has_ended(first));
   int second = pid_of("x");    // the dead child fails the exchange; a fresh one answers
   ASSERT_GT(second, 0);
   EXPECT_NE(first, second);
@@ -123,6 +174,12 @@ TEST_F(Companions, AHungChildIsKilledAtTheTimeLimit) {
   gallery::set_finder_time_limit(std::chrono::milliseconds(300));
   auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(faces("hang"), "The face finder stopped.");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  EXPECT_TRUE(faces("x").is_array());
+  // A child that stops reading cannot hold the write of a large picture past the limit either.
+  EXPECT_NE(faces("garbage-then-deaf").get<std::string>().find("parse error"), std::string::npos);
+  start = std::chrono::steady_clock::now();
+  EXPECT_EQ(faces(std::string(4 << 20, 'A')), "The face finder stopped.");
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
   EXPECT_TRUE(faces("x").is_array());
   EXPECT_EQ(zombie_children(), 0);
@@ -179,6 +236,35 @@ TEST(Thumbnails, NamesAndClearing) {
     ASSERT_FALSE(probe.ok());
     EXPECT_EQ(probe.error(), "The picture reader is missing from this build.");
   }
+}
+
+}  // namespace
+}  // namespace snipora
+
+namespace snipora {
+namespace {
+
+TEST(RealCompanions, FaceDetectFindsTheFaceInAPhoto) {
+  const char* build = std::getenv("SNIPORA_BUILD_DIR");
+  const std::filesystem::path photo = "/usr/share/doc/opencv-doc/examples/data/messi5.jpg";
+  if (!build || !std::filesystem::exists(std::filesystem::path(build) / "src/zq-gallery") ||
+      !std::filesystem::exists(photo))
+    GTEST_SKIP() << "needs the built zq-gallery and opencv-doc's photo";
+  testing::TempHome home;
+  setenv("SNIPORA_COMPANION_DIR", (std::filesystem::path(build) / "src").c_str(), 1);
+  std::string bytes = testing::read_file(photo);
+  auto r = testing::call_json(
+      "face_detect", {{"b64", encode_base64(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size())}});
+  unsetenv("SNIPORA_COMPANION_DIR");
+  ASSERT_TRUE(r.ok()) << r.error();
+  ASSERT_GE(r->as_json().size(), 1u);
+  for (const auto& f : r->as_json()) {
+    for (const char* k : {"x", "y", "w", "h"}) {
+      EXPECT_GE(f[k].get<double>(), 0.0);
+      EXPECT_LE(f[k].get<double>(), 1.0);
+    }
+  }
+  (void)testing::call_json("face_detect", {{"b64", "exit"}});  // leaves the slot to end with the process
 }
 
 }  // namespace

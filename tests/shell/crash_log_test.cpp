@@ -5,6 +5,7 @@
 #include <csignal>
 #include <regex>
 
+#include "platform/bookmarks.h"
 #include "shell/panic.h"
 #include "shell/startup.h"
 #include "support/harness.h"
@@ -104,10 +105,21 @@ TEST(CrashLog, PanicsBeforeSetupAreNotLogged) {
 
 TEST(Setup, CreatesTheDataFolderAndRestoresInASandbox) {
   testing::TempHome home;
+  const fs::path picked = home.root / "picked.mov";
+  testing::write_file(picked, "x");
   setenv("APP_SANDBOX_CONTAINER_ID", "", 1);  // present though empty: a sandboxed run
+  ASSERT_TRUE(call("remember_access", json{{"paths", {picked.string()}}}).ok());
+  const std::size_t before = platform::accessed_paths().size();
   EXPECT_TRUE(setup_hook().ok());
   unsetenv("APP_SANDBOX_CONTAINER_ID");
   EXPECT_TRUE(fs::is_directory(home.data()));
+  auto after = platform::accessed_paths();
+  ASSERT_EQ(after.size(), before + 1);
+  EXPECT_EQ(after.back(), picked.string());
+
+  // Outside the sandbox nothing is restored.
+  EXPECT_TRUE(setup_hook().ok());
+  EXPECT_EQ(platform::accessed_paths().size(), before + 1);
 }
 
 }  // namespace

@@ -16,14 +16,14 @@ namespace {
 using testing::call;
 using testing::call_json;
 
-Reply run_spec(const CommandSpec& spec, Payload payload = json::object()) {
+Reply run_spec(const CommandSpec& entry, Payload payload = json::object()) {
   auto done = std::make_shared<std::promise<Reply>>();
   auto answer = done->get_future();
   Call c;
-  c.name = spec.name;
+  c.name = entry.name;
   c.payload = std::move(payload);
   c.respond = [done](Reply r) { done->set_value(std::move(r)); };
-  dispatch_spec(spec, std::move(c));
+  dispatch_spec(entry, std::move(c));
   return answer.get();
 }
 

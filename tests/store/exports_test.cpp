@@ -115,6 +115,20 @@ TEST_F(ExportTest, WriteAndCancelOnlyTouchFilesThisRunCreated) {
   EXPECT_TRUE(call_json("export_cancel", {{"path", p}}).ok());
 }
 
+TEST_F(ExportTest, CancelRemovesAnUnfinishedVideoOfAnEarlierRun) {
+  // A save interrupted by quitting leaves its .mp4; the next run's resume removes it.
+  const fs::path earlier = exports() / "Holiday.mp4";
+  write_file(earlier, "half a video");
+  ASSERT_TRUE(call_json("export_cancel", {{"path", earlier.string()}}).ok());
+  EXPECT_FALSE(fs::exists(earlier));
+  // Only videos directly in the saved-videos folder.
+  for (const fs::path& other : {exports() / "notes.txt", exports() / "sub" / "x.mp4", home.root / "x.mp4"}) {
+    write_file(other, "keep");
+    EXPECT_FALSE(call_json("export_cancel", {{"path", other.string()}}).ok()) << other;
+    EXPECT_EQ(read_file(other), "keep") << other;
+  }
+}
+
 TEST_F(ExportTest, ProjectExportFiltersFileNamesAndNumbersFolders) {
   json files = json::array({
       {{"name", "cut.xml"}, {"text", "<xml/>"}},
@@ -199,6 +213,13 @@ TEST_F(ExportTest, WriteBesideRefusesOtherFolders) {
     EXPECT_EQ(r.error(), "not beside a saved video");
   }
   EXPECT_FALSE(fs::exists(elsewhere / "v - x.txt"));
+  // A NUL would cut the note's path short at the video: the video must stay as it is.
+  const fs::path saved = exports() / "Trip.mp4";
+  write_file(saved, "video bytes");
+  auto nul = call_json("write_beside", {{"video", saved.string() + std::string(1, '\0') + "/x.mp4"}, {"suffix", "x"}, {"text", "t"}});
+  ASSERT_FALSE(nul.ok());
+  EXPECT_EQ(nul.error(), "file name contained an unexpected NUL byte");
+  EXPECT_EQ(read_file(saved), "video bytes");
   // A link out of the videos folder does not count as inside it.
   fs::create_symlink(elsewhere, exports() / "out");
   EXPECT_FALSE(call_json("write_beside", {{"video", (exports() / "out" / "v.mp4").string()}, {"suffix", "x"}, {"text", "t"}}).ok());

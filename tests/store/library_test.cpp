@@ -43,6 +43,12 @@ TEST_F(LibraryTest, AddRefusals) {
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(r.error(), "Could not add it: No such file or directory (os error 2)");
   EXPECT_FALSE(fs::exists(lib() / "music" / "missing.mp3"));
+  // A NUL would cut the source short and copy another file under the name given.
+  write_file(home.root / "secret", "not music");
+  r = add("music", (home.root / "secret").string() + std::string(1, '\0') + "/song.mp3");
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error(), "Could not add it: file name contained an unexpected NUL byte");
+  EXPECT_FALSE(fs::exists(lib() / "music" / "song.mp3"));
 }
 
 TEST_F(LibraryTest, KindIsCleanedLikeAStoreName) {
@@ -104,6 +110,9 @@ TEST_F(LibraryTest, RemoveOnlyTouchesFilesInsideTheLibrary) {
   EXPECT_FALSE(fs::is_symlink(m / "link.mp3"));
   EXPECT_TRUE(fs::exists(outside));
 
+  // A NUL would cut the path short at another file of the library.
+  ASSERT_TRUE(call_json("library_remove", {{"path", (m / "song.mp3").string() + std::string(1, '\0') + "x"}}).ok());
+  EXPECT_TRUE(fs::exists(m / "song.mp3"));
   ASSERT_TRUE(call_json("library_remove", {{"path", (m / "song.mp3").string()}}).ok());
   EXPECT_FALSE(fs::exists(m / "song.mp3"));
   ASSERT_TRUE(call_json("library_remove", {{"path", (m / "song.mp3").string()}}).ok());  // already gone

@@ -76,6 +76,8 @@ TEST_F(StoreTest, PutWritesCleanNameExactBytesAndBackup) {
   ASSERT_TRUE(put("!!", "{}").ok());
   EXPECT_TRUE(fs::exists(store() / ".json"));
   EXPECT_EQ(get(""), json("{}"));
+  json names = list("");
+  EXPECT_NE(std::find(names.begin(), names.end(), json("")), names.end()) << names;
 }
 
 TEST_F(StoreTest, GetFallsBackToBackupWhenDocumentIsDamaged) {
@@ -193,10 +195,10 @@ TEST(StoreDurability, KilledWriterLeavesOldOrNewDocument) {
   for (int round = 0; round < 25; ++round) {
     const long from = (round + 1) * 1000000L;
     setenv("SNIPORA_STORE_WRITER_FROM", std::to_string(from).c_str(), 1);
-    platform::ChildSpec spec;
-    spec.argv = {fs::read_symlink("/proc/self/exe").string(), "--gtest_filter=StoreDurability.WriterLoop"};
-    spec.quiet = true;
-    auto child = platform::start_child(spec);
+    platform::ChildSpec launch;
+    launch.argv = {fs::read_symlink("/proc/self/exe").string(), "--gtest_filter=StoreDurability.WriterLoop"};
+    launch.quiet = true;
+    auto child = platform::start_child(launch);
     unsetenv("SNIPORA_STORE_WRITER_FROM");
     ASSERT_TRUE(child.ok()) << child.error();
     std::this_thread::sleep_for(std::chrono::milliseconds(20 + rng() % 80));

@@ -159,6 +159,8 @@ TEST(TakeChoice, PairsOfABatchAndMerging) {
 TEST(PairCheck, RequestsAndVerdicts) {
   EXPECT_EQ(clock_text(75.2), "1:15");
   EXPECT_EQ(clock_text(5), "0:05");
+  EXPECT_EQ(clock_text(62.5), "1:02");  // halves go to the even second
+  EXPECT_EQ(clock_text(63.5), "1:04");
   std::vector<KeepSpan> lines;
   for (int k = 0; k < 30; ++k) {
     KeepSpan keep;
@@ -175,7 +177,7 @@ TEST(PairCheck, RequestsAndVerdicts) {
     if (users.size() == 2) return fail("busy");
     return std::string(R"({"pairs":[{"n":1,"drop":"A"},{"n":"2","drop":" b "},{"n":3.7,"drop":"both"},
                                      {"n":4,"drop":"maybe"},{"n":5},{"n":6,"drop":7},{"n":0,"drop":"a"},
-                                     {"n":-1,"drop":"a"},{"n":26,"drop":"a"},{"n":8,"drop":"a"},{"n":8,"drop":"b"}]})");
+                                     {"n":-1,"drop":"a"},{"n":26,"drop":"a"},{"n":8,"drop":"a"},{"n":8,"drop":"b"},{"n":1e300,"drop":"a"}]})");
   };
   auto v = check_repeat_pairs(ask, "en", lines, pairs);
   ASSERT_EQ(users.size(), 2u);

@@ -26,10 +26,10 @@ struct SpokenSound {
 };
 
 inline void run_tool(const std::vector<std::string>& argv) {
-  platform::ChildSpec spec;
-  spec.argv = argv;
-  spec.quiet = true;
-  auto child = platform::start_child(spec);
+  platform::ChildSpec launch;
+  launch.argv = argv;
+  launch.quiet = true;
+  auto child = platform::start_child(launch);
   if (!child.ok()) throw std::runtime_error(child.error());
   if (int rc = platform::wait_child(*child); rc != 0) throw std::runtime_error(argv[0] + " failed with " + std::to_string(rc));
 }

@@ -17,14 +17,6 @@
 namespace snipora::testing {
 namespace {
 
-// Where `piece` starts inside `whole`, or npos.
-std::size_t find_piece(const std::vector<std::int16_t>& whole, const std::vector<std::int16_t>& piece) {
-  const std::size_t k = std::min<std::size_t>(piece.size(), 400);
-  if (k == 0 || whole.size() < k) return std::string::npos;
-  auto it = std::search(whole.begin(), whole.end(), piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(k));
-  return it == whole.end() ? std::string::npos : static_cast<std::size_t>(it - whole.begin());
-}
-
 // Words of the sentences heard in a piece, timed from the piece's start; the times run 15%
 // slow, as a service's guesses drift, so they land on the speech only after re-timing.
 json heard_words(const SpokenSound& sound, double t0, double length) {

@@ -13,7 +13,7 @@ export function Consent() {
   }, []);
   if (!show) return null;
   const answer = (a: 'yes' | 'no') => {
-    setConsent(a);
+    setConsent(a === 'yes');
     if (a === 'yes') sendEvents();
     setShow(false);
   };

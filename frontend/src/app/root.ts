@@ -10,7 +10,7 @@ import { flushSave, hasPendingSave, listProjects, loadProject, saveProject } fro
 import { withTransition } from '../theme/motion';
 import { makePreviewProxy } from '../media/proxy';
 import type { MediaSource } from '../media/input';
-import { countEvent, makePromo, makeVideo, MAKE_STEPS, myStyles, runBack, saveQueue, type MediaItem } from './pending';
+import { countEvent, makePromo, makeVideo, MAKE_STEPS, myStyles, runBack, saveQueue, setUsageToken, type MediaItem } from './pending';
 
 export const MAKING_KEY = 'zq.making';
 export const OPEN_KEY = 'zq.openProject';
@@ -163,6 +163,7 @@ export function openCreateFresh(): void {
 // ---- start-up
 
 export async function startUp(): Promise<void> {
+  setUsageToken(() => st.settings.value.licence ?? null);
   countEvent('open');
   void saveQueue.resume((id) => loadProject(id)).catch(() => 0);
   const ls = local();
@@ -256,7 +257,7 @@ export async function startFromCreate(text: string): Promise<void> {
       url: video.url,
       path: video.videoPath ?? video.path,
       type: 'video',
-      licence: { source: 'own', terms: 'Your own recording', at: Date.now(), people: 'own' },
+      lic: { source: 'own', terms: 'Your own recording', at: Date.now(), people: 'own' },
     };
     return runPromo({ voice, recording: rec, brief: joinText(st.notes.value.join('\n'), text) });
   }
@@ -267,7 +268,8 @@ function beginJob(j: st.MakeJob, makingName: string): number {
   st.message.value = '';
   const mine = st.jobCounter.raise();
   st.job.value = j;
-  withTransition(() => (st.screen.value = 'making'));
+  // no view transition: the make's first steps keep the page busy at once
+  st.screen.value = 'making';
   local()?.setItem(MAKING_KEY, JSON.stringify({ name: makingName, at: Date.now() }));
   return mine;
 }
@@ -287,6 +289,8 @@ async function runMake(video: SourceVideo, text: string): Promise<void> {
       extra: joinText(st.notes.value.join('\n'), text),
       script: st.script.value,
       pool: st.pool.value,
+      // stored here, after the typed name is put on it
+      save: null,
       onStep: (key, fraction) => {
         if (current() && st.job.value) st.job.value = { ...st.job.value, step: key, p: fraction ?? 0 };
       },
@@ -387,14 +391,14 @@ export function stopMake(): void {
   if (waiting) waiting.done(null);
   st.planRequest.value = null;
   st.job.value = null;
-  withTransition(() => (st.screen.value = st.picked.value ? 'create' : 'tabs'));
+  st.screen.value = st.picked.value ? 'create' : 'tabs';
   countEvent('quit-make');
 }
 
 // "Try again" after an error.
 export function retryAfterError(): void {
   st.job.value = null;
-  withTransition(() => (st.screen.value = 'create'));
+  st.screen.value = 'create';
 }
 
 // ---- back

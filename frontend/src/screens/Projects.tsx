@@ -3,6 +3,7 @@ import { useEffect, useRef, useState } from 'preact/hooks';
 import { copyProject, deleteProject, loadProject, renameProject, type ProjectCard } from '../store';
 import { openProjectById, refreshCards } from '../app/root';
 import { keepThumbnail, saveQueue, thumbnailOf } from '../app/pending';
+import type { Quality } from '../export';
 import { Icon } from '../theme/icons';
 import { durationText, FORMAT_LABELS, sceneOf, sceneStyle, scoreClass, updatedText } from './format';
 import { cards } from './state';
@@ -122,7 +123,7 @@ function Card({ card, selecting, selected, onToggle }: { card: ProjectCard; sele
 export function ProjectsList() {
   const [selecting, setSelecting] = useState(false);
   const [chosen, setChosen] = useState<string[]>([]);
-  const [quality, setQuality] = useState('best');
+  const [quality, setQuality] = useState<Quality>('best');
   const list = cards.value;
   if (!list.length) return null;
   const toggle = (id: string) => setChosen((c) => (c.includes(id) ? c.filter((x) => x !== id) : [...c, id]));

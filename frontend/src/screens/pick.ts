@@ -1,7 +1,6 @@
 // Turning a picked or dropped path into the video of the create screen.
 import { listen, pickFiles } from '../bridge';
 import { startFromCreate } from '../app/root';
-import { withTransition } from '../theme/motion';
 import { formatForSize, nameWithoutExtension, sourceFromPath } from './source';
 import { format, hovering, message, notes, opening, picked, pool, screen, title, videoName, voiceover } from './state';
 
@@ -31,7 +30,7 @@ export function usePath(path: string, autoStart = false): void {
   const source = sourceFromPath(path);
   picked.value = source;
   message.value = '';
-  if (!autoStart) withTransition(() => (screen.value = 'create'));
+  if (!autoStart) screen.value = 'create';
   if (!videoName.value) videoName.value = nameWithoutExtension(source.name);
   let started = false;
   const go = () => {

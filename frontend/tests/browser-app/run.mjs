@@ -49,6 +49,14 @@ async function open({ reducedMotion = 'no-preference', consent = 'no', settings 
     },
     [consent, settings],
   );
+  // Voice cleaning can be held back, so a make stays on one step as long as a test needs.
+  let release = () => {};
+  const held = { on: false, release: () => release() };
+  await context.route('**/ipc/voice_clean_cache', async (route) => {
+    if (held.on) await new Promise((ok) => (release = ok));
+    await route.continue();
+  });
+  answer.held = held;
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
@@ -205,30 +213,28 @@ describe('screens', () => {
     assert.equal(await page.textContent('.askbar .fine'), 'Without AI: silences cut and music added');
     await themes(page, 'create');
 
+    answer.held.on = true;
     await page.click('text=Make my video');
     await page.waitForSelector('[data-screen="making"]');
     assert.equal(await page.textContent('.making h1'), 'Editing your video');
-    assert.match(await page.textContent('.steps'), /^Step \d+ of 12\d+%$/);
+    await page.waitForFunction(() => document.querySelector('.status')?.textContent === 'Cleaning up your voice', null, { timeout: 60_000 });
+    assert.match(await page.textContent('.steps'), /^Step 9 of 12\d+%$/);
     await themes(page, 'making');
-    await page.waitForSelector('[data-screen="editor"]', { timeout: 60_000 });
-    await page.click('.back');
-    await page.waitForSelector('[data-screen="tabs"]');
 
-    // Back on the making screen keeps the make going behind the tabs; a second make waits.
-    answer.path = files.run;
-    await page.click('text=Choose a video');
-    await page.waitForSelector('[data-screen="making"]');
+    // Back keeps the make going behind the tabs; a second make waits its turn.
     await page.click('text=Keep using the app');
     await page.waitForSelector('[data-screen="tabs"]');
     assert.match(await page.textContent('.jobbar'), /^Making your video…\d+%$/);
     assert.match(await page.textContent('[data-tab="projects"] .tab-badge'), /^\d+%$/);
     await page.click('text=More options');
-    answer.path = files.talk;
+    answer.path = files.run;
     await page.click('text=Add from Gallery');
     await page.waitForSelector('.picked');
     await page.click('text=Make my video');
     assert.equal(await page.textContent('.message'), 'One video is being made. It will be ready soon.');
     await page.click('.back');
+    answer.held.on = false;
+    answer.held.release();
     await page.waitForSelector('.jobbar.ready', { timeout: 60_000 });
     assert.equal(await page.textContent('[data-tab="projects"] .tab-badge'), '1');
     await page.click('.jobbar');

@@ -11,8 +11,8 @@ describe('punch-in zooms', () => {
   it.each([
     ['range 3 starts a sentence', 'w0@0-0.9 w1.@2-2.9 w2@4-4.9 w3@6-6.9 w4@8-8.9 w5@10-10.9', [1, 1, 1.14]],
     ['range 3 does not: range 4 is zoomed', 'w0@0-0.9 w1@2-2.9 w2@4-4.9 w3.@6-6.9 w4@8-8.9 w5@10-10.9', [1, 1, 1, 1.14]],
-  ])('seed 0 opens with a run of two plain ranges; %s', (_, spec, zooms) => {
-    const tl = buildTimeline({ transcript: transcript(words(spec)), decisions: null, options: talking, duration: 12, envelope: null, seed: 0, ranges: six });
+  ])('seed 0 opens with a run of two plain ranges; %s', (_, wordsText, zooms) => {
+    const tl = buildTimeline({ transcript: transcript(words(wordsText)), decisions: null, options: talking, duration: 12, envelope: null, seed: 0, ranges: six });
     expect(tl.tracks[0].clips.slice(0, zooms.length).map((c) => +c.zoom!.toFixed(6))).toEqual(zooms);
   });
 

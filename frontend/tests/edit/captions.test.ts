@@ -3,8 +3,8 @@ import { brollSlots } from '../../src/edit/broll';
 import { layoutCaptions, speechSpans } from '../../src/edit/captions';
 import { mainClip, timelineOf, transcript, words } from './helpers';
 
-const lines = (spec: string, max = 32, tl = timelineOf([mainClip('a', 0, 30)])) =>
-  layoutCaptions(tl, transcript(words(spec)), null, max).map((l) => l.words.map((w) => w.w).join(' '));
+const lines = (wordsText: string, max = 32, tl = timelineOf([mainClip('a', 0, 30)])) =>
+  layoutCaptions(tl, transcript(words(wordsText)), null, max).map((l) => l.words.map((w) => w.w).join(' '));
 
 describe('caption lines', () => {
   it.each([
@@ -14,7 +14,7 @@ describe('caption lines', () => {
     ['when a line would last more than 2.6 s', 'a@0-0.3 b@0.4-0.7 c@0.8-1.1 d@1.2-1.5 e@1.6-1.9 f@2-2.3 g@2.4-2.6 h@2.65-2.9', 32, ['a b c d e f g', 'h']],
     ['after a comma', 'well,@0-0.3 here@0.4-0.6 we@0.7-0.8 go.@0.9-1 Next@1.1-1.3', 32, ['well,', 'here we go.', 'Next']],
     ['after ; and :', 'a;@0-0.2 b:@0.3-0.5 c@0.6-0.8', 32, ['a;', 'b:', 'c']],
-  ])('break %s', (_, spec, max, want) => expect(lines(spec, max)).toEqual(want));
+  ])('break %s', (_, wordsText, max, want) => expect(lines(wordsText, max)).toEqual(want));
 
   it('lasts at least 0.6 s, ends at the next line, and the last ends 0.3 s after its word', () => {
     const got = layoutCaptions(timelineOf([mainClip('a', 0, 30)]), transcript(words('hi.@0-0.2 yes.@1-1.1 no.@1.5-1.6')), null, 32);

@@ -3,8 +3,8 @@ import { emptyTimeline, type CompactWord, type Timeline, type TimelineClip, type
 import { splitSentences } from '../../src/edit/transcript';
 
 // Words from "text@start-end" tokens, or evenly spaced words from a sentence.
-export function words(spec: string, start = 0, step = 0.4, len = 0.3): CompactWord[] {
-  return spec
+export function words(wordsText: string, start = 0, step = 0.4, len = 0.3): CompactWord[] {
+  return wordsText
     .split(/\s+/)
     .filter(Boolean)
     .map((tok, i) => {

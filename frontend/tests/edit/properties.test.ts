@@ -90,7 +90,7 @@ function checkMainLane(tl: Timeline): void {
   for (const track of tl.tracks.slice(1)) for (const c of track.clips) expect(c.at + c.dur).toBeLessThanOrEqual(tl.duration + 1e-6);
 }
 
-// The spec's kept time of removeRanges, measured independently on a fine grid of each clip.
+// The kept time removeRanges should leave, measured independently on a fine grid of each clip.
 function keptAfterRemoving(tl: Timeline, ranges: [number, number][]): number {
   const merged: [number, number][] = [];
   for (const [a, b] of ranges.filter(([a, b]) => b > a).sort((x, y) => x[0] - y[0])) {

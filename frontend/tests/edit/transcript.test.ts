@@ -43,7 +43,7 @@ describe('sentences', () => {
     ['at the danda', 'नमस्ते दोस्तों। आज', ['नमस्ते दोस्तों।', 'आज']],
     ['before a gap over 1.2 s', 'a@0-0.2 b@0.3-0.5 c@1.71-1.9 d@2-2.2', ['a b', 'c d']],
     ['not at a gap of exactly 1.2 s', 'a@0-0.5 b@1.7-2', ['a b']],
-  ])('split %s', (_, spec, want) => expect(splitSentences(words(spec)).map((s) => s.text)).toEqual(want));
+  ])('split %s', (_, wordsText, want) => expect(splitSentences(words(wordsText)).map((s) => s.text)).toEqual(want));
 
   it('closes a sentence at 41 words and numbers them', () => {
     const s = splitSentences(words(Array.from({ length: 90 }, (_, i) => `w${i}`).join(' ')));

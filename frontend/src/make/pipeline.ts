@@ -1,0 +1,423 @@
+// The one-tap make: twelve steps from a source video to a finished project. Every optional
+// step has a fallback; what was skipped is said in the project's notes.
+import {
+  aiLevel, cleanVoice, cutRecording, diskFree, editProvider, fileSize, newRunId, optimizeVideo, pictureProvider, setRunMeta, speechProvider, type SettingsRecord,
+  type SoundCacheRef,
+} from '../bridge';
+import { buildTimeline } from '../edit/build';
+import { loadBrandKit } from '../graphics/brandkit';
+import { presetById } from '../edit/formats';
+import { coverageNote, pictureSeconds } from '../edit/mix';
+import { newId, type ProjectRecord, type Transcript } from '../edit/model';
+import type { StyleOptions } from '../edit/options';
+import { cutDropsSentence, readCutResult } from '../edit/transcript';
+import { decodeSound, writerSink } from '../media/decode';
+import { faceDetector, trackFaces, type FaceTrack } from '../media/faces';
+import { NO_PICTURE, openMediaInput, probeMedia, type MediaSource, type VideoInfo } from '../media/input';
+import { getDeviceTier } from '../media/tier';
+import type { SourceVideo } from '../screens/source';
+import { chooseAutoMix, fillBroll } from './broll';
+import { applyDecisions, decideEdit, type Decisions } from './decide';
+import { chooseMusic } from './music';
+import { defaultCaptionMode, defaultGraphicsStyle } from './prefs';
+import type { MediaItem } from './rights';
+import { checkSpelling } from './spelling';
+import { storeMadeProject } from './store';
+
+export type StepKey = 'prepare' | 'open' | 'listen' | 'look' | 'plan' | 'decide' | 'check' | 'graphics' | 'voice' | 'build' | 'broll' | 'review';
+
+export const MAKE_STEPS: { key: StepKey; label: string }[] = [
+  { key: 'prepare', label: 'Opening your video' },
+  { key: 'open', label: 'Reading the sound' },
+  { key: 'listen', label: 'Listening to every word' },
+  { key: 'look', label: 'Watching your footage' },
+  { key: 'plan', label: 'Planning your edit' },
+  { key: 'decide', label: 'Finding the best parts' },
+  { key: 'check', label: 'Checking every word' },
+  { key: 'graphics', label: 'Drawing animations and graphics' },
+  { key: 'voice', label: 'Cleaning up your voice' },
+  { key: 'build', label: 'Adding captions, graphics and music' },
+  { key: 'broll', label: 'Finding B-roll' },
+  { key: 'review', label: 'Checking the finished edit' },
+];
+
+export interface MakeInput {
+  src: SourceVideo;
+  opts: StyleOptions;
+  s: SettingsRecord;
+  extra: string;
+  script: string;
+  pool: MediaItem[];
+  onStep?: (key: StepKey, fraction?: number) => void;
+  onPlan?: (plan: unknown) => Promise<unknown>;
+  // Where the finished project goes; the store's project documents unless replaced.
+  save?: ((project: ProjectRecord) => Promise<void>) | null;
+}
+
+// Notes of the steps this build does not have yet, so a skipped step never reads as done.
+export const SKIPPED = {
+  look: 'Watching the footage is not available yet, so the edit follows the sound and the words only.',
+  plan: "The director's plan is not available yet, so the edit follows the style you chose.",
+  graphics: 'Animations and graphics cannot be drawn in this version yet; the edit is complete without them.',
+  faces: 'Faces were not tracked, so the picture is framed from the centre.',
+  review: 'The final check of the finished edit is not available yet, so the edit was not reviewed.',
+  script: 'Your script was not matched to the words in this version; the edit follows what was said.',
+};
+
+export const NOTES = {
+  retakes: (n: number) => `The cut kept the last good take of every line: ${n} retakes and false starts taken out.`,
+  noSpeech: 'No speech was found, so the edit keeps the footage and adds music.',
+  silencesOnly: 'Turn on AI in Profile for captions and smart cuts. For now, silences were cut.',
+  checkLine: (at: number, note: string) => `Check line at ${Math.floor(at / 60)}:${String(Math.floor(at % 60)).padStart(2, '0')}: ${note}`,
+  spellings: (n: number) => `${n} caption word${n === 1 ? '' : 's'} corrected after a second check.`,
+  graphicsNeedAi: 'Graphics and drawn animations need AI. Add your OpenAI key in Profile, then tap Make graphics in Graphics.',
+  noGraphics: 'No graphics were made this time. Open Graphics to make them or draw one.',
+  voiceFailed: 'Voice cleanup did not work on this file, so the original sound is used.',
+  musicFailed: 'The music could not be opened, so none was added.',
+};
+
+const NO_SPEECH = ['No speech was found in this clip.', 'No speech was detected in this clip.'];
+
+const errText = (e: unknown) => (e instanceof Error ? e.message : String(e));
+
+// ---- the project tag
+
+export function fnv1a32(text: string): number {
+  let h = 0x811c9dc5;
+  for (let i = 0; i < text.length; i++) {
+    h ^= text.charCodeAt(i);
+    h = Math.imul(h, 0x01000193) >>> 0;
+  }
+  return h >>> 0;
+}
+
+export function projectTag(source: { path?: string; name?: string }, duration: number): string {
+  const base = (source.path || source.name || '') + '|' + duration.toFixed(1);
+  return 'v' + fnv1a32(base).toString(36) + Math.round(duration).toString(36);
+}
+
+export function makeSeed(duration: number, name: string): number {
+  let seed = Math.round(duration * 10);
+  for (let i = 0; i < name.length; i++) seed = (seed * 33 + name.charCodeAt(i)) % 99_991;
+  return seed;
+}
+
+// ---- prepare
+
+const mediaOf = (src: SourceVideo): MediaSource => ({ path: src.path || undefined, converted: src.videoPath, name: src.name });
+
+export async function prepareSource(src: SourceVideo, onProgress?: (p: number) => void): Promise<SourceVideo> {
+  const probe = await probeMedia(mediaOf(src));
+  probe.input.dispose();
+  if (probe.decodable) return src;
+  if (!src.path) throw new Error(`This camera format (${probe.codec}) can't be opened here. Export it as MP4 (H.264 or HEVC) and add that.`);
+  const size = await fileSize(src.path);
+  const free = await diskFree('');
+  const need = size * 0.3 + 2_000_000_000;
+  if (free > 0 && free < need) throw new Error(`Not enough free space to prepare this video. Free about ${Math.ceil((need - free) / 1_000_000_000)} GB and try again.`);
+  const videoPath = await optimizeVideo(src.path, 'PresetHEVCHighestQuality', (p) => p !== null && onProgress?.(p));
+  return { ...src, videoPath };
+}
+
+// ---- mergeScriptDecisions
+
+export interface ScriptMatch {
+  broll: { id: number; query: string }[];
+  text: { id: number; text: string }[];
+  graphics: { id: number; ask: string }[];
+}
+
+export function mergeScriptDecisions(d: Decisions, match: ScriptMatch): Decisions {
+  const given = new Set([...match.broll, ...match.text, ...match.graphics].map((x) => x.id));
+  const far = (id: number, list: { id: number }[]) => list.every((x) => Math.abs(x.id - id) > 1);
+  const byId = <T extends { id: number }>(a: T, b: T) => a.id - b.id;
+  return {
+    ...d,
+    drop: d.drop.filter((id) => !given.has(id)),
+    broll: [...match.broll, ...d.broll.filter((b) => far(b.id, match.broll))].sort(byId),
+    bigwords: [...match.text, ...d.bigwords.filter((b) => far(b.id, match.text))].sort(byId),
+  };
+}
+
+// The director planned graphics that the first pass did not make. The director's plan and the
+// placement of graphics are not in this build, so no pass adds any.
+export async function secondGraphicsPass(
+  plan: unknown,
+  _timeline?: unknown,
+  _options?: StyleOptions,
+  _transcript?: Transcript | null,
+  _decisions?: Decisions | null,
+  _settings?: SettingsRecord,
+  _extra?: string,
+  _sight?: string,
+  _seed?: number,
+): Promise<number> {
+  void plan;
+  return 0;
+}
+
+// ---- decoding
+
+async function decodeOwnSound(src: SourceVideo, duration: number, onProgress: (p: number) => void): Promise<{ ref: SoundCacheRef; env: Float32Array } | null> {
+  const input = openMediaInput({ path: src.path || undefined, name: src.name, url: src.path ? undefined : src.url });
+  try {
+    const track = await input.getPrimaryAudioTrack();
+    if (!track || !(await track.canDecode().catch(() => false))) return null;
+    return await decodeSound(track, duration, onProgress);
+  } finally {
+    input.dispose();
+  }
+}
+
+export interface SoundLayerRef {
+  key: string;
+  name: string;
+  ref: SoundCacheRef;
+  dur: number;
+}
+
+// Library tracks are small: read whole, so no transport needs to answer byte ranges.
+async function decodeMusic(url: string | undefined, path: string | undefined): Promise<SoundLayerRef['ref'] & { dur: number }> {
+  let file: Blob | undefined;
+  if (!path && url) {
+    const res = await fetch(url);
+    if (!res.ok) throw new Error(`music ${res.status}`);
+    file = await res.blob();
+  }
+  const input = openMediaInput({ path, file });
+  try {
+    const track = await input.getPrimaryAudioTrack();
+    if (!track) throw new Error('no sound');
+    const dur = await input.computeDuration();
+    const { ref } = await decodeSound(track, dur, undefined, writerSink('mus'));
+    return { ...ref, dur };
+  } finally {
+    input.dispose();
+  }
+}
+
+// ---- the make
+
+export async function makeVideo(input: MakeInput): Promise<ProjectRecord> {
+  const { s, extra } = input;
+  const step = (key: StepKey, f?: number) => input.onStep?.(key, f);
+  const notes: string[] = [];
+  const skip = (note: string) => notes.push(note);
+
+  // 1. options
+  let opts: StyleOptions = { ...input.opts };
+  if (opts.gfxStyle === undefined) {
+    const stored = await defaultGraphicsStyle();
+    if (stored) opts.gfxStyle = stored;
+  }
+  if (opts.capMode === undefined) opts.capMode = await defaultCaptionMode();
+  await getDeviceTier().catch(() => null);
+  const preset = presetById(opts.style);
+
+  // 2. prepare
+  step('prepare');
+  const src = await prepareSource(input.src, (p) => step('prepare', p));
+  const probe = await probeMedia(mediaOf(src));
+  probe.input.dispose();
+  const info: VideoInfo = { ...probe.info };
+  if (!(info.width > 0 && info.height > 0)) throw new Error(NO_PICTURE);
+  const duration = info.duration;
+  const tag = projectTag(src, duration);
+
+  // 3. open
+  let raw: SoundCacheRef | null = null;
+  let env: Float32Array | null = null;
+  step('open');
+  try {
+    const sound = await decodeOwnSound(src, duration, (p) => step('open', p));
+    if (sound) {
+      raw = sound.ref;
+      env = sound.env;
+    }
+  } catch {
+    // no sound of its own: the make goes on without it
+  }
+  info.hasAudio = raw !== null;
+
+  // 4. run meta
+  setRunMeta({ project: tag, run: newRunId('r'), purpose: 'make', minutes: duration / 60, level: aiLevel(s) });
+  const edit = editProvider(s);
+  const speech = speechProvider(s);
+  let transcript: Transcript | null = null;
+  let decisions: Decisions | null = null;
+  try {
+    // 5. listen
+    if (raw && speech) {
+      step('listen');
+      const words = extra.trim().split(/\s+/).filter(Boolean).length;
+      try {
+        const answer = await cutRecording(
+          {
+            sound: raw.id,
+            channels: raw.channels,
+            duration,
+            tag,
+            stt: speech,
+            llm: edit,
+            lang: s.language || 'auto',
+            format: opts.format === 'youtube' ? 'long' : 'short',
+            script: words >= 25 ? extra : '',
+          },
+          (f) => f !== null && step('listen', f),
+        );
+        const t = readCutResult(answer);
+        if (t.words.length) {
+          transcript = t;
+          if (t.cut?.keeps.length) notes.push(NOTES.retakes(t.cut.removed.filter((r) => r.kind !== 'pause').length));
+        } else notes.push(NOTES.noSpeech);
+      } catch (e) {
+        if (!NO_SPEECH.some((t) => errText(e).trim().startsWith(t))) throw e;
+        notes.push(NOTES.noSpeech);
+      }
+    } else if (raw) notes.push(NOTES.silencesOnly);
+
+    // 6. the script (matching it to the words is not in this build)
+    if (transcript && input.script.trim()) skip(SKIPPED.script);
+
+    // 7 and 8: watching the footage and the director's plan are not in this build
+    // Noted only where the step would have run: without a provider it is skipped anyway.
+    if (pictureProvider(s)) skip(SKIPPED.look);
+    if (input.onPlan && edit) skip(SKIPPED.plan);
+
+    // 10. the automatic picture mix, without faces yet
+    opts = chooseAutoMix(opts, { duration, transcript, info });
+
+    // 11. decide
+    const cutRemoved = transcript ? cutDropsSentence(transcript) : null;
+    if (transcript && edit) {
+      step('decide');
+      decisions = await decideEdit(transcript, opts, s, extra, cutRemoved);
+      transcript = applyDecisions(transcript, decisions);
+    } else step('decide');
+
+    // 12. check
+    if (transcript && decisions && edit) {
+      step('check');
+      const d = decisions;
+      const t = transcript;
+      const dropped = new Set(d.drop);
+      const keep = (id: number) => !dropped.has(id) && (!d.clip || (id >= d.clip.from && id <= d.clip.to)) && !(cutRemoved?.(id) ?? false);
+      try {
+        const answer = await checkSpelling(t, keep, s, input.script.trim() || extra);
+        for (const u of answer.unclear.slice(0, 3)) notes.push(NOTES.checkLine(t.sentences[u.id]?.s ?? 0, u.note));
+        if (answer.fixes.length) {
+          transcript = applyDecisions(t, answer);
+          notes.push(NOTES.spellings(answer.fixes.length));
+        }
+      } catch {
+        // the captions keep the first spellings
+      }
+    }
+
+    // 13 and 14. graphics
+    const graphicsOn = !!opts.graphics && opts.gfxMode !== 'off';
+    const animSeconds = pictureSeconds(duration, opts)?.anim;
+    const wantsAnimation = animSeconds === undefined || animSeconds > 0;
+    // The step itself is not in this build: its note stands for "no graphics were made".
+    if (graphicsOn && wantsAnimation && transcript && edit) skip(SKIPPED.graphics);
+    else if (!edit && graphicsOn) notes.push(NOTES.graphicsNeedAi);
+    else if (transcript && decisions && graphicsOn && wantsAnimation) notes.push(NOTES.noGraphics);
+  } finally {
+    setRunMeta(null);
+  }
+
+  // 15. voice
+  let clean: SoundCacheRef | null = null;
+  if (raw) {
+    step('voice');
+    try {
+      const id = await cleanVoice(raw.id, raw.channels, 0.85, (p) => p !== null && step('voice', p));
+      clean = { id, channels: 1, frames: raw.frames };
+    } catch {
+      notes.push(NOTES.voiceFailed);
+    }
+  }
+
+  // 16. build
+  step('build');
+  let faces: FaceTrack | null = null;
+  const detector = await faceDetector().catch(() => null);
+  if (detector) {
+    try {
+      faces = await trackFaces(mediaOf(src), info, (p) => step('build', p * 0.5), undefined, detector);
+    } catch {
+      faces = null;
+    }
+    opts = chooseAutoMix(opts, { duration, transcript, info, faces });
+  } else skip(SKIPPED.faces);
+  const mood = decisions?.mood || preset.mood;
+  const seed = makeSeed(duration, src.name ?? '');
+  const media: Record<string, unknown> = {};
+  const layers: Record<string, unknown> = {};
+  let musicKey: string | null = null;
+  try {
+    const track = await chooseMusic(mood, s);
+    if (track) {
+      const ref = await decodeMusic(track.url, track.path);
+      const { dur, ...cache } = ref;
+      layers[track.key] = { key: track.key, name: track.name, ref: cache, dur } satisfies SoundLayerRef;
+      media[track.key] = { key: track.key, name: track.name, url: track.url, path: track.path, type: 'audio', credit: track.credit };
+      musicKey = track.key;
+    }
+  } catch {
+    notes.push(NOTES.musicFailed);
+  }
+  const tl = buildTimeline({ transcript, decisions, options: opts, duration, envelope: env, music: musicKey, seed });
+  step('build', 1);
+
+  // 17. broll
+  if (opts.broll) {
+    step('broll');
+    try {
+      await fillBroll({ timeline: tl, transcript, decisions, options: opts, settings: s, pool: input.pool, media });
+    } catch {
+      // an optional step: the edit stands without B-roll
+    }
+  }
+
+  // 18. review is not in this build
+  if (edit && transcript) skip(SKIPPED.review);
+
+  // 19. coverage
+  const coverage = coverageNote(tl, opts);
+  if (coverage) notes.push(coverage);
+
+  // 21. the saved brand kit goes on every new project that carries none
+  if (!opts.brand) {
+    const kit = loadBrandKit();
+    if (kit) opts = { ...opts, brand: kit };
+  }
+
+  // 22 and 23. name and the project
+  const baseName = (src.name ?? 'video').replace(/\.[A-Za-z0-9]{2,4}$/, '');
+  const name = [...(decisions?.title || baseName)].slice(0, 80).join('');
+  const now = Date.now();
+  const project: ProjectRecord = {
+    id: newId('p'),
+    name,
+    created: now,
+    updated: now,
+    src: { ...src },
+    info,
+    opts,
+    sound: { raw, clean, env },
+    transcript,
+    ai: decisions,
+    tl,
+    media,
+    layers,
+    notes,
+    extra,
+    faces,
+    sight: undefined,
+  };
+  if (input.script.trim()) project.script = input.script.trim();
+  const save = input.save === undefined ? storeMadeProject : input.save;
+  if (save) await save(project);
+  return project;
+}

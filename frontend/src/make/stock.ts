@@ -1,0 +1,167 @@
+// Stock pictures and clips: the user's gallery first, then the pool of earlier finds, then the
+// stock sites and the hosted footage search, with the people in each preview judged.
+import { brollSearch, stockPreview, stockSearch, type SettingsRecord } from '../bridge';
+import { faceDetector } from '../media/faces';
+import { makeCanvas } from '../media/filters';
+import { finite, isObject, text } from './json';
+import { findInPool, rememberStock, TERMS, wantedType, type LicenceSource, type MediaItem, type People, type Want } from './rights';
+
+export interface StockItem {
+  url: string;
+  type: string;
+  w?: number;
+  h?: number;
+  dur?: number;
+  credit?: string;
+  by?: string;
+  page?: string;
+  preview?: string;
+  source?: string;
+}
+
+// The user's own gallery (answered by the gallery finder when it is there).
+export type GalleryFinder = (query: string, shape: string, used: Set<string>) => Promise<MediaItem | null>;
+
+let gallery: GalleryFinder | null = null;
+
+export function setGalleryFinder(fn: GalleryFinder | null): void {
+  gallery = fn;
+}
+
+export async function findOwnMedia(query: string, shape: string, used: Set<string>): Promise<MediaItem | null> {
+  if (!gallery) return null;
+  try {
+    return await gallery(query, shape, used);
+  } catch {
+    return null;
+  }
+}
+
+export async function judgePeople(url: string): Promise<{ n: number; big: boolean } | null> {
+  const detect = await faceDetector().catch(() => null);
+  if (!detect) return null;
+  try {
+    const blob = await (await fetch(url)).blob();
+    const bitmap = await createImageBitmap(blob);
+    const scale = Math.min(1, 640 / Math.max(bitmap.width, bitmap.height, 1));
+    const canvas = makeCanvas(Math.max(1, Math.round(bitmap.width * scale)), Math.max(1, Math.round(bitmap.height * scale)));
+    const g = canvas.getContext('2d') as CanvasRenderingContext2D | OffscreenCanvasRenderingContext2D | null;
+    if (!g) return null;
+    g.drawImage(bitmap, 0, 0, canvas.width, canvas.height);
+    bitmap.close();
+    const faces = await detect(canvas);
+    return { n: faces.length, big: faces.length === 1 && faces[0].w > 0.12 && faces[0].h > 0.12 };
+  } catch {
+    return null;
+  }
+}
+
+export function stockToMedia(item: StockItem, name: string, people: People): MediaItem {
+  const credit = item.credit ?? '';
+  const source: LicenceSource = item.source === 'pexels' || item.source === 'pixabay' ? item.source : credit.endsWith('Pixabay') ? 'pixabay' : 'pexels';
+  const m: MediaItem = {
+    key: 'stock:' + item.url,
+    name,
+    url: item.url,
+    type: item.type === 'image' ? 'image' : 'video',
+    credit,
+    lic: { source, terms: TERMS[source], by: item.by ?? '', page: item.page ?? '', at: Date.now(), people },
+  };
+  if (finite(item.w)) m.w = item.w;
+  if (finite(item.h)) m.h = item.h;
+  if (finite(item.dur)) m.dur = item.dur;
+  return m;
+}
+
+function readItems(list: unknown[]): StockItem[] {
+  return list
+    .filter(isObject)
+    .filter((i) => typeof i.url === 'string' && i.url !== '')
+    .map((i) => ({
+      url: i.url as string,
+      type: text(i.type) || 'video',
+      w: finite(i.w) ? i.w : undefined,
+      h: finite(i.h) ? i.h : undefined,
+      dur: finite(i.dur) ? i.dur : undefined,
+      credit: text(i.credit),
+      by: text(i.by),
+      page: text(i.page),
+      preview: text(i.preview),
+      source: text(i.source) || undefined,
+    }));
+}
+
+export async function searchStock(settings: SettingsRecord, query: string, want: Want, n: number): Promise<StockItem[]> {
+  const type = wantedType(want);
+  const out: StockItem[] = [];
+  for (const site of ['pexels', 'pixabay'] as const) {
+    if (out.length >= n) break;
+    const key = settings.stockKeys?.[site];
+    if (!key) continue;
+    try {
+      out.push(...readItems(await stockSearch(site, key, query, want.shape, n, type)));
+    } catch {
+      // another site may answer
+    }
+  }
+  if (!out.length && settings.licence && type === 'video') {
+    try {
+      out.push(...readItems(await brollSearch(settings.licence, query, want.shape, n)).map((i) => ({ ...i, source: 'pexels' })));
+    } catch {
+      // nothing found
+    }
+  }
+  return out;
+}
+
+export async function judgeStock(items: StockItem[], query: string, want: Want, used: Set<string>, limit: number): Promise<MediaItem[]> {
+  const out: MediaItem[] = [];
+  for (const item of items) {
+    if (out.length >= limit) break;
+    const key = 'stock:' + item.url;
+    if (used.has(key)) continue;
+    const preview = item.preview ? await stockPreview(item.preview) : null;
+    const judged = preview ? await judgePeople(preview) : null;
+    const people: People = judged ? (judged.n > 0 ? 'stock-free' : 'none') : 'unknown';
+    if (want.people === 'none' && people !== 'none') continue;
+    if (want.people === 'faces' && !judged?.big) continue;
+    const media = stockToMedia(item, query, people);
+    used.add(key);
+    rememberStock(media, query, people, judged?.n ?? 0);
+    out.push(media);
+  }
+  return out;
+}
+
+export async function findStockMedia(settings: SettingsRecord, query: string, want: Want, used: Set<string>, useGallery = true): Promise<MediaItem | null> {
+  if (useGallery && want.people !== 'faces') {
+    const own = await findOwnMedia(query, want.shape, used);
+    if (own) {
+      used.add(own.key);
+      return { ...own, lic: { source: 'own', terms: TERMS.own, at: Date.now(), people: 'own' } };
+    }
+  }
+  const pooled = findInPool(query, want, used);
+  if (pooled) {
+    used.add(pooled.key);
+    return pooled;
+  }
+  const found = await searchStock(settings, query, want, want.people === 'any' ? 3 : 8);
+  return (await judgeStock(found, query, want, used, 1))[0] ?? null;
+}
+
+export async function findStockMany(settings: SettingsRecord, query: string, want: Want, n: number, used: Set<string>): Promise<MediaItem[]> {
+  const out: MediaItem[] = [];
+  while (out.length < n) {
+    const m = findInPool(query, want, used);
+    if (!m) break;
+    used.add(m.key);
+    out.push(m);
+  }
+  const need = n - out.length;
+  if (need > 0) {
+    const found = await searchStock(settings, query, want, Math.min(80, 3 * need));
+    out.push(...(await judgeStock(found, query, want, used, Math.min(80, 3 * need))));
+  }
+  return out.slice(0, n);
+}

@@ -1,0 +1,116 @@
+// The main road end to end in serve mode: the make pipeline makes the talking video against
+// fake services on 127.0.0.1, the save queue saves it, and the MP4 in the videos folder, the
+// licence note beside it and the project folder are checked with real tools.
+// `node tests/browser-export/make-road.mjs`
+import assert from 'node:assert/strict';
+import { spawn, spawnSync } from 'node:child_process';
+import { randomBytes } from 'node:crypto';
+import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { after, before, describe, it } from 'node:test';
+import { frontend, openBrowser, workDir } from '../browser-media/serve.mjs';
+import { startFakes } from '../browser-make/fakes.mjs';
+import { buildExportPage, longestSilence, openInContext, probe, spokenVideo } from './tools.mjs';
+
+async function startCore(assets, env) {
+  const bin = process.env.SNIPORA_BIN ?? resolve(process.env.SNIPORA_BUILD ?? resolve(frontend, '../build'), 'src/snipora');
+  if (!existsSync(bin)) throw new Error(`no core at ${bin}: build it with cmake first`);
+  const home = mkdtempSync(join(tmpdir(), 'snipora-road-home-'));
+  const child = spawn(bin, ['--serve'], {
+    env: { ...process.env, ...env, HOME: home, XDG_DATA_HOME: join(home, 'data'), XDG_CACHE_HOME: join(home, 'cache'), XDG_CONFIG_HOME: join(home, 'config'), SNIPORA_ASSETS: assets, SNIPORA_SERVE_TOKEN: randomBytes(16).toString('hex') },
+    stdio: ['ignore', 'pipe', 'inherit'],
+  });
+  const url = await new Promise((ok, bad) => {
+    let text = '';
+    const timer = setTimeout(() => bad(new Error('the core did not start')), 15_000);
+    child.stdout.on('data', (d) => {
+      text += d;
+      const m = /http:\/\/127\.0\.0\.1:\d+\/\?token=\w+/.exec(text);
+      if (m) {
+        clearTimeout(timer);
+        ok(m[0]);
+      }
+    });
+    child.on('exit', (code) => bad(new Error(`the core ended (${code})`)));
+  });
+  return {
+    url,
+    home,
+    async stop() {
+      if (child.exitCode === null && child.signalCode === null) {
+        const ended = new Promise((ok) => child.once('exit', ok));
+        child.kill('SIGTERM');
+        const timer = setTimeout(() => child.kill('SIGKILL'), 3000);
+        await ended;
+        clearTimeout(timer);
+      }
+      rmSync(home, { recursive: true, force: true });
+    },
+  };
+}
+
+let fakes;
+let core;
+let browser;
+let page;
+let talk;
+
+before(async () => {
+  spawnSync('bash', [resolve(frontend, '../scripts/gen/music.sh')], { stdio: ['ignore', 'ignore', 'inherit'] });
+  talk = spokenVideo(workDir('snipora-road-fixtures'));
+  fakes = await startFakes();
+  fakes.addRecording('talk', talk.samples, talk.lines);
+  const out = workDir('snipora-road-page');
+  buildExportPage(out);
+  core = await startCore(out, { SNIPORA_OPENAI_BASE: fakes.base, SNIPORA_PEXELS_BASE: fakes.base, SNIPORA_ANTHROPIC_BASE: fakes.base, SNIPORA_API_BASE: fakes.base });
+  browser = await openBrowser();
+  page = await openInContext(await browser.newContext(), core.url);
+});
+
+after(async () => {
+  await browser?.close();
+  await core?.stop();
+  await fakes?.close();
+});
+
+describe('the main road', () => {
+  it('makes the talking video, saves it through the queue and writes its notes and project folder', async () => {
+    const r = await page.evaluate(([path, s]) => window.exp.makeAndSave(path, s), [talk.path, { keys: { openai: 'sk-test' }, stockKeys: { pexels: 'px-test' }, language: 'en' }]);
+    assert.equal(r.ok, true, r.error);
+    assert.equal(r.job.status, 'done', r.job.error);
+    const path = r.job.result.path;
+    assert.ok(path.startsWith(join(core.home, 'Videos')), path);
+
+    // The cut: the first take, the "um" and the long pause are not on the main track.
+    const [, take1, , um, last] = talk.lines;
+    const main = r.main.filter((c) => !c.teaser);
+    const covered = (t) => main.some((c) => t >= c.in && t <= c.in + c.dur);
+    for (const w of r.words.filter((w) => (w.s + w.e) / 2 > take1.start && (w.s + w.e) / 2 < take1.end)) assert.ok(!covered((w.s + w.e) / 2), `first take "${w.w}" kept`);
+    const filler = r.words.find((w) => w.w.toLowerCase().replace(/[^a-z]/g, '') === 'um');
+    assert.ok(filler && !covered((filler.s + filler.e) / 2), 'the "um" is cut');
+    assert.ok(!covered((um.end + last.start) / 2), 'the long pause is cut');
+
+    // The saved video is that cut.
+    const p = probe(path);
+    assert.equal(p.video.codec_name, 'h264');
+    assert.equal(p.audio?.codec_name, 'aac');
+    assert.equal(`${p.video.width}x${p.video.height}`, '1920x1080');
+    assert.equal(p.video.avg_frame_rate, '25/1');
+    assert.ok(Math.abs(p.duration - r.duration) < 0.1, `mp4 ${p.duration}, cut ${r.duration}`);
+    assert.ok(p.duration < talk.seconds - (take1.end - take1.start) - 2.5, `mp4 ${p.duration} of ${talk.seconds}`);
+    assert.ok(longestSilence(path) < 1.2, `a pause of ${longestSilence(path)} s is left`);
+
+    const note = path.replace(/\.mp4$/, ' - licences.txt');
+    assert.ok(existsSync(note), 'the licence note is beside the video');
+    assert.match(readFileSync(note, 'utf8'), /Source: library/);
+
+    const names = readdirSync(r.folder).sort();
+    assert.deepEqual(names.filter((n) => n !== 'How to open.txt').map((n) => n.replace(/^.*\./, '')).sort(), ['edl', 'fcpxml', 'srt', 'xml']);
+    assert.ok(names.includes('How to open.txt'));
+    const fcp = readdirSync(r.folder).find((n) => n.endsWith('.fcpxml'));
+    assert.equal(spawnSync('xmllint', ['--noout', join(r.folder, fcp)]).status, 0);
+    const srt = readdirSync(r.folder).find((n) => n.endsWith('.srt'));
+    assert.equal(spawnSync('ffmpeg', ['-v', 'error', '-y', '-i', join(r.folder, srt), '-f', 'srt', join(tmpdir(), 'road-again.srt')]).status, 0);
+  });
+});

@@ -1,0 +1,225 @@
+// Entry points that the export checks and the benchmark call through page.evaluate.
+import '../../src/graphics/fontfaces';
+import { decodeSound, openMediaInput, probeMedia, tierRecord, resetTier } from '../../src/media';
+import { emptyTimeline, type ProjectRecord, type TimelineClip } from '../../src/edit/model';
+import { readCutResult, splitSentences } from '../../src/edit/transcript';
+import { buildTimeline } from '../../src/edit/build';
+import { presetOptions } from '../../src/edit/options';
+import type { CutResult } from '../../src/bridge/commands';
+import { defaultSettings, type SettingsRecord } from '../../src/bridge';
+import { makeVideo } from '../../src/make';
+import { sourceFromPath } from '../../src/screens/source';
+import { AudioMixer } from '../../src/mix/mixer';
+import { loadMusicLayer } from '../../src/mix/music';
+import { exportVideo, type Quality } from '../../src/export/encoder';
+import { saveQueue } from '../../src/export/saving';
+import { exportProjectFiles } from '../../src/export/files';
+import type { SaveJob } from '../../src/export/queue';
+import { renderCompositor } from '../../src/export/compositor';
+import { h, render } from 'preact';
+import { ExportsPanel } from '../../src/export/ExportsPanel';
+import { FinishSheet } from '../../src/export/FinishSheet';
+import { createSaveQueue } from '../../src/export/queue';
+
+resetTier(tierRecord('high', 16, 32, 120));
+
+interface Spec {
+  path: string;
+  cuts: [number, number][];
+  sound?: boolean;
+  quality?: Quality;
+  format?: string;
+  cancelAt?: number;
+}
+
+async function project(spec: Spec): Promise<ProjectRecord> {
+  const p = await probeMedia({ path: spec.path });
+  p.input.dispose();
+  let raw = null;
+  if (spec.sound !== false && p.info.hasAudio) {
+    const input = openMediaInput({ path: spec.path });
+    try {
+      const track = (await input.getPrimaryAudioTrack())!;
+      raw = (await decodeSound(track, p.info.duration)).ref;
+    } finally {
+      input.dispose();
+    }
+  }
+  const tl = emptyTimeline();
+  let at = 0;
+  tl.tracks[0].clips = spec.cuts.map(([a, b], i): TimelineClip => {
+    const c: TimelineClip = { id: 'c' + i, kind: 'main', src: 'main', in: a, at, dur: b - a };
+    at += b - a;
+    return c;
+  });
+  tl.duration = at;
+  const words = [{ w: 'Hello.', s: 0.2, e: 0.8 }];
+  return {
+    id: 'p-' + Math.random().toString(36).slice(2),
+    name: 'Export check',
+    created: 0,
+    updated: 0,
+    src: { name: spec.path.split('/').pop(), path: spec.path },
+    info: p.info,
+    opts: { format: spec.format ?? 'youtube', style: 'talk' },
+    sound: { raw, clean: null, env: null },
+    transcript: { words, sentences: splitSentences(words), language: 'en' },
+    ai: null,
+    tl,
+    media: {},
+    layers: {},
+    notes: [],
+    faces: null,
+  } as ProjectRecord;
+}
+
+async function exportOnce(spec: Spec) {
+  const p = await project(spec);
+  const mixer = p.sound.raw ? new AudioMixer(p.tl, { voice: p.sound.raw, layers: {} }, p.transcript) : null;
+  const signal = { cancelled: false };
+  const began = performance.now();
+  try {
+    const r = await exportVideo(
+      {
+        scene: { tl: p.tl, opts: p.opts, phrases: [], srcDur: p.info.duration, faces: null },
+        mainSrc: p.src as { path: string },
+        media: {},
+        mixer,
+        name: 'Export check',
+        quality: spec.quality ?? 'hd',
+        fps: p.info.fps,
+        srcLong: Math.max(p.info.width, p.info.height),
+        signal,
+        onProgress: (f) => {
+          if (spec.cancelAt !== undefined && f >= spec.cancelAt) signal.cancelled = true;
+        },
+      },
+      renderCompositor,
+    );
+    return { ok: true, path: r.path, width: r.width, height: r.height, fps: r.fps, codec: r.codec, duration: p.tl.duration, secs: (performance.now() - began) / 1000 };
+  } catch (e) {
+    return { ok: false, error: (e as Error).message };
+  }
+}
+
+
+// Adds a save job; answers once it ends unless asked to return at once.
+async function queueSave(spec: Spec, wait = true) {
+  const p = await project(spec);
+  localStorage.setItem('check-project', JSON.stringify({ ...p, sound: p.sound }));
+  const job = saveQueue.add(p, spec.quality ?? 'hd');
+  return wait ? finished(job.id) : { id: job.id };
+}
+
+function finished(id: string): Promise<SaveJob> {
+  return new Promise((ok) => {
+    const stop = saveQueue.subscribe((jobs) => {
+      const j = jobs.find((x) => x.id === id);
+      if (j && j.status !== 'waiting' && j.status !== 'saving') {
+        queueMicrotask(() => stop());
+        ok({ ...j, signal: { ...j.signal }, snap: undefined });
+      }
+    });
+  });
+}
+
+async function resumeSaves() {
+  const n = await saveQueue.resume(async (id) => {
+    const p = JSON.parse(localStorage.getItem('check-project') ?? 'null') as ProjectRecord | null;
+    return p && p.id === id ? p : null;
+  });
+  const jobs = saveQueue.jobs();
+  const done = await Promise.all(jobs.map((j) => finished(j.id)));
+  return { n, jobs: done };
+}
+
+async function projectFolder(spec: Spec) {
+  return exportProjectFiles(await project(spec));
+}
+
+// The exports panel over a queue whose one job saves until told to finish.
+let finishPanelJob: (() => void) | null = null;
+function showPanel() {
+  const q = createSaveQueue({
+    run: (_snap, _job, progress) =>
+      new Promise((ok) => {
+        progress(0.5);
+        finishPanelJob = () => ok({ name: 'Panel check', width: 1080, height: 1920, fps: 30, codec: 'avc', path: '/tmp/x.mp4' });
+      }),
+    limit: () => 1,
+    keepAwake: async () => undefined,
+  });
+  const root = document.createElement('div');
+  root.id = 'panel';
+  document.body.append(root);
+  render(h(ExportsPanel, { banner: true, chip: true, queue: q }), root);
+  q.add({ id: 'p', name: 'Panel check', tl: { tracks: [], duration: 1 }, opts: {}, media: {}, layers: {} } as unknown as ProjectRecord, 'hd');
+}
+
+// The main road without the make pipeline: the cut answer read into a transcript, the timeline
+// built by the edit model, the video saved through the queue and the project folder written.
+async function road(spec: { path: string; words: { w: string; s: number; e: number }[]; keeps: { start: number; end: number }[]; total: number }) {
+  const base = await project({ path: spec.path, cuts: [[0, spec.total]] });
+  const answer = { cut: { keeps: spec.keeps, llm_model: 'check' }, transcript: { words: spec.words, language: 'en' }, script: {} } as unknown as CutResult;
+  const transcript = readCutResult(answer);
+  const opts = presetOptions('talking', 'youtube');
+  const tl = buildTimeline({ transcript, decisions: null, options: opts, duration: base.info.duration, envelope: null });
+  const p: ProjectRecord = { ...base, name: 'Road check', transcript, opts, tl };
+  localStorage.setItem('check-project', JSON.stringify(p));
+  const job = saveQueue.add(p, 'hd');
+  const done = await finished(job.id);
+  const folder = await exportProjectFiles(p);
+  return { job: done, folder, duration: tl.duration, clips: tl.tracks[0].clips.map((c) => [c.in, c.dur]) };
+}
+
+async function music(key: string, path: string) {
+  try {
+    const [a, b] = await Promise.all([loadMusicLayer(key, '', path), loadMusicLayer(key, '', path)]);
+    return { ok: true, same: a === b, channels: a.ref.channels, frames: a.ref.frames, duration: a.duration };
+  } catch (e) {
+    return { ok: false, error: (e as Error).message };
+  }
+}
+
+async function showFinish(spec: Spec) {
+  const p = await project(spec);
+  const root = document.createElement('div');
+  root.id = 'finish';
+  document.body.append(root);
+  render(h(FinishSheet, { project: p, onClose: () => render(null, root) }), root);
+}
+
+// The whole main road: the make pipeline makes the project, the queue saves it, the project
+// folder is written.
+async function makeAndSave(path: string, settings: Partial<SettingsRecord>) {
+  try {
+    const p = await makeVideo({
+      src: sourceFromPath(path),
+      opts: presetOptions('talking', 'youtube'),
+      s: { ...defaultSettings(), ...settings },
+      extra: '',
+      script: '',
+      pool: [],
+      onStep: () => undefined,
+      onPlan: async () => null,
+    });
+    localStorage.setItem('check-project', JSON.stringify(p));
+    const job = await finished(saveQueue.add(p, 'hd').id);
+    const folder = await exportProjectFiles(p);
+    return {
+      ok: true,
+      job,
+      folder,
+      duration: p.tl.duration,
+      recording: p.info.duration,
+      main: p.tl.tracks[0].clips.map((c) => ({ in: c.in ?? 0, dur: c.dur, teaser: !!c.teaser })),
+      words: p.transcript?.words ?? [],
+    };
+  } catch (e) {
+    return { ok: false, error: (e as Error).message };
+  }
+}
+
+const api = { road, music, showFinish, makeAndSave, showPanel, finishPanel: () => finishPanelJob?.(), exportOnce, queueSave, resumeSaves, projectFolder, pending: () => localStorage.getItem('zq.pendingSaves') };
+(window as unknown as { exp: typeof api }).exp = api;
+document.body.dataset.ready = '1';

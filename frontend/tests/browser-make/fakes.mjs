@@ -1,0 +1,217 @@
+// The outside services of the make on 127.0.0.1: a speech service that hears the fixture's known
+// words in each uploaded piece, a language model that answers every prompt of the cut and of
+// the front end with valid JSON, and a stock site with one clip.
+import { createServer } from 'node:http';
+
+// ---- loudness in 10 ms windows, to find where a piece sits in the recording
+
+export function envelope(samples, rate) {
+  const win = Math.round(rate / 100);
+  const out = new Float32Array(Math.floor(samples.length / win));
+  for (let k = 0; k < out.length; k++) {
+    let sum = 0;
+    for (let i = k * win; i < (k + 1) * win; i++) sum += (samples[i] / 32768) ** 2;
+    out[k] = 10 * Math.log10(sum / win + 1e-9);
+  }
+  return out;
+}
+
+function placePiece(reference, piece) {
+  let best = 0;
+  let bestCost = Infinity;
+  for (let k = 0; k + piece.length <= reference.length; k++) {
+    let cost = 0;
+    for (let i = 0; i < piece.length && cost < bestCost; i++) cost += Math.abs(Math.max(-60, reference[k + i]) - Math.max(-60, piece[i]));
+    if (cost < bestCost) {
+      bestCost = cost;
+      best = k;
+    }
+  }
+  return best / 100;
+}
+
+function wavSamples(buf) {
+  let at = 12;
+  while (at + 8 <= buf.length) {
+    const id = buf.toString('ascii', at, at + 4);
+    const size = buf.readUInt32LE(at + 4);
+    if (id === 'data') {
+      const n = Math.floor(Math.min(size, buf.length - at - 8) / 2);
+      const out = new Int16Array(n);
+      for (let i = 0; i < n; i++) out[i] = buf.readInt16LE(at + 8 + 2 * i);
+      return out;
+    }
+    at += 8 + size;
+  }
+  return new Int16Array(0);
+}
+
+function multipartFile(body, type) {
+  const m = /boundary=([^;]+)/.exec(type ?? '');
+  if (!m) return null;
+  const boundary = Buffer.from('--' + m[1].replace(/"/g, ''));
+  let at = body.indexOf(boundary);
+  while (at >= 0) {
+    const next = body.indexOf(boundary, at + boundary.length);
+    if (next < 0) break;
+    const part = body.subarray(at + boundary.length, next);
+    const head = part.indexOf('\r\n\r\n');
+    if (head >= 0 && /name="file"/.test(part.subarray(0, head).toString())) return part.subarray(head + 4, part.length - 2);
+    at = next;
+  }
+  return null;
+}
+
+// Words of the lines whose middle falls in the piece, timed from its start by their letters.
+function heard(lines, t0, length) {
+  const words = [];
+  for (const line of lines) {
+    const mid = (line.start + line.end) / 2;
+    if (mid < t0 || mid >= t0 + length) continue;
+    const ws = line.text.split(' ');
+    const chars = ws.reduce((n, w) => n + w.length + 1, 0);
+    let c = 0;
+    for (const w of ws) {
+      const a = line.start + ((line.end - line.start) * c) / chars;
+      c += w.length + 1;
+      const b = line.start + ((line.end - line.start) * (c - 1)) / chars;
+      words.push({ word: w, start: Math.max(0, a - t0), end: Math.max(0, b - t0) });
+    }
+  }
+  return { text: words.map((w) => w.word).join(' '), words };
+}
+
+// ---- the model
+
+const FILLERS = new Set(['um', 'uh', 'erm']);
+const norm = (t) =>
+  t
+    .toLowerCase()
+    .replace(/[^a-z0-9' ]+/g, ' ')
+    .split(/\s+/)
+    .filter((w) => w && !FILLERS.has(w))
+    .join(' ');
+
+function takeChoice(user) {
+  const rows = [...user.matchAll(/^(\d+) \| pause [^|]*\| [^|]*\| (?:end|RUNS ON) \| (.*)$/gm)].map((m) => ({ i: Number(m[1]), text: norm(m[2]) }));
+  const groups = [];
+  const byText = new Map();
+  for (const r of rows) byText.set(r.text, [...(byText.get(r.text) ?? []), r.i]);
+  for (const takes of byText.values()) if (takes.length > 1) groups.push({ takes, keep: takes[takes.length - 1], label: 'repeated line', reason: 'the last take is complete' });
+  return { groups, drop: [], gloss: {} };
+}
+
+function scriptKeep(user) {
+  const rows = [...user.matchAll(/^[+ ](\d+) \[[^\]]*\] (.*)$/gm)].map((m) => ({ line: Number(m[1]), text: m[2] }));
+  const last = new Map();
+  for (const r of rows) last.set(norm(r.text), r.line);
+  const keep = rows
+    .filter((r) => last.get(norm(r.text)) === r.line && norm(r.text))
+    .map((r) => ({ line: r.line, text: r.text.split(' ').filter((w) => !FILLERS.has(w.toLowerCase().replace(/[^a-z]/g, ''))).join(' ') }));
+  return { keep };
+}
+
+function decide(user) {
+  const rows = [...user.matchAll(/^\[(\d+)\] [\d.]+-[\d.]+: (.*)$/gm)].map((m) => ({ id: Number(m[1]), text: m[2] }));
+  const beans = rows.find((r) => /beans/i.test(r.text));
+  const coffee = rows.find((r) => /coffee/i.test(r.text));
+  return {
+    drop: [],
+    clip: null,
+    hook: null,
+    hookTitle: 'Great coffee at home',
+    hot: coffee ? [{ id: coffee.id, word: 'coffee' }] : [],
+    fixes: [],
+    bigwords: [],
+    broll: beans ? [{ id: beans.id, query: 'coffee beans' }] : [],
+    mood: 'chill',
+    title: 'Great coffee at home',
+    description: 'How to brew it. Follow for more.',
+    hashtags: ['#coffee'],
+    chapters: [],
+    spaces: [],
+  };
+}
+
+export function modelAnswer(system, user) {
+  if (system.includes('decide what survives the edit')) return takeChoice(user);
+  if (system.includes('lines that were left in twice')) return { pairs: [] };
+  if (system.startsWith('You are editing a talking-head YouTube video')) return scriptKeep(user);
+  if (system.includes('final clean-up pass')) return { edits: [] };
+  if (system.startsWith('You are a senior video editor')) return decide(user);
+  if (system.startsWith('You proofread captions')) return { fixes: [], unclear: [] };
+  return {};
+}
+
+// ---- the server
+
+export async function startFakes() {
+  const state = { recordings: new Map(), asked: [], uploads: 0, stock: 0 };
+  const server = createServer((req, res) => {
+    const chunks = [];
+    req.on('data', (c) => chunks.push(c));
+    req.on('end', () => {
+      const body = Buffer.concat(chunks);
+      const path = req.url.split('?')[0];
+      const send = (value, status = 200) => {
+        res.writeHead(status, { 'Content-Type': 'application/json' });
+        res.end(JSON.stringify(value));
+      };
+      try {
+        if (path === '/v1/audio/transcriptions') {
+          state.uploads++;
+          const file = multipartFile(body, req.headers['content-type']);
+          const samples = file ? wavSamples(file) : new Int16Array(0);
+          const piece = envelope(samples, 16000);
+          // The recording whose sound holds the piece best; the fixtures are few.
+          let answer = { text: '', words: [] };
+          for (const rec of state.recordings.values()) {
+            if (!rec.lines.length) continue;
+            const t0 = placePiece(rec.env, piece);
+            answer = heard(rec.lines, t0, samples.length / 16000);
+            if (answer.words.length) break;
+          }
+          return send(answer);
+        }
+        if (path === '/v1/responses' || path === '/v1/chat/completions') {
+          const j = JSON.parse(body.toString());
+          const msgs = j.input ?? j.messages ?? [];
+          const system = String(msgs[0]?.content ?? '');
+          const user = String(msgs[1]?.content ?? '');
+          state.asked.push({ path, system: system.slice(0, 60) });
+          const text = JSON.stringify(modelAnswer(system, user));
+          if (path === '/v1/responses') return send({ output: [{ type: 'message', role: 'assistant', content: [{ type: 'output_text', text }] }] });
+          return send({ choices: [{ index: 0, message: { role: 'assistant', content: text }, finish_reason: 'stop' }] });
+        }
+        if (path === '/videos/search') {
+          state.stock++;
+          return send({
+            videos: [
+              {
+                url: 'https://stock.invalid/video/1',
+                image: 'https://stock.invalid/preview/1.jpg',
+                duration: 8,
+                user: { name: 'Ana' },
+                video_files: [{ file_type: 'video/mp4', width: 1080, height: 1920, link: 'https://stock.invalid/files/1.mp4' }],
+              },
+            ],
+          });
+        }
+        send({ error: { message: 'no fake for ' + path } }, 404);
+      } catch (e) {
+        send({ error: { message: String(e) } }, 500);
+      }
+    });
+  });
+  await new Promise((ok) => server.listen(0, '127.0.0.1', ok));
+  const base = `http://127.0.0.1:${server.address().port}`;
+  return {
+    base,
+    state,
+    // lines: [{text, start, end}] in seconds of the recording; samples: its 48 kHz sound.
+    addRecording(name, samples, lines) {
+      state.recordings.set(name, { env: envelope(samples, 48000), lines });
+    },
+    close: () => new Promise((ok) => server.close(ok)),
+  };
+}

@@ -1,0 +1,71 @@
+// Entry points that the make's browser checks call through page.evaluate.
+import { defaultSettings, storeGet, type SettingsRecord } from '../../src/bridge';
+import { layoutCaptions } from '../../src/edit/captions';
+import { presetOptions } from '../../src/edit/options';
+import { loadMusicCatalog, makeVideo, type StepKey } from '../../src/make';
+import { sourceFromPath } from '../../src/screens/source';
+
+async function make(path: string, settings: Partial<SettingsRecord>, style = 'talking', format = 'reel', extra = '') {
+  const steps: string[] = [];
+  const s = { ...defaultSettings(), ...settings };
+  try {
+    const p = await makeVideo({
+      src: sourceFromPath(path),
+      opts: presetOptions(style, format),
+      s,
+      extra,
+      script: '',
+      pool: [],
+      onStep: (key: StepKey, f?: number) => {
+        if (f === undefined && !steps.includes(key)) steps.push(key);
+      },
+      onPlan: async () => null,
+    });
+    const stored = await storeGet<Record<string, unknown>>('project-' + p.id);
+    const index = await storeGet<{ id: string }[]>('projects-index');
+    const lines = layoutCaptions(p.tl, p.transcript, p.ai, 24);
+    return {
+      ok: true,
+      steps,
+      id: p.id,
+      name: p.name,
+      notes: p.notes,
+      stored: stored !== null && stored.id === p.id && stored.v === 1,
+      indexed: (index ?? []).some((c) => c.id === p.id),
+      duration: p.info.duration,
+      hasAudio: p.info.hasAudio,
+      main: p.tl.tracks[0].clips.map((c) => ({ in: c.in ?? 0, dur: c.dur, teaser: !!c.teaser })),
+      tlDuration: p.tl.duration,
+      words: p.transcript?.words ?? [],
+      captions: lines.map((l) => l.words.map((w) => w.w).join(' ')),
+      music: p.tl.tracks.find((t) => t.id === 'music')?.clips.map((c) => c.src) ?? [],
+      layers: Object.keys(p.layers),
+      musicFrames: Object.values(p.layers).map((l) => (l as { ref: { frames: number } }).ref.frames),
+      musicMedia: Object.values(p.media).filter((m) => (m as { type?: string }).type === 'audio'),
+      broll: p.tl.tracks.find((t) => t.id === 'broll')?.clips.map((c) => ({ src: c.src, q: c.q, credit: c.credit })) ?? [],
+      clean: p.sound.clean,
+      raw: p.sound.raw,
+      mood: (p.ai as { mood?: string } | null)?.mood ?? null,
+    };
+  } catch (e) {
+    return { ok: false, steps, error: (e as Error).message };
+  }
+}
+
+async function catalog() {
+  const tracks = await loadMusicCatalog();
+  const about = ((await (await fetch('/music/catalog.json')).json()) as { about: string }).about;
+  const licences = await (await fetch('/music/LICENCES.md')).text();
+  const sizes: number[] = [];
+  for (const t of tracks) sizes.push((await (await fetch(t.url)).arrayBuffer()).byteLength);
+  return { tracks, about, licences, sizes };
+}
+
+declare global {
+  interface Window {
+    make: Record<string, (...args: never[]) => unknown>;
+  }
+}
+
+window.make = { make, catalog } as unknown as Window['make'];
+document.body.dataset.ready = '1';

@@ -1,0 +1,265 @@
+// The whole make in Debian's chromium against the real core in serve mode, with the model,
+// speech and stock services faked on 127.0.0.1: `node tests/browser-make/run.mjs`.
+import assert from 'node:assert/strict';
+import { spawn, spawnSync } from 'node:child_process';
+import { randomBytes } from 'node:crypto';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { after, before, describe, it } from 'node:test';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+import { startFakes } from './fakes.mjs';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const frontend = resolve(here, '../..');
+const repo = resolve(frontend, '..');
+
+function tool(cmd, args) {
+  const r = spawnSync(cmd, args, { stdio: ['ignore', 'ignore', 'inherit'] });
+  if (r.status !== 0) throw new Error(`${cmd} failed`);
+}
+
+// ---- fixtures: spoken lines with known places, on a test pattern
+
+const LINES = [
+  { text: 'Today I will show you how to make great coffee at home.', pause: 1.0 },
+  { text: 'First you need fresh beans from a good roaster.', pause: 0.9 },
+  { text: 'First you need fresh beans from a good roaster.', pause: 1.0 },
+  { text: 'Then um grind them just before you brew.', pause: 3.0 },
+  { text: 'That is the whole secret.', pause: 1.2 },
+];
+const TAIL = 1.0;
+
+function spokenFixture(dir) {
+  const parts = [];
+  const lines = [];
+  let at = 0;
+  LINES.forEach((l, i) => {
+    const wav = join(dir, `said${i}.wav`);
+    const raw = join(dir, `said${i}.raw`);
+    tool('espeak-ng', ['-s', '160', '-w', wav, l.text]);
+    tool('sox', [wav, '-r', '48000', '-c', '1', '-b', '16', '-e', 'signed-integer', '-t', 'raw', raw, 'silence', '1', '0.01', '1%', 'reverse', 'silence', '1', '0.01', '1%', 'reverse']);
+    const b = readFileSync(raw);
+    const said = new Int16Array(b.buffer, b.byteOffset, Math.floor(b.length / 2));
+    const pause = Math.round(l.pause * 48000);
+    parts.push(new Int16Array(pause), said);
+    lines.push({ text: l.text, start: (at + pause) / 48000, end: (at + pause + said.length) / 48000 });
+    at += pause + said.length;
+  });
+  parts.push(new Int16Array(Math.round(TAIL * 48000)));
+  const samples = new Int16Array(at + Math.round(TAIL * 48000));
+  let o = 0;
+  for (const p of parts) {
+    samples.set(p, o);
+    o += p.length;
+  }
+  return { samples, lines, seconds: samples.length / 48000 };
+}
+
+function writeWav(path, samples) {
+  const head = Buffer.alloc(44);
+  head.write('RIFF', 0);
+  head.writeUInt32LE(36 + samples.length * 2, 4);
+  head.write('WAVEfmt ', 8);
+  head.writeUInt32LE(16, 16);
+  head.writeUInt16LE(1, 20);
+  head.writeUInt16LE(1, 22);
+  head.writeUInt32LE(48000, 24);
+  head.writeUInt32LE(96000, 28);
+  head.writeUInt16LE(2, 32);
+  head.writeUInt16LE(16, 34);
+  head.write('data', 36);
+  head.writeUInt32LE(samples.length * 2, 40);
+  writeFileSync(path, Buffer.concat([head, Buffer.from(samples.buffer, samples.byteOffset, samples.byteLength)]));
+}
+
+const h264 = ['-c:v', 'libx264', '-preset', 'ultrafast', '-pix_fmt', 'yuv420p'];
+
+// ---- the page, the core and the browser
+
+function buildPage(out) {
+  const r = spawnSync(process.execPath, [join(frontend, 'node_modules/vite/bin/vite.js'), 'build', '--config', join(here, 'vite.config.ts')], {
+    cwd: frontend,
+    env: { ...process.env, MAKE_PAGE_OUT: out },
+    stdio: 'inherit',
+  });
+  if (r.status !== 0) throw new Error('the test page did not build');
+}
+
+async function startCore(assets, env) {
+  const bin = process.env.SNIPORA_BIN ?? resolve(process.env.SNIPORA_BUILD ?? resolve(repo, 'build'), 'src/snipora');
+  if (!existsSync(bin)) throw new Error(`no core at ${bin}: build it with cmake first (or set SNIPORA_BIN)`);
+  const home = mkdtempSync(join(tmpdir(), 'snipora-make-home-'));
+  const token = randomBytes(16).toString('hex');
+  const child = spawn(bin, ['--serve'], {
+    env: {
+      ...process.env,
+      ...env,
+      HOME: home,
+      XDG_DATA_HOME: join(home, 'data'),
+      XDG_CACHE_HOME: join(home, 'cache'),
+      XDG_CONFIG_HOME: join(home, 'config'),
+      SNIPORA_ASSETS: assets,
+      SNIPORA_SERVE_TOKEN: token,
+    },
+    stdio: ['ignore', 'pipe', 'inherit'],
+  });
+  const url = await new Promise((ok, bad) => {
+    let text = '';
+    const timer = setTimeout(() => bad(new Error('the core did not start')), 15_000);
+    child.stdout.on('data', (d) => {
+      text += d;
+      const m = /http:\/\/127\.0\.0\.1:\d+\/\?token=\w+/.exec(text);
+      if (m) {
+        clearTimeout(timer);
+        ok(m[0]);
+      }
+    });
+    child.on('exit', (code) => bad(new Error(`the core ended (${code})`)));
+  });
+  return {
+    url,
+    async stop() {
+      if (child.exitCode === null && child.signalCode === null) {
+        const ended = new Promise((ok) => child.once('exit', ok));
+        child.kill('SIGTERM');
+        const timer = setTimeout(() => child.kill('SIGKILL'), 3000);
+        await ended;
+        clearTimeout(timer);
+      }
+      rmSync(home, { recursive: true, force: true });
+    },
+  };
+}
+
+const work = join(tmpdir(), 'snipora-make-fixtures');
+mkdirSync(work, { recursive: true });
+let fakes;
+let core;
+let browser;
+let page;
+let spoken;
+const files = {};
+
+before(async () => {
+  tool('bash', [join(repo, 'scripts/gen/music.sh')]);
+  spoken = spokenFixture(work);
+  const wav = join(work, 'talk.wav');
+  writeWav(wav, spoken.samples);
+  files.talk = join(work, 'talk.mp4');
+  tool('ffmpeg', ['-v', 'error', '-y', '-f', 'lavfi', '-i', 'testsrc2=s=320x568:r=25', '-i', wav, '-t', spoken.seconds.toFixed(3), ...h264, '-c:a', 'aac', '-b:a', '96k', files.talk]);
+  files.quiet = join(work, 'quiet.mp4');
+  tool('ffmpeg', ['-v', 'error', '-y', '-f', 'lavfi', '-i', 'testsrc2=s=320x568:r=25:d=6', '-f', 'lavfi', '-i', 'anullsrc=r=48000:cl=mono', '-t', '6', ...h264, '-c:a', 'aac', files.quiet]);
+  fakes = await startFakes();
+  fakes.addRecording('talk', spoken.samples, spoken.lines);
+  const out = join(tmpdir(), 'snipora-make-page');
+  buildPage(out);
+  core = await startCore(out, { SNIPORA_OPENAI_BASE: fakes.base, SNIPORA_PEXELS_BASE: fakes.base, SNIPORA_ANTHROPIC_BASE: fakes.base, SNIPORA_API_BASE: fakes.base });
+  browser = await chromium.launch({ executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium', headless: true, args: process.getuid?.() === 0 ? ['--no-sandbox'] : [] });
+  page = await browser.newPage();
+  page.on('pageerror', (e) => console.error('page error:', e.message));
+  page.on('response', (res) => {
+    if (res.status() >= 400) console.error('page asked', res.url().replace(/\?.*/, ''), res.status());
+  });
+  page.on('console', (m) => {
+    if (m.type() === 'error') console.error('page:', m.text());
+  });
+  await page.goto(core.url);
+  await page.waitForSelector('body[data-ready="1"]', { state: 'attached', timeout: 20_000 });
+});
+
+after(async () => {
+  await browser?.close();
+  await core?.stop();
+  await fakes?.close();
+});
+
+const call = (fn, ...args) => page.evaluate(([fn, args]) => window.make[fn](...args), [fn, args]);
+
+const covered = (main, t) => main.some((c) => t >= c.in && t <= c.in + c.dur);
+const wordsOf = (words, from, to) => words.filter((w) => (w.s + w.e) / 2 > from - 0.3 && (w.s + w.e) / 2 < to + 0.3);
+
+describe('the built-in music library', () => {
+  it('ships the project\'s own tracks in several moods, with a catalogue and licence page that say so', async () => {
+    const c = await call('catalog');
+    assert.ok(c.tracks.length >= 10, `tracks ${c.tracks.length}`);
+    assert.ok(new Set(c.tracks.map((t) => t.mood)).size >= 8);
+    assert.ok(new Set(c.tracks.map((t) => t.bpm)).size >= 6);
+    assert.match(c.about, /Snipora's own/);
+    assert.match(c.licences, /own work/);
+    for (const t of c.tracks) assert.match(t.credit, /by Snipora \(CC0, the project's own\)$/);
+    for (const n of c.sizes) assert.ok(n > 20_000 && n < 400_000, `track of ${n} bytes`);
+  });
+});
+
+describe('the make with AI set up', () => {
+  it('cuts the repeated take, the "um" and the long pause, adds captions, music and B-roll, and stores the project', async () => {
+    const r = await call('make', files.talk, { keys: { openai: 'sk-test' }, stockKeys: { pexels: 'px-test' }, language: 'en' });
+    assert.equal(r.ok, true, r.error);
+    if (process.env.SHOW_NOTES) console.log(r.notes.join('\n'));
+    assert.deepEqual(r.steps, ['prepare', 'open', 'listen', 'decide', 'check', 'voice', 'build', 'broll']);
+    assert.ok(fakes.state.uploads > 0);
+    const asked = fakes.state.asked.map((a) => a.system);
+    for (const start of ['You assist a video editor', 'You are editing a talking-head', 'You are a senior video editor', 'You proofread captions'])
+      assert.ok(asked.some((s) => s.startsWith(start)), `asked ${start}: ${asked.join(' / ')}`);
+
+    const [, take1, take2, um, last] = spoken.lines;
+    const main = r.main.filter((c) => !c.teaser);
+    for (const w of wordsOf(r.words, take1.start, take1.end)) assert.ok(!covered(main, (w.s + w.e) / 2), `first take word "${w.w}" kept`);
+    assert.ok(wordsOf(r.words, take2.start, take2.end).every((w) => covered(main, (w.s + w.e) / 2)), 'the last take is kept');
+    const filler = r.words.find((w) => w.w.toLowerCase().replace(/[^a-z]/g, '') === 'um');
+    assert.ok(filler, 'the transcript has the "um"');
+    assert.ok(!covered(main, (filler.s + filler.e) / 2), 'the "um" is cut');
+    assert.ok(!covered(main, (um.end + last.start) / 2), 'the long pause is cut');
+    assert.ok(r.tlDuration < r.duration - (take1.end - take1.start) - 2.5, `timeline ${r.tlDuration} of ${r.duration}`);
+
+    assert.ok(r.captions.length >= 4, 'captions');
+    assert.ok(r.captions.some((l) => /coffee/i.test(l)));
+    assert.equal(r.captions.filter((l) => /roaster\./.test(l)).length, 1, 'the repeated line is captioned once');
+    assert.equal(r.mood, 'chill');
+    assert.equal(r.music.length, 1);
+    assert.match(r.music[0], /^lib:.+\.mp3$/);
+    assert.deepEqual(r.layers, r.music);
+    assert.ok(r.musicFrames[0] > 48000 * 10, `music of ${r.musicFrames[0]} frames`);
+    assert.match(r.musicMedia[0].credit, /by Snipora/);
+    assert.deepEqual(r.broll.map((b) => [b.q, b.credit]), [['coffee beans', 'Video by Ana on Pexels']]);
+    assert.match(r.clean?.id ?? '', /^voice-/);
+    assert.equal(r.name, 'Great coffee at home');
+    assert.ok(r.stored && r.indexed, 'stored in the projects');
+
+    assert.ok(r.notes.some((n) => /^The cut kept the last good take of every line: [1-9]\d* retakes/.test(n)), r.notes.join('\n'));
+    for (const skipped of [/^Watching the footage is not available yet/, /^The director's plan is not available yet/, /^Animations and graphics cannot be drawn/, /^The final check of the finished edit is not available yet/])
+      assert.ok(r.notes.some((n) => skipped.test(n)), `note ${skipped}`);
+  });
+});
+
+describe('the make without AI', () => {
+  it('cuts the silences only and says so, asking no service', async () => {
+    const before = fakes.state.asked.length + fakes.state.uploads;
+    const r = await call('make', files.talk, {});
+    assert.equal(r.ok, true, r.error);
+    assert.equal(fakes.state.asked.length + fakes.state.uploads, before);
+    assert.ok(!r.steps.includes('listen') && !r.steps.includes('check'));
+    assert.ok(r.notes.includes('Turn on AI in Profile for captions and smart cuts. For now, silences were cut.'), r.notes.join('\n'));
+    assert.ok(r.notes.includes('Graphics and drawn animations need AI. Add your OpenAI key in Profile, then tap Make graphics in Graphics.'));
+    const [, , , um, last] = spoken.lines;
+    assert.ok(!covered(r.main, (um.end + last.start) / 2), 'the long pause is cut');
+    assert.ok(r.tlDuration < r.duration - 2.5);
+    assert.ok(spoken.lines.every((l) => covered(r.main, (l.start + l.end) / 2)), 'every line stays');
+    assert.ok(!r.notes.some((n) => /not available yet/.test(n)), 'no AI step is noted as skipped when it could not run');
+    assert.equal(r.words.length, 0);
+    assert.equal(r.music.length, 1);
+    assert.ok(r.stored);
+  });
+
+  it('a video without speech completes with its note', async () => {
+    const r = await call('make', files.quiet, { keys: { openai: 'sk-test' }, language: 'en' });
+    assert.equal(r.ok, true, r.error);
+    assert.ok(r.notes.includes('No speech was found, so the edit keeps the footage and adds music.'), r.notes.join('\n'));
+    assert.equal(r.words.length, 0);
+    assert.equal(r.music.length, 1);
+    assert.ok(r.tlDuration > 5.5);
+    assert.ok(r.stored);
+  });
+});

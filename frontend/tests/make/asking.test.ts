@@ -1,0 +1,93 @@
+// The requests themselves: providers, the second attempt, and what the prompts hold.
+import { afterEach, describe, expect, test } from 'vitest';
+import { setTransport } from '../../src/bridge/transport';
+import { defaultSettings, type SettingsRecord } from '../../src/bridge';
+import { splitSentences } from '../../src/edit/transcript';
+import { presetOptions } from '../../src/edit/options';
+import { resetLessons } from '../../src/edit/lessons';
+import { checkSpelling, decideEdit, findClips, planGraphics, scoreHold } from '../../src/make';
+import type { CompactWord, Transcript } from '../../src/edit/model';
+import { fakeCore } from './fake';
+
+const withKey: SettingsRecord = { ...defaultSettings(), keys: { openai: 'sk-1' }, vocab: 'Snipora' };
+
+function tx(lines: string[]): Transcript {
+  const words: CompactWord[] = [];
+  let t = 0;
+  for (const line of lines) {
+    for (const w of line.split(' ')) {
+      words.push({ w, s: t, e: t + 0.3 });
+      t += 0.4;
+    }
+    t += 2;
+  }
+  return { words, sentences: splitSentences(words), language: 'en' };
+}
+
+const t = tx(['Hello there.', 'Our app is called Snipora.', 'It cuts your video.']);
+const opts = presetOptions('talking', 'reel');
+
+afterEach(() => {
+  setTransport(null);
+  resetLessons();
+});
+
+const decideAnswer = JSON.stringify({ drop: [0], clip: null, hook: null, hookTitle: '', hot: [], fixes: [], bigwords: [], broll: [], mood: 'fun', title: 'T', description: '', hashtags: [], chapters: [], spaces: [] });
+
+describe('asking a model', () => {
+  test('no provider: NO_AI before any request', async () => {
+    const core = fakeCore({});
+    const s = defaultSettings();
+    await expect(decideEdit(t, opts, s)).rejects.toThrow('NO_AI');
+    await expect(checkSpelling(t, () => true, s)).rejects.toThrow('NO_AI');
+    await expect(findClips(t, s, { count: 1, minLen: 20, maxLen: 90 })).rejects.toThrow('NO_AI');
+    await expect(scoreHold(t, () => true, s)).rejects.toThrow('NO_AI');
+    expect(core.calls).toEqual([]);
+  });
+
+  test('the decide step asks once more for valid JSON, then reads the answer; the cut filter removes its sentences', async () => {
+    const replies = ['I think you should drop the greeting.', decideAnswer];
+    const core = fakeCore({ store_get: () => null, ai_chat: () => replies.shift() });
+    const d = await decideEdit(t, opts, withKey, 'Make it short', (id) => id === 0);
+    const asks = core.calls.filter((c) => c.command === 'ai_chat');
+    expect(asks).toHaveLength(2);
+    const user = String(asks[0].args.user);
+    expect(String(asks[1].args.user)).toBe(user + '\n\nReturn valid JSON only.');
+    expect(user).not.toMatch(/\n\nTranscript:/);
+    expect(user).toContain('Vocabulary (always spelled like this): Snipora');
+    expect(user).toContain("The person's own instructions (follow them): Make it short");
+    expect(user).not.toContain('[0] ');
+    expect(user).toContain('[1] 2.8-4.7: Our app is called Snipora.');
+    expect(asks[0].args).toMatchObject({ provider: 'openai', key: 'sk-1', model: '', quality: 'best' });
+    expect(JSON.parse(String(asks[0].args.schema)).required).toContain('spaces');
+    expect(d).toMatchObject({ drop: [], mood: 'fun' });
+  });
+
+  test('a second answer that is not JSON fails the step with the parse error', async () => {
+    fakeCore({ store_get: () => null, ai_chat: () => 'no' });
+    await expect(decideEdit(t, opts, withKey)).rejects.toThrow(SyntaxError);
+  });
+
+  test('the spelling check asks "fast" for English, with the script, and only for kept lines', async () => {
+    const core = fakeCore({ store_get: () => null, ai_chat: () => '{"fixes":[],"unclear":[]}' });
+    await checkSpelling(t, (id) => id > 0, withKey, 'Our app is called Snipora.');
+    const ask = core.calls.find((c) => c.command === 'ai_chat')!;
+    expect(ask.args.quality).toBe('fast');
+    expect(String(ask.args.user)).toBe(
+      'Language: en.\nVocabulary (always spelled like this): Snipora\nThe script the person wrote (spellings in it are right):\nOur app is called Snipora.\nLines:\n[1] Our app is called Snipora.\n[2] It cuts your video.',
+    );
+    expect(await checkSpelling(t, () => false, withKey)).toEqual({ fixes: [], unclear: [] });
+    expect(core.count('ai_chat')).toBe(1);
+  });
+
+  test('graphics: mode "off" asks nothing; mode "info" removes drawn explainers; 3D and drawings without their makers are left out', async () => {
+    const item = (kind: string, said: number) => ({ kind, mode: 'none', lines: [], backdrop: 'none', kicker: '', sub: '', draw: kind === 'explain' ? 'flow' : 'none', said, until: said, title: 't', value: null, unit: '', prefix: '', items: [], text: 'x', by: '', place: '', lat: null, lon: null, path: '', hub: -1, links: [] });
+    const core = fakeCore({ store_get: () => null, ai_chat: () => JSON.stringify({ graphics: [item('explain', 1), item('list', 2), item('3d', 1), item('draw', 2)] }) });
+    expect(await planGraphics(t, { ...opts, gfxMode: 'off' }, withKey)).toEqual([]);
+    expect(core.count('ai_chat')).toBe(0);
+    expect((await planGraphics(t, { ...opts, gfxMode: 'info' }, withKey)).map((g) => g.kind)).toEqual(['list']);
+    expect(String(core.calls[core.calls.length - 1].args.user)).toContain('Use only: counter, bars, line, compare, steps, timeline, map, quote, list, lower.');
+    const both = await planGraphics(t, opts, withKey, undefined, '', '', { scene: async () => ({ stage: 'studio' }) });
+    expect(both.map((g) => g.kind)).toEqual(['explain', 'list', '3d']);
+  });
+});

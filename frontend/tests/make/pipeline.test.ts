@@ -1,0 +1,185 @@
+// The twelve steps with the media engine stood in for: which steps run, what reaches the cut,
+// and which failures end the make or only leave a note.
+import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
+import { currentRunMeta, defaultSettings, type SettingsRecord } from '../../src/bridge';
+import { setTransport } from '../../src/bridge/transport';
+import { presetOptions } from '../../src/edit/options';
+
+const media = { soundFails: false, musicFails: false, withSound: true };
+
+vi.mock('../../src/media/input', async (real) => ({
+  ...(await real<typeof import('../../src/media/input')>()),
+  probeMedia: async () => ({ decodable: true, codec: 'avc', audioDecodable: true, input: { dispose() {} }, info: { width: 1080, height: 1920, duration: 20, hasAudio: true, fps: 30 } }),
+  openMediaInput: () => ({
+    getPrimaryAudioTrack: async () => (media.withSound ? { canDecode: async () => true } : null),
+    computeDuration: async () => 8,
+    dispose() {},
+  }),
+}));
+vi.mock('../../src/media/decode', async (real) => ({
+  ...(await real<typeof import('../../src/media/decode')>()),
+  decodeSound: async (_track: unknown, duration: number, _p: unknown, sink?: unknown) => {
+    if ((media.soundFails && !sink) || (media.musicFails && sink)) throw new Error('EncodingError: Decoding error.');
+    return { ref: { id: sink ? 'mus-1' : 'snd-1', channels: 1, frames: Math.round(duration * 48000) }, env: new Float32Array(Math.ceil(duration / 0.02) + 1).fill(-20) };
+  },
+}));
+vi.mock('../../src/media/faces', async (real) => ({ ...(await real<typeof import('../../src/media/faces')>()), faceDetector: async () => null }));
+vi.mock('../../src/media/tier', async (real) => ({ ...(await real<typeof import('../../src/media/tier')>()), getDeviceTier: async () => null }));
+
+const { makeVideo, resetMusicCatalog, readCatalog } = await import('../../src/make');
+const { fakeCore, memoryStorage } = await import('./fake');
+
+const words = (text: string, at: number) => text.split(' ').map((w, i) => ({ w, s: at + i * 0.4, e: at + i * 0.4 + 0.3, p: 0.9 }));
+const cutAnswer = {
+  transcript: { words: [...words('Hello there friends.', 1), ...words('This is the real take.', 5)], language: 'en' },
+  cut: { keeps: [{ start: 0.9, end: 2.2 }, { start: 4.9, end: 7 }], llm_model: 'm' },
+  script: { keeps: [], removed: [{ a: 2.2, b: 4.9, kind: 'retake', why: 'said again', detail: '' }, { a: 7, b: 9, kind: 'pause', why: '', detail: '' }] },
+};
+const decide = JSON.stringify({ drop: [], clip: null, hook: null, hookTitle: '', hot: [], fixes: [], bigwords: [], broll: [], mood: 'calm', title: 'Real take', description: '', hashtags: [], chapters: [], spaces: [] });
+
+type Handlers = Record<string, (a: Record<string, unknown>) => unknown>;
+function core(extra: Handlers = {}) {
+  const metas: unknown[] = [];
+  const handlers: Handlers = {
+    store_get: () => null,
+    store_put: () => null,
+    library_list: () => [],
+    cut_recording: () => {
+      metas.push(currentRunMeta());
+      return cutAnswer;
+    },
+    ai_chat: (a) => (String(a.system).startsWith('You proofread') ? '{"fixes":[],"unclear":[{"id":1,"note":"unclear word"}]}' : decide),
+    voice_clean_cache: () => 'voice-1',
+    ...extra,
+  };
+  return { ...fakeCore(handlers), metas };
+}
+
+const openai: SettingsRecord = { ...defaultSettings(), keys: { openai: 'sk' } };
+const run = (s: SettingsRecord, extra = '', style = 'vlog', patch: Record<string, unknown> = {}) => {
+  const steps: string[] = [];
+  const made = makeVideo({
+    src: { name: 'talk.mp4', path: '/v/talk.mp4', url: '' },
+    opts: { ...presetOptions(style, 'reel'), ...patch },
+    s,
+    extra,
+    script: '',
+    pool: [],
+    onStep: (k, f) => f === undefined && steps.push(k),
+    save: null,
+  });
+  return { made, steps };
+};
+
+beforeEach(() => {
+  (globalThis as { localStorage?: Storage }).localStorage = memoryStorage();
+  vi.stubGlobal('fetch', async () => new Response(new Uint8Array(16)));
+  resetMusicCatalog(readCatalog([{ file: 'calm.mp3', mood: 'calm', credit: 'Calm by Snipora' }]));
+  media.soundFails = false;
+  media.musicFails = false;
+  media.withSound = true;
+});
+
+afterEach(() => {
+  vi.unstubAllGlobals();
+  setTransport(null);
+  resetMusicCatalog();
+});
+
+describe('the make', () => {
+  test('with OpenAI: every available step, the cut\'s retake note and the decisions\' name and mood', async () => {
+    const c = core();
+    const { made, steps } = run(openai);
+    const p = await made;
+    expect(steps).toEqual(['prepare', 'open', 'listen', 'decide', 'check', 'voice', 'build', 'broll']);
+    expect(p.name).toBe('Real take');
+    expect(p.notes[0]).toBe('The cut kept the last good take of every line: 1 retakes and false starts taken out.');
+    expect(p.notes).toContain('Check line at 0:05: unclear word');
+    expect(p.sound.clean).toEqual({ id: 'voice-1', channels: 1, frames: 960000 });
+    expect(p.tl.tracks.find((t) => t.id === 'music')!.clips[0].src).toBe('lib:calm.mp3');
+    expect(p.layers['lib:calm.mp3']).toMatchObject({ ref: { id: 'mus-1' } });
+    expect(c.calls.find((x) => x.command === 'voice_clean_cache')!.args).toEqual({ id: 'snd-1', channels: 1, strength: 0.85 });
+    expect(c.metas[0]).toMatchObject({ purpose: 'make', minutes: 20 / 60, level: 'balanced', project: expect.stringMatching(/^v/) });
+    expect(currentRunMeta()).toBeNull();
+  });
+
+  test('a request of 24 words is not a script for the cut; one of 25 words is', async () => {
+    const c = core();
+    const ask = (n: number) => Array.from({ length: n }, (_, i) => `w${i}`).join(' ');
+    await run(openai, ask(24)).made;
+    await run(openai, ask(25)).made;
+    const scripts = c.calls.filter((x) => x.command === 'cut_recording').map((x) => x.args.script);
+    expect(scripts).toEqual(['', ask(25)]);
+    expect(c.calls.find((x) => x.command === 'cut_recording')!.args).toMatchObject({ sound: 'snd-1', channels: 1, duration: 20, stt: ['openai', 'sk'], llm: ['openai', 'sk'], lang: 'auto', format: 'short' });
+  });
+
+  test('with only a Groq key there is no speech provider: silences are cut and no decision is asked', async () => {
+    const c = core();
+    const { made, steps } = run({ ...defaultSettings(), keys: { groq: 'g' } });
+    const p = await made;
+    expect(p.notes).toContain('Turn on AI in Profile for captions and smart cuts. For now, silences were cut.');
+    expect(steps).toEqual(['prepare', 'open', 'decide', 'voice', 'build', 'broll']);
+    expect(c.count('cut_recording') + c.count('ai_chat')).toBe(0);
+    expect(p.transcript).toBeNull();
+  });
+
+  test.each(['No speech was found in this clip.', 'No speech was detected in this clip.'])('the cut answering "%s" leads to the no-transcript path', async (text) => {
+    core({ cut_recording: () => Promise.reject(new Error(text)) });
+    const p = await run(openai).made;
+    expect(p.transcript).toBeNull();
+    expect(p.notes).toContain('No speech was found, so the edit keeps the footage and adds music.');
+    expect(p.tl.tracks.find((t) => t.id === 'music')!.clips).toHaveLength(1);
+  });
+
+  test('other cut failures and a failed decision end the make with their text', async () => {
+    core({ cut_recording: () => Promise.reject(new Error('The AI key was refused (401). Check it in Settings. bad key')) });
+    await expect(run(openai).made).rejects.toThrow('The AI key was refused (401).');
+    core({ ai_chat: () => Promise.reject(new Error('AI error 404: no model')) });
+    await expect(run(openai).made).rejects.toThrow('AI error 404: no model');
+    expect(currentRunMeta()).toBeNull();
+  });
+
+  test('a sound that will not decode: the make goes on without sound, listening or voice cleaning', async () => {
+    media.soundFails = true;
+    const c = core();
+    const { made, steps } = run(openai);
+    const p = await made;
+    expect(p.info.hasAudio).toBe(false);
+    expect(p.sound.raw).toBeNull();
+    expect(steps).not.toContain('listen');
+    expect(steps).not.toContain('voice');
+    expect(c.count('cut_recording')).toBe(0);
+  });
+
+  test('voice cleaning and music failures leave notes, not a failed make', async () => {
+    core({ voice_clean_cache: () => Promise.reject(new Error('the sound is not there')) });
+    media.musicFails = true;
+    const p = await run(openai).made;
+    expect(p.notes).toContain('Voice cleanup did not work on this file, so the original sound is used.');
+    expect(p.notes).toContain('The music could not be opened, so none was added.');
+    expect(p.sound.clean).toBeNull();
+    expect(p.layers).toEqual({});
+    expect(p.tl.tracks.find((t) => t.id === 'music')!.clips).toEqual([]);
+  });
+
+  test('graphics on: noted as not drawn, unless the picture mix leaves no seconds for animations (anim 0 or talk 1)', async () => {
+    core();
+    const on = await run(openai, '', 'talking', { animShare: 0.5, ownShare: 0.6, mixAuto: false }).made;
+    expect(on.notes).toContain('Animations and graphics cannot be drawn in this version yet; the edit is complete without them.');
+    const none = await run(openai, '', 'talking', { animShare: 0, ownShare: 0.7, mixAuto: false }).made;
+    expect(none.notes.filter((n) => /graphics|animations/i.test(n))).toEqual([]);
+    // Automatic: so little talking that the footage is the picture, with talk 1.
+    const auto = await run(openai, '', 'talking').made;
+    expect(auto.opts.picAuto?.talk).toBe(1);
+    expect(auto.notes.filter((n) => /graphics|animations/i.test(n))).toEqual([]);
+  });
+
+  test('the saved brand kit is attached when the options carry none', async () => {
+    core();
+    localStorage.setItem('snipora.brandkit', JSON.stringify({ colors: ['#112233', '#000000'] }));
+    const p = await run(openai).made;
+    expect((p.opts.brand as { colors: string[] }).colors).toEqual(['#112233', '#000000']);
+    const own = await run(openai, '', 'vlog', { brand: { colors: ['#ffffff', '#000000'] } }).made;
+    expect((own.opts.brand as { colors: string[] }).colors).toEqual(['#ffffff', '#000000']);
+  });
+});
