@@ -104,7 +104,7 @@ export function CreateScreen() {
         <h2>Shape</h2>
         <div class="seg formats">
           {FORMATS.map((f) => (
-            <button key={f.id} class={f.id === format.value ? 'on' : ''} data-format={f.id} onClick={() => (format.value = f.id)}>
+            <button key={f.id} class={f.id === format.value ? 'format on' : 'format'} data-format={f.id} onClick={() => (format.value = f.id)}>
               <span class={'ratio r-' + f.id} />
               {f.short} <small>{f.sub}</small>
             </button>
