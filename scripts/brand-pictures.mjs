@@ -96,13 +96,14 @@ try {
   for (let i = 0; i < frames; i++) {
     const t = Math.min(1, Math.max(0, (i - 4) / 14));
     const word = Math.min(1, Math.max(0, (i - 14) / 8));
-    await page.setContent(`${fontFace}<body style="margin:0;background:#101117;display:flex;align-items:center;justify-content:center;gap:14px;height:512px;font-family:Inter,sans-serif">
+    await page.setContent(`${fontFace}<body style="margin:0;background:transparent;display:flex;align-items:center;justify-content:center;gap:14px;height:512px;font-family:Inter,sans-serif">
       ${frameAt(t, 120)}
       <div style="color:#f5f6f8;font-weight:800;font-size:64px;letter-spacing:-2.5px;opacity:${word};transform:translateX(${(1 - word) * -12}px)">snipora</div></body>`);
     await page.evaluate(() => document.fonts.ready);
-    await page.screenshot({ path: join(tmp, `f${String(i).padStart(2, '0')}.png`) });
+    await page.screenshot({ path: join(tmp, `f${String(i).padStart(2, '0')}.png`), omitBackground: true });
   }
-  ffmpeg(['-framerate', '24', '-i', join(tmp, 'f%02d.png'), '-c:v', 'libwebp_anim', '-loop', '1', '-quality', '80', join(out, 'Snipora.webp')]);
+  // transparent around the mark, so it sits on any background without a visible box
+  ffmpeg(['-framerate', '24', '-i', join(tmp, 'f%02d.png'), '-c:v', 'libwebp_anim', '-pix_fmt', 'yuva420p', '-loop', '1', '-quality', '80', join(out, 'Snipora.webp')]);
 } finally {
   await browser.close();
   rmSync(tmp, { recursive: true, force: true });

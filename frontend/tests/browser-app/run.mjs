@@ -341,6 +341,7 @@ describe('errors', () => {
     await page.reload();
     await page.click('[data-project="pbad"] .card-open');
     await page.waitForSelector('[data-failed="editor"]');
+    await noSplash(page);
     assert.equal(await page.textContent('.panel-box h1'), "That didn't work");
     assert.equal(await page.textContent('.panel-box .sub'), 'Your work is saved. Nothing was lost.');
     await shoot(page, 'error-panel-dark');

@@ -32,6 +32,8 @@ test('tabs, the create screen and the theme from the settings', async () => {
   await page.click('button.back');
   await page.waitForSelector('[data-screen="tabs"]');
   await page.click('[data-tab="styles"]');
+  // tab changes run inside a view transition, which applies them a moment later
+  await page.waitForSelector('.styles-tab');
   expect(await page.textContent('main')).toContain('My styles');
 
   // A chosen light theme survives a reload; an unchosen one does not.
