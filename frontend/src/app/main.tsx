@@ -2,6 +2,7 @@
 import { render } from 'preact';
 import { invoke } from '../bridge';
 import { flushOnLeave, flushSave, logProblem } from '../store';
+import '../graphics/fontfaces';
 import '../theme/fonts';
 import '../theme/theme.css';
 import { App } from './App';
