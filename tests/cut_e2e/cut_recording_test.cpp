@@ -27,26 +27,6 @@ const std::vector<std::string> kTexts = {
     "Thank you all"};                             // 5: a short line
 const std::vector<double> kPauses = {0.6, 0.9, 0.5, 0.5, 3.0, 0.7};
 
-// Words of the sentences a piece holds, timed from the piece's start, spread by letters.
-json heard_words(const SpokenSound& sound, double t0, double length) {
-  json words = json::array();
-  std::string text;
-  for (const auto& s : sound.sentences) {
-    if (s.end <= t0 || s.start >= t0 + length) continue;
-    double chars = 0;
-    for (const auto& w : s.words) chars += w.size() + 1;
-    double at = 0;
-    for (const auto& w : s.words) {
-      double a = s.start + (s.end - s.start) * at / chars;
-      at += w.size() + 1;
-      double b = s.start + (s.end - s.start) * (at - 1) / chars;
-      words.push_back({{"word", w}, {"start", a - t0}, {"end", b - t0}});
-      text += (text.empty() ? "" : " ") + w;
-    }
-  }
-  return {{"text", text}, {"words", words}};
-}
-
 // Every string inside a JSON value, so the fake finds the prompts whatever the provider form.
 void strings_of(const json& v, std::vector<std::string>& out) {
   if (v.is_string()) out.push_back(v.get<std::string>());

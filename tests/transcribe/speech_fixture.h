@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/process.h"
 
 namespace snipora::testing {
@@ -77,6 +79,28 @@ inline SpokenSound make_spoken_cache(const std::filesystem::path& scratch, const
     throw std::runtime_error("joined sound has " + std::to_string(fs::file_size(cache) / 4) + " frames, not " +
                              std::to_string(out.frames));
   return out;
+}
+
+// What a speech service would answer for a piece starting at t0 and `length` long: the
+// words of the sentences it holds, spread over each sentence by their letters, timed from
+// the piece's start; `drift` stretches the times as a service's guesses do.
+inline nlohmann::json heard_words(const SpokenSound& sound, double t0, double length, double drift = 1.0) {
+  nlohmann::json words = nlohmann::json::array();
+  std::string text;
+  for (const auto& s : sound.sentences) {
+    if (s.end <= t0 || s.start >= t0 + length) continue;
+    double chars = 0;
+    for (const auto& w : s.words) chars += w.size() + 1;
+    double at = 0;
+    for (const auto& w : s.words) {
+      double a = s.start + (s.end - s.start) * at / chars;
+      at += w.size() + 1;
+      double b = s.start + (s.end - s.start) * (at - 1) / chars;
+      words.push_back({{"word", w}, {"start", (a - t0) * drift}, {"end", (b - t0) * drift}});
+      text += (text.empty() ? "" : " ") + w;
+    }
+  }
+  return {{"text", text}, {"words", words}};
 }
 
 }  // namespace snipora::testing

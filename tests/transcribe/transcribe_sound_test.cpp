@@ -17,27 +17,6 @@
 namespace snipora::testing {
 namespace {
 
-// Words of the sentences heard in a piece, timed from the piece's start; the times run 15%
-// slow, as a service's guesses drift, so they land on the speech only after re-timing.
-json heard_words(const SpokenSound& sound, double t0, double length) {
-  json words = json::array();
-  std::string text;
-  for (const auto& s : sound.sentences) {
-    if (s.end <= t0 || s.start >= t0 + length) continue;
-    double chars = 0;
-    for (const auto& w : s.words) chars += w.size() + 1;
-    double at = 0;
-    for (const auto& w : s.words) {
-      double a = s.start + (s.end - s.start) * at / chars;
-      at += w.size() + 1;
-      double b = s.start + (s.end - s.start) * (at - 1) / chars;
-      words.push_back({{"word", w}, {"start", (a - t0) * 1.15}, {"end", (b - t0) * 1.15}});
-      text += (text.empty() ? "" : " ") + w;
-    }
-  }
-  return {{"text", text}, {"words", words}};
-}
-
 struct Events {
   std::mutex lock;
   std::vector<json> words;
@@ -81,6 +60,8 @@ TEST_F(TranscribeSoundTest, SpokenSentencesComeBackOnTheirSpeech) {
 
   std::mutex miss_lock;
   int unplaced = 0;
+  // The times run 15% slow, as a service's guesses drift, so they land on the speech only
+  // after re-timing.
   SpeechFake fake([&](const std::vector<std::int16_t>& piece) -> std::optional<json> {
     std::size_t at = find_piece(*whole, piece);
     if (at == std::string::npos) {
@@ -88,7 +69,7 @@ TEST_F(TranscribeSoundTest, SpokenSentencesComeBackOnTheirSpeech) {
       ++unplaced;
       return json{{"text", ""}};
     }
-    return heard_words(spoken, at / 16000.0, piece.size() / 16000.0);
+    return heard_words(spoken, at / 16000.0, piece.size() / 16000.0, 1.15);
   });
   Events events;
 
