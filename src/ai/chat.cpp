@@ -70,8 +70,14 @@ Result<std::string> anthropic(const ChatRequest& r, bool fast) {
 }
 
 Result<std::string> hosted(const ChatRequest& r) {
-  json body = {{"system", r.system}, {"user", r.user}, {"schema", r.schema}, {"quality", r.quality}};
-  HeaderList headers = {{"Authorization", "Bearer " + r.key}, {"X-ZQ-Meta", r.meta}};
+  return hosted_chat(r.key, {{"system", r.system}, {"user", r.user}, {"schema", r.schema}, {"quality", r.quality}},
+                     r.meta);
+}
+
+}  // namespace
+
+Result<std::string> hosted_chat(const std::string& token, const json& body, const std::string& meta) {
+  HeaderList headers = {{"Authorization", "Bearer " + token}, {"X-ZQ-Meta", meta}};
   auto sent = http_post_json(hosted_base() + "/v1/chat", headers, compact_json(body));
   if (!sent) return fail("Could not reach Snipora: " + sent.error());
   SNIPORA_TRY(text, ai_error_message(std::move(sent.value())));
@@ -79,8 +85,6 @@ Result<std::string> hosted(const ChatRequest& r) {
   if (!reply.is_object() || !reply.contains("text") || !reply["text"].is_string()) return fail("No answer from Snipora.");
   return reply["text"].get<std::string>();
 }
-
-}  // namespace
 
 std::string system_with_schema(const std::string& system, const json& schema) {
   return system + "\n\nAnswer with one JSON object only, matching this JSON schema:\n" + compact_json(schema);

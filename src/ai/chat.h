@@ -23,4 +23,7 @@ Result<std::string> ai_chat_request(const ChatRequest& request);
 // The sentence that ends the system prompt of the Chat Completions providers.
 std::string system_with_schema(const std::string& system, const json& schema);
 
+// One request to the hosted service's chat with the account's token; the answer's "text".
+Result<std::string> hosted_chat(const std::string& token, const json& body, const std::string& meta);
+
 }  // namespace snipora::ai

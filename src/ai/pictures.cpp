@@ -61,14 +61,8 @@ Result<std::string> messages(const std::string& key, const std::string& system, 
 
 Result<std::string> hosted(const std::string& key, const std::string& system, const std::string& user,
                            const std::vector<std::string>& images, const json& schema, const std::string& meta) {
-  json body = {{"system", system}, {"user", user}, {"images", images}, {"schema", schema}, {"quality", "best"}};
-  auto sent = http_post_json(hosted_base() + "/v1/chat", {{"Authorization", "Bearer " + key}, {"X-ZQ-Meta", meta}},
-                             compact_json(body));
-  if (!sent) return fail("Could not reach Snipora: " + sent.error());
-  SNIPORA_TRY(text, ai_error_message(std::move(sent.value())));
-  SNIPORA_TRY(reply, parse_json_text(text));
-  if (!reply.is_object() || !reply.contains("text") || !reply["text"].is_string()) return fail("No answer from Snipora.");
-  return reply["text"].get<std::string>();
+  return hosted_chat(
+      key, {{"system", system}, {"user", user}, {"images", images}, {"schema", schema}, {"quality", "best"}}, meta);
 }
 
 }  // namespace
