@@ -171,6 +171,8 @@ TEST_F(CutRecording, EveryModelCallFailingStillCuts) {
   fake.reply_always("/v1/chat/completions", Scripted::error(500, "down"));
   auto reply = call_json("cut_recording", args(true));
   ASSERT_TRUE(reply.ok()) << reply.error();
+  // The front end's tests read a real answer; SNIPORA_RECORD_CUT names where to keep one.
+  if (const char* keep = std::getenv("SNIPORA_RECORD_CUT")) write_file(keep, reply->as_json().dump(1));
   const json& cut = reply->as_json()["cut"];
   const auto& s = spoken_.sentences;
   // Text matching finds the repeated line; the "um" is a filler; the unique lines stay.

@@ -99,3 +99,21 @@ describe('a recorded cut answer', () => {
     }
   });
 });
+
+describe('an answer recorded from the end-to-end cut of the core', () => {
+  // Written by the cut_e2e test with SNIPORA_RECORD_CUT; its script has keeps, which win.
+  const recorded = JSON.parse(readFileSync(new URL('./fixtures/cut-answer-recorded.json', import.meta.url), 'utf8')) as CutResult;
+  it('becomes a timeline whose main clips are the script keeps', () => {
+    const t = readCutResult(recorded);
+    const keeps = (recorded.script as { keeps: { a: number; b: number }[] }).keeps.map((k) => [k.a, k.b]);
+    expect(keeps.length).toBeGreaterThan(0);
+    expect(t.cut?.keeps).toEqual(keeps);
+    expect(t.words.length).toBe((recorded.transcript as { words: unknown[] }).words.length);
+    const options = { ...presetOptions('vlog', 'reel'), zoom: false };
+    const duration = (recorded.transcript as { duration: number }).duration;
+    const tl = buildTimeline({ transcript: t, decisions: null, options, duration, envelope: null });
+    const main = tl.tracks[0].clips;
+    expect(main.map((c) => [c.in, c.in! + c.dur])).toEqual(keeps);
+    expect(tl.duration).toBeCloseTo(keeps.reduce((s, [a, b]) => s + b - a, 0), 9);
+  });
+});
