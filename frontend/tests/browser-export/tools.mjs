@@ -3,17 +3,12 @@ import { spawnSync } from 'node:child_process';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { frontend } from '../browser-media/serve.mjs';
+import { buildTestPage } from '../support/core.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 
 export function buildExportPage(outDir) {
-  const r = spawnSync(process.execPath, [join(frontend, 'node_modules/vite/bin/vite.js'), 'build', '--config', join(here, 'vite.config.ts')], {
-    cwd: frontend,
-    env: { ...process.env, EXPORT_PAGE_OUT: outDir },
-    stdio: 'inherit',
-  });
-  if (r.status !== 0) throw new Error('the export page did not build');
+  buildTestPage(join(here, 'vite.config.ts'), 'EXPORT_PAGE_OUT', outDir, 'the export page did not build');
 }
 
 export function probe(path) {
