@@ -2,12 +2,13 @@
 // speech and stock services faked on 127.0.0.1: `node tests/browser-make/run.mjs`.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { mkdirSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { buildTestPage, frontend, openBrowser, startCore } from '../support/core.mjs';
+import { spokenSound, writeWav } from '../support/spoken.mjs';
 import { startFakes } from './fakes.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -18,59 +19,7 @@ function tool(cmd, args) {
   if (r.status !== 0) throw new Error(`${cmd} failed`);
 }
 
-// ---- fixtures: spoken lines with known places, on a test pattern
-
-const LINES = [
-  { text: 'Today I will show you how to make great coffee at home.', pause: 1.0 },
-  { text: 'First you need fresh beans from a good roaster.', pause: 0.9 },
-  { text: 'First you need fresh beans from a good roaster.', pause: 1.0 },
-  { text: 'Then um grind them just before you brew.', pause: 3.0 },
-  { text: 'That is the whole secret.', pause: 1.2 },
-];
-const TAIL = 1.0;
-
-function spokenFixture(dir) {
-  const parts = [];
-  const lines = [];
-  let at = 0;
-  LINES.forEach((l, i) => {
-    const wav = join(dir, `said${i}.wav`);
-    const raw = join(dir, `said${i}.raw`);
-    tool('espeak-ng', ['-s', '160', '-w', wav, l.text]);
-    tool('sox', [wav, '-r', '48000', '-c', '1', '-b', '16', '-e', 'signed-integer', '-t', 'raw', raw, 'silence', '1', '0.01', '1%', 'reverse', 'silence', '1', '0.01', '1%', 'reverse']);
-    const b = readFileSync(raw);
-    const said = new Int16Array(b.buffer, b.byteOffset, Math.floor(b.length / 2));
-    const pause = Math.round(l.pause * 48000);
-    parts.push(new Int16Array(pause), said);
-    lines.push({ text: l.text, start: (at + pause) / 48000, end: (at + pause + said.length) / 48000 });
-    at += pause + said.length;
-  });
-  parts.push(new Int16Array(Math.round(TAIL * 48000)));
-  const samples = new Int16Array(at + Math.round(TAIL * 48000));
-  let o = 0;
-  for (const p of parts) {
-    samples.set(p, o);
-    o += p.length;
-  }
-  return { samples, lines, seconds: samples.length / 48000 };
-}
-
-function writeWav(path, samples) {
-  const head = Buffer.alloc(44);
-  head.write('RIFF', 0);
-  head.writeUInt32LE(36 + samples.length * 2, 4);
-  head.write('WAVEfmt ', 8);
-  head.writeUInt32LE(16, 16);
-  head.writeUInt16LE(1, 20);
-  head.writeUInt16LE(1, 22);
-  head.writeUInt32LE(48000, 24);
-  head.writeUInt32LE(96000, 28);
-  head.writeUInt16LE(2, 32);
-  head.writeUInt16LE(16, 34);
-  head.write('data', 36);
-  head.writeUInt32LE(samples.length * 2, 40);
-  writeFileSync(path, Buffer.concat([head, Buffer.from(samples.buffer, samples.byteOffset, samples.byteLength)]));
-}
+// ---- fixtures: the spoken lines on a test pattern
 
 const h264 = ['-c:v', 'libx264', '-preset', 'ultrafast', '-pix_fmt', 'yuv420p'];
 
@@ -91,7 +40,7 @@ const files = {};
 
 before(async () => {
   tool('bash', [join(repo, 'scripts/gen/music.sh')]);
-  spoken = spokenFixture(work);
+  spoken = spokenSound(work);
   const wav = join(work, 'talk.wav');
   writeWav(wav, spoken.samples);
   files.talk = join(work, 'talk.mp4');
