@@ -3,52 +3,15 @@
 // licence note beside it and the project folder are checked with real tools.
 // `node tests/browser-export/make-road.mjs`
 import assert from 'node:assert/strict';
-import { spawn, spawnSync } from 'node:child_process';
-import { randomBytes } from 'node:crypto';
-import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
+import { spawnSync } from 'node:child_process';
+import { existsSync, readFileSync, readdirSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { after, before, describe, it } from 'node:test';
-import { frontend, openBrowser, workDir } from '../browser-media/serve.mjs';
+import { workDir } from '../browser-media/serve.mjs';
+import { frontend, openBrowser, startCore } from '../support/core.mjs';
 import { startFakes } from '../browser-make/fakes.mjs';
 import { buildExportPage, longestSilence, openInContext, probe, spokenVideo } from './tools.mjs';
-
-async function startCore(assets, env) {
-  const bin = process.env.SNIPORA_BIN ?? resolve(process.env.SNIPORA_BUILD ?? resolve(frontend, '../build'), 'src/snipora');
-  if (!existsSync(bin)) throw new Error(`no core at ${bin}: build it with cmake first`);
-  const home = mkdtempSync(join(tmpdir(), 'snipora-road-home-'));
-  const child = spawn(bin, ['--serve'], {
-    env: { ...process.env, ...env, HOME: home, XDG_DATA_HOME: join(home, 'data'), XDG_CACHE_HOME: join(home, 'cache'), XDG_CONFIG_HOME: join(home, 'config'), SNIPORA_ASSETS: assets, SNIPORA_SERVE_TOKEN: randomBytes(16).toString('hex') },
-    stdio: ['ignore', 'pipe', 'inherit'],
-  });
-  const url = await new Promise((ok, bad) => {
-    let text = '';
-    const timer = setTimeout(() => bad(new Error('the core did not start')), 15_000);
-    child.stdout.on('data', (d) => {
-      text += d;
-      const m = /http:\/\/127\.0\.0\.1:\d+\/\?token=\w+/.exec(text);
-      if (m) {
-        clearTimeout(timer);
-        ok(m[0]);
-      }
-    });
-    child.on('exit', (code) => bad(new Error(`the core ended (${code})`)));
-  });
-  return {
-    url,
-    home,
-    async stop() {
-      if (child.exitCode === null && child.signalCode === null) {
-        const ended = new Promise((ok) => child.once('exit', ok));
-        child.kill('SIGTERM');
-        const timer = setTimeout(() => child.kill('SIGKILL'), 3000);
-        await ended;
-        clearTimeout(timer);
-      }
-      rmSync(home, { recursive: true, force: true });
-    },
-  };
-}
 
 let fakes;
 let core;
@@ -63,7 +26,7 @@ before(async () => {
   fakes.addRecording('talk', talk.samples, talk.lines);
   const out = workDir('snipora-road-page');
   buildExportPage(out);
-  core = await startCore(out, { SNIPORA_OPENAI_BASE: fakes.base, SNIPORA_PEXELS_BASE: fakes.base, SNIPORA_ANTHROPIC_BASE: fakes.base, SNIPORA_API_BASE: fakes.base });
+  core = await startCore(out, { name: 'road', env: { SNIPORA_OPENAI_BASE: fakes.base, SNIPORA_PEXELS_BASE: fakes.base, SNIPORA_ANTHROPIC_BASE: fakes.base, SNIPORA_API_BASE: fakes.base } });
   browser = await openBrowser();
   page = await openInContext(await browser.newContext(), core.url);
 });

@@ -1,19 +1,14 @@
 // Building the export page and reading a saved MP4 with ffprobe.
 import { spawnSync } from 'node:child_process';
-import { readFileSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { frontend } from '../browser-media/serve.mjs';
+import { buildTestPage } from '../support/core.mjs';
+import { spokenSound, writeWav } from '../support/spoken.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 
 export function buildExportPage(outDir) {
-  const r = spawnSync(process.execPath, [join(frontend, 'node_modules/vite/bin/vite.js'), 'build', '--config', join(here, 'vite.config.ts')], {
-    cwd: frontend,
-    env: { ...process.env, EXPORT_PAGE_OUT: outDir },
-    stdio: 'inherit',
-  });
-  if (r.status !== 0) throw new Error('the export page did not build');
+  buildTestPage(join(here, 'vite.config.ts'), 'EXPORT_PAGE_OUT', outDir, 'the export page did not build');
 }
 
 export function probe(path) {
@@ -96,57 +91,12 @@ export function longestSilence(path) {
   return longest;
 }
 
-// The make's spoken fixture: lines with known places (the second said twice, an "um" in the
-// fourth and a long pause after it), as a 48 kHz mono recording on a test pattern.
-export const LINES = [
-  { text: 'Today I will show you how to make great coffee at home.', pause: 1.0 },
-  { text: 'First you need fresh beans from a good roaster.', pause: 0.9 },
-  { text: 'First you need fresh beans from a good roaster.', pause: 1.0 },
-  { text: 'Then um grind them just before you brew.', pause: 3.0 },
-  { text: 'That is the whole secret.', pause: 1.2 },
-];
-
 // `channels` 2 writes the sound as stereo: the desktop window's web view cannot decode mono AAC.
 export function spokenVideo(dir, channels = 1) {
-  const parts = [];
-  const lines = [];
-  let at = 0;
-  LINES.forEach((l, i) => {
-    const wav = join(dir, `said${i}.wav`);
-    const raw = join(dir, `said${i}.raw`);
-    run('espeak-ng', ['-s', '160', '-w', wav, l.text]);
-    run('sox', [wav, '-r', '48000', '-c', '1', '-b', '16', '-e', 'signed-integer', '-t', 'raw', raw, 'silence', '1', '0.01', '1%', 'reverse', 'silence', '1', '0.01', '1%', 'reverse']);
-    const b = readFileSync(raw);
-    const said = new Int16Array(b.buffer, b.byteOffset, Math.floor(b.length / 2));
-    const pause = Math.round(l.pause * 48000);
-    parts.push(new Int16Array(pause), said);
-    lines.push({ text: l.text, start: (at + pause) / 48000, end: (at + pause + said.length) / 48000 });
-    at += pause + said.length;
-  });
-  parts.push(new Int16Array(48000));
-  const samples = new Int16Array(at + 48000);
-  let o = 0;
-  for (const p of parts) {
-    samples.set(p, o);
-    o += p.length;
-  }
-  const head = Buffer.alloc(44);
-  head.write('RIFF', 0);
-  head.writeUInt32LE(36 + samples.length * 2, 4);
-  head.write('WAVEfmt ', 8);
-  head.writeUInt32LE(16, 16);
-  head.writeUInt16LE(1, 20);
-  head.writeUInt16LE(1, 22);
-  head.writeUInt32LE(48000, 24);
-  head.writeUInt32LE(96000, 28);
-  head.writeUInt16LE(2, 32);
-  head.writeUInt16LE(16, 34);
-  head.write('data', 36);
-  head.writeUInt32LE(samples.length * 2, 40);
+  const { samples, lines, seconds } = spokenSound(dir);
   const wav = join(dir, 'talk.wav');
-  writeFileSync(wav, Buffer.concat([head, Buffer.from(samples.buffer, samples.byteOffset, samples.byteLength)]));
+  writeWav(wav, samples);
   const path = join(dir, channels === 2 ? 'talk-stereo.mp4' : 'talk.mp4');
-  const seconds = samples.length / 48000;
   run('ffmpeg', ['-v', 'error', '-y', '-f', 'lavfi', '-i', 'testsrc2=s=1280x720:r=25', '-i', wav, '-t', seconds.toFixed(3), '-c:v', 'libx264', '-preset', 'ultrafast', '-pix_fmt', 'yuv420p', '-c:a', 'aac', '-b:a', '96k', '-ac', String(channels), path]);
   return { path, samples, lines, seconds };
 }

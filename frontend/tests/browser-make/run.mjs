@@ -1,18 +1,17 @@
 // The whole make in Debian's chromium against the real core in serve mode, with the model,
 // speech and stock services faked on 127.0.0.1: `node tests/browser-make/run.mjs`.
 import assert from 'node:assert/strict';
-import { spawn, spawnSync } from 'node:child_process';
-import { randomBytes } from 'node:crypto';
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { spawnSync } from 'node:child_process';
+import { mkdirSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
+import { buildTestPage, frontend, openBrowser, startCore } from '../support/core.mjs';
+import { spokenSound, writeWav } from '../support/spoken.mjs';
 import { startFakes } from './fakes.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
-const frontend = resolve(here, '../..');
 const repo = resolve(frontend, '..');
 
 function tool(cmd, args) {
@@ -20,117 +19,14 @@ function tool(cmd, args) {
   if (r.status !== 0) throw new Error(`${cmd} failed`);
 }
 
-// ---- fixtures: spoken lines with known places, on a test pattern
-
-const LINES = [
-  { text: 'Today I will show you how to make great coffee at home.', pause: 1.0 },
-  { text: 'First you need fresh beans from a good roaster.', pause: 0.9 },
-  { text: 'First you need fresh beans from a good roaster.', pause: 1.0 },
-  { text: 'Then um grind them just before you brew.', pause: 3.0 },
-  { text: 'That is the whole secret.', pause: 1.2 },
-];
-const TAIL = 1.0;
-
-function spokenFixture(dir) {
-  const parts = [];
-  const lines = [];
-  let at = 0;
-  LINES.forEach((l, i) => {
-    const wav = join(dir, `said${i}.wav`);
-    const raw = join(dir, `said${i}.raw`);
-    tool('espeak-ng', ['-s', '160', '-w', wav, l.text]);
-    tool('sox', [wav, '-r', '48000', '-c', '1', '-b', '16', '-e', 'signed-integer', '-t', 'raw', raw, 'silence', '1', '0.01', '1%', 'reverse', 'silence', '1', '0.01', '1%', 'reverse']);
-    const b = readFileSync(raw);
-    const said = new Int16Array(b.buffer, b.byteOffset, Math.floor(b.length / 2));
-    const pause = Math.round(l.pause * 48000);
-    parts.push(new Int16Array(pause), said);
-    lines.push({ text: l.text, start: (at + pause) / 48000, end: (at + pause + said.length) / 48000 });
-    at += pause + said.length;
-  });
-  parts.push(new Int16Array(Math.round(TAIL * 48000)));
-  const samples = new Int16Array(at + Math.round(TAIL * 48000));
-  let o = 0;
-  for (const p of parts) {
-    samples.set(p, o);
-    o += p.length;
-  }
-  return { samples, lines, seconds: samples.length / 48000 };
-}
-
-function writeWav(path, samples) {
-  const head = Buffer.alloc(44);
-  head.write('RIFF', 0);
-  head.writeUInt32LE(36 + samples.length * 2, 4);
-  head.write('WAVEfmt ', 8);
-  head.writeUInt32LE(16, 16);
-  head.writeUInt16LE(1, 20);
-  head.writeUInt16LE(1, 22);
-  head.writeUInt32LE(48000, 24);
-  head.writeUInt32LE(96000, 28);
-  head.writeUInt16LE(2, 32);
-  head.writeUInt16LE(16, 34);
-  head.write('data', 36);
-  head.writeUInt32LE(samples.length * 2, 40);
-  writeFileSync(path, Buffer.concat([head, Buffer.from(samples.buffer, samples.byteOffset, samples.byteLength)]));
-}
+// ---- fixtures: the spoken lines on a test pattern
 
 const h264 = ['-c:v', 'libx264', '-preset', 'ultrafast', '-pix_fmt', 'yuv420p'];
 
 // ---- the page, the core and the browser
 
 function buildPage(out) {
-  const r = spawnSync(process.execPath, [join(frontend, 'node_modules/vite/bin/vite.js'), 'build', '--config', join(here, 'vite.config.ts')], {
-    cwd: frontend,
-    env: { ...process.env, MAKE_PAGE_OUT: out },
-    stdio: 'inherit',
-  });
-  if (r.status !== 0) throw new Error('the test page did not build');
-}
-
-async function startCore(assets, env) {
-  const bin = process.env.SNIPORA_BIN ?? resolve(process.env.SNIPORA_BUILD ?? resolve(repo, 'build'), 'src/snipora');
-  if (!existsSync(bin)) throw new Error(`no core at ${bin}: build it with cmake first (or set SNIPORA_BIN)`);
-  const home = mkdtempSync(join(tmpdir(), 'snipora-make-home-'));
-  const token = randomBytes(16).toString('hex');
-  const child = spawn(bin, ['--serve'], {
-    env: {
-      ...process.env,
-      ...env,
-      HOME: home,
-      XDG_DATA_HOME: join(home, 'data'),
-      XDG_CACHE_HOME: join(home, 'cache'),
-      XDG_CONFIG_HOME: join(home, 'config'),
-      SNIPORA_ASSETS: assets,
-      SNIPORA_SERVE_TOKEN: token,
-    },
-    stdio: ['ignore', 'pipe', 'inherit'],
-  });
-  const url = await new Promise((ok, bad) => {
-    let text = '';
-    const timer = setTimeout(() => bad(new Error('the core did not start')), 15_000);
-    child.stdout.on('data', (d) => {
-      text += d;
-      const m = /http:\/\/127\.0\.0\.1:\d+\/\?token=\w+/.exec(text);
-      if (m) {
-        clearTimeout(timer);
-        ok(m[0]);
-      }
-    });
-    child.on('exit', (code) => bad(new Error(`the core ended (${code})`)));
-  });
-  return {
-    url,
-    async stop() {
-      if (child.exitCode === null && child.signalCode === null) {
-        const ended = new Promise((ok) => child.once('exit', ok));
-        child.kill('SIGTERM');
-        const timer = setTimeout(() => child.kill('SIGKILL'), 3000);
-        await ended;
-        clearTimeout(timer);
-      }
-      rmSync(home, { recursive: true, force: true });
-    },
-  };
+  buildTestPage(join(here, 'vite.config.ts'), 'MAKE_PAGE_OUT', out);
 }
 
 const work = join(tmpdir(), 'snipora-make-fixtures');
@@ -144,7 +40,7 @@ const files = {};
 
 before(async () => {
   tool('bash', [join(repo, 'scripts/gen/music.sh')]);
-  spoken = spokenFixture(work);
+  spoken = spokenSound(work);
   const wav = join(work, 'talk.wav');
   writeWav(wav, spoken.samples);
   files.talk = join(work, 'talk.mp4');
@@ -155,8 +51,8 @@ before(async () => {
   fakes.addRecording('talk', spoken.samples, spoken.lines);
   const out = join(tmpdir(), 'snipora-make-page');
   buildPage(out);
-  core = await startCore(out, { SNIPORA_OPENAI_BASE: fakes.base, SNIPORA_PEXELS_BASE: fakes.base, SNIPORA_ANTHROPIC_BASE: fakes.base, SNIPORA_API_BASE: fakes.base });
-  browser = await chromium.launch({ executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium', headless: true, args: process.getuid?.() === 0 ? ['--no-sandbox'] : [] });
+  core = await startCore(out, { name: 'make', env: { SNIPORA_OPENAI_BASE: fakes.base, SNIPORA_PEXELS_BASE: fakes.base, SNIPORA_ANTHROPIC_BASE: fakes.base, SNIPORA_API_BASE: fakes.base } });
+  browser = await openBrowser();
   page = await browser.newPage();
   page.on('pageerror', (e) => console.error('page error:', e.message));
   page.on('response', (res) => {

@@ -1,0 +1,106 @@
+// The real core in serve mode for the browser checks: a private home (HOME and the XDG folders)
+// so that no run sees another's data, a fresh token per run, and a stop that ends it for sure.
+import { spawn, spawnSync } from 'node:child_process';
+import { randomBytes } from 'node:crypto';
+import { existsSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+
+export const frontend = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
+export const buildDir = resolve(process.env.SNIPORA_BUILD ?? resolve(frontend, '../build'));
+
+export function coreBinary() {
+  const bin = process.env.SNIPORA_BIN ?? join(buildDir, 'src/snipora');
+  if (!existsSync(bin)) throw new Error(`no core at ${bin}: build it with cmake first (or set SNIPORA_BIN)`);
+  return bin;
+}
+
+// Starts the core with `assets` as its page. `env` adds variables (the SNIPORA_*_BASE addresses
+// of fake services); `name` tells the runs' home folders apart. Answers {url, home, dataFolder, stop}.
+export async function startCore(assets, { env = {}, name = 'core' } = {}) {
+  const bin = coreBinary();
+  const home = mkdtempSync(join(tmpdir(), `snipora-${name}-home-`));
+  const child = spawn(bin, ['--serve'], {
+    env: {
+      ...process.env,
+      ...env,
+      HOME: home,
+      XDG_DATA_HOME: join(home, 'data'),
+      XDG_CACHE_HOME: join(home, 'cache'),
+      XDG_CONFIG_HOME: join(home, 'config'),
+      SNIPORA_ASSETS: assets,
+      SNIPORA_SERVE_TOKEN: randomBytes(16).toString('hex'),
+    },
+    stdio: ['ignore', 'pipe', 'inherit'],
+  });
+  let url;
+  try {
+    url = await new Promise((ok, bad) => {
+      let text = '';
+      const timer = setTimeout(() => bad(new Error('the core did not start')), 15_000);
+      child.stdout.on('data', (d) => {
+        text += d;
+        const m = /http:\/\/127\.0\.0\.1:\d+\/\?token=\w+/.exec(text);
+        if (m) {
+          clearTimeout(timer);
+          ok(m[0]);
+        }
+      });
+      child.on('exit', (code) => {
+        clearTimeout(timer);
+        bad(new Error(`the core ended (${code})`));
+      });
+    });
+  } catch (e) {
+    await end(child);
+    rmSync(home, { recursive: true, force: true });
+    throw e;
+  }
+  return {
+    url,
+    home,
+    dataFolder: join(home, 'data', 'app.snipora.editor'),
+    async stop() {
+      await end(child);
+      rmSync(home, { recursive: true, force: true });
+    },
+  };
+}
+
+// A polite signal first, then a kill.
+async function end(child) {
+  if (child.exitCode !== null || child.signalCode !== null) return;
+  const ended = new Promise((ok) => child.once('exit', ok));
+  child.kill('SIGTERM');
+  const timer = setTimeout(() => child.kill('SIGKILL'), 3000);
+  await ended;
+  clearTimeout(timer);
+}
+
+// Builds a test page with its vite config; the config reads its output folder from `outVar`.
+export function buildTestPage(config, outVar, outDir, failure = 'the test page did not build') {
+  const r = spawnSync(process.execPath, [join(frontend, 'node_modules/vite/bin/vite.js'), 'build', '--config', config], {
+    cwd: frontend,
+    env: { ...process.env, [outVar]: outDir },
+    stdio: 'inherit',
+  });
+  if (r.status !== 0) throw new Error(failure);
+}
+
+// Debian's chromium, headless; `extra` adds switches.
+export async function openBrowser(extra = []) {
+  const args = [...(process.getuid?.() === 0 ? ['--no-sandbox'] : []), ...extra];
+  return chromium.launch({ executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium', headless: true, args });
+}
+
+// A new page at `url`, with its errors and warnings shown, once the page says it is ready.
+export async function openPage(browser, url) {
+  const page = await browser.newPage();
+  page.on('pageerror', (e) => console.error('page error:', e.message));
+  page.on('console', (m) => { if (m.type() === 'warning' || m.type() === 'error') console.error('page:', m.text()); });
+  await page.goto(url);
+  await page.waitForSelector('body[data-ready="1"]', { state: 'attached', timeout: 20_000 });
+  return page;
+}
