@@ -20,7 +20,7 @@ try {
   const cuts = [[0, 10], [11, 21], [22, 32], [34, 44], [46, 56], [58, 68]];
   const runs = [];
   for (let i = 0; i < 2; i++) {
-    const r = await page.evaluate((spec) => window.exp.exportOnce(spec), { path: src, cuts });
+    const r = await page.evaluate((setup) => window.exp.exportOnce(setup), { path: src, cuts });
     if (!r.ok) throw new Error(r.error);
     const p = probe(r.path);
     runs.push({ secs: r.secs, speed: r.duration / r.secs, size: `${p.video.width}x${p.video.height}`, codec: `${p.video.codec_name}+${p.audio?.codec_name}`, duration: p.duration });

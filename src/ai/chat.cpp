@@ -32,13 +32,7 @@ Result<std::string> chat_completions(const ChatRequest& r, const Completions& p,
   else
     body["response_format"] = {{"type", "json_object"}};
   HeaderList headers = {{"Authorization", "Bearer " + r.key}, {"HTTP-Referer", kSiteAddress}, {"X-Title", "Snipora"}};
-  auto sent = http_post_json(p.base + p.path, headers, compact_json(body));
-  if (!sent) return fail("Could not reach the AI: " + sent.error());
-  SNIPORA_TRY(text, ai_error_message(std::move(sent.value())));
-  SNIPORA_TRY(reply, parse_json_text(text));
-  auto at = json::json_pointer("/choices/0/message/content");
-  if (!reply.contains(at) || !reply.at(at).is_string()) return fail("The AI gave no answer.");
-  return reply.at(at).get<std::string>();
+  return chat_completion_answer(http_post_json(p.base + p.path, headers, compact_json(body)));
 }
 
 Result<std::string> anthropic(const ChatRequest& r, bool fast) {
@@ -75,6 +69,15 @@ Result<std::string> hosted(const ChatRequest& r) {
 }
 
 }  // namespace
+
+Result<std::string> chat_completion_answer(Result<HttpReply> sent) {
+  if (!sent) return fail("Could not reach the AI: " + sent.error());
+  SNIPORA_TRY(text, ai_error_message(std::move(sent.value())));
+  SNIPORA_TRY(reply, parse_json_text(text));
+  auto at = json::json_pointer("/choices/0/message/content");
+  if (!reply.contains(at) || !reply.at(at).is_string()) return fail("The AI gave no answer.");
+  return reply.at(at).get<std::string>();
+}
 
 Result<std::string> hosted_chat(const std::string& token, const json& body, const std::string& meta) {
   HeaderList headers = {{"Authorization", "Bearer " + token}, {"X-ZQ-Meta", meta}};

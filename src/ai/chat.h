@@ -2,6 +2,7 @@
 // One text request to a language model, answered as the model's text.
 #include <string>
 
+#include "ai/http.h"
 #include "common/result.h"
 #include "shell/call.h"
 
@@ -22,6 +23,9 @@ Result<std::string> ai_chat_request(const ChatRequest& request);
 
 // The sentence that ends the system prompt of the Chat Completions providers.
 std::string system_with_schema(const std::string& system, const json& schema);
+
+// The answer text of a Chat Completions reply (OpenAI, OpenRouter, Groq), or the user's sentence.
+Result<std::string> chat_completion_answer(Result<HttpReply> sent);
 
 // One request to the hosted service's chat with the account's token; the answer's "text".
 Result<std::string> hosted_chat(const std::string& token, const json& body, const std::string& meta);

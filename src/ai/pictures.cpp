@@ -21,13 +21,7 @@ Result<std::string> completions(const std::string& url, const std::string& model
                {"messages", json::array({{{"role", "system"}, {"content", system_with_schema(system, schema)}},
                                          {{"role", "user"}, {"content", content}}})},
                {"response_format", {{"type", "json_object"}}}};
-  auto sent = http_post_json(url, {{"Authorization", "Bearer " + key}}, compact_json(body));
-  if (!sent) return fail("Could not reach the AI: " + sent.error());
-  SNIPORA_TRY(text, ai_error_message(std::move(sent.value())));
-  SNIPORA_TRY(reply, parse_json_text(text));
-  auto at = json::json_pointer("/choices/0/message/content");
-  if (!reply.contains(at) || !reply.at(at).is_string()) return fail("The AI gave no answer.");
-  return reply.at(at).get<std::string>();
+  return chat_completion_answer(http_post_json(url, {{"Authorization", "Bearer " + key}}, compact_json(body)));
 }
 
 Result<std::string> messages(const std::string& key, const std::string& system, const std::string& user,

@@ -16,6 +16,19 @@ namespace snipora::cut {
 // The passes ask the model through ModelAsk; the cut driver binds it to effort_fallback
 // with the cut's CutModelContext, tests to scripted replies.
 
+// The `text` of the words at the given indices, joined by single spaces (out-of-range
+// indices are passed over). Script words and clip words alike.
+template <class Word>
+std::string join_texts(const std::vector<Word>& words, const std::vector<std::size_t>& indices) {
+  std::string out;
+  for (std::size_t i : indices) {
+    if (i >= words.size()) continue;
+    if (!out.empty()) out += ' ';
+    out += words[i].text;
+  }
+  return out;
+}
+
 // json_from_fences, then one JSON value with nothing but white space around it; otherwise
 // "the model's answer was not JSON: " and the reader's message.
 Result<json> read_model_json(std::string_view reply);

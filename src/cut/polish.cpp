@@ -109,13 +109,7 @@ std::vector<std::size_t> kept_word_indices(const std::vector<ClipWord>& words) {
 }
 
 std::string clip_text(const std::vector<ClipWord>& words, const std::vector<std::size_t>& indices) {
-  std::string out;
-  for (std::size_t i : indices) {
-    if (i >= words.size()) continue;
-    if (!out.empty()) out += ' ';
-    out += words[i].text;
-  }
-  return out;
+  return join_texts(words, indices);
 }
 
 // ---- restart rules ----

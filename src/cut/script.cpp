@@ -130,13 +130,7 @@ std::vector<ScriptLine> make_script_lines(const std::vector<ScriptWord>& words) 
 }
 
 std::string join_word_texts(const std::vector<ScriptWord>& words, const std::vector<std::size_t>& indices) {
-  std::string out;
-  for (std::size_t i : indices) {
-    if (i >= words.size()) continue;
-    if (!out.empty()) out += ' ';
-    out += words[i].text;
-  }
-  return out;
+  return join_texts(words, indices);
 }
 
 std::string script_user_text(const ScriptPassInput& in, const std::vector<std::size_t>& recording_lines) {

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <mutex>
 
+#include "common/json_text.h"
 #include "common/utf8.h"
 #include "gallery/companions.h"
 #include "platform/process.h"
@@ -95,14 +96,7 @@ Result<json> ask(CompanionSlot& slot, const FinderText& text, const json& reques
       Attempt a = exchange(slot, line_out, id, line, reply);
       if (a == Attempt::timed_out) return fail(text.stopped);
       if (a == Attempt::broken) continue;
-      if (reply.is_discarded()) {
-        try {
-          json again = json::parse(line);  // for the reader's own description
-          return fail("not JSON: " + again.dump());
-        } catch (const json::parse_error& e) {
-          return fail(e.what());
-        }
-      }
+      if (reply.is_discarded()) return parse_json_text(line).take_error();  // the reader's own description
       if (reply.is_object() && reply.value("ok", json(false)) == json(true)) return reply;
       if (reply.is_object() && reply.contains("error") && reply["error"].is_string())
         return fail(reply["error"].get<std::string>());

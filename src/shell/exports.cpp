@@ -33,12 +33,15 @@ bool taken(const fs::path& p) {
   return ::stat(p.c_str(), &st) == 0;
 }
 
-Status write_whole_file(const fs::path& path, const std::string& text) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return fail(sys(errno));
+// Writes all bytes at pos and closes the file, whatever happens.
+Status write_and_close(int fd, const std::uint8_t* data, std::size_t size, std::uint64_t pos) {
+  if (pos > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) {
+    ::close(fd);
+    return fail(sys(EINVAL));
+  }
   std::size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+  while (done < size) {
+    ssize_t n = ::pwrite(fd, data + done, size - done, static_cast<off_t>(pos + done));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       int e = errno;
@@ -49,6 +52,12 @@ Status write_whole_file(const fs::path& path, const std::string& text) {
   }
   ::close(fd);
   return ok_status();
+}
+
+Status write_whole_file(const fs::path& path, const std::string& text) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return fail(sys(errno));
+  return write_and_close(fd, reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), 0);
 }
 
 // The product-named folder in the user's videos folder; without a home folder, in the
@@ -96,22 +105,8 @@ Reply export_write(const std::string& path, std::uint64_t pos, const Bytes& body
   if (!created_this_run(path)) return fail(kNotCreatedHere);
   int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
   if (fd < 0) return fail(sys(errno));
-  if (pos > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) {
-    ::close(fd);
-    return fail(sys(EINVAL));
-  }
-  std::size_t done = 0;
-  while (done < body.size()) {
-    ssize_t n = ::pwrite(fd, body.data() + done, body.size() - done, static_cast<off_t>(pos + done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int e = errno;
-      ::close(fd);
-      return fail(sys(e));
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  ::close(fd);
+  auto written = write_and_close(fd, body.data(), body.size(), pos);
+  if (!written) return written.take_error();
   return Answer();
 }
 

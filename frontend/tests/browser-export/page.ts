@@ -23,7 +23,7 @@ import { createSaveQueue } from '../../src/export/queue';
 
 resetTier(tierRecord('high', 16, 32, 120));
 
-interface Spec {
+interface Setup {
   path: string;
   cuts: [number, number][];
   sound?: boolean;
@@ -32,12 +32,12 @@ interface Spec {
   cancelAt?: number;
 }
 
-async function project(spec: Spec): Promise<ProjectRecord> {
-  const p = await probeMedia({ path: spec.path });
+async function project(setup: Setup): Promise<ProjectRecord> {
+  const p = await probeMedia({ path: setup.path });
   p.input.dispose();
   let raw = null;
-  if (spec.sound !== false && p.info.hasAudio) {
-    const input = openMediaInput({ path: spec.path });
+  if (setup.sound !== false && p.info.hasAudio) {
+    const input = openMediaInput({ path: setup.path });
     try {
       const track = (await input.getPrimaryAudioTrack())!;
       raw = (await decodeSound(track, p.info.duration)).ref;
@@ -47,7 +47,7 @@ async function project(spec: Spec): Promise<ProjectRecord> {
   }
   const tl = emptyTimeline();
   let at = 0;
-  tl.tracks[0].clips = spec.cuts.map(([a, b], i): TimelineClip => {
+  tl.tracks[0].clips = setup.cuts.map(([a, b], i): TimelineClip => {
     const c: TimelineClip = { id: 'c' + i, kind: 'main', src: 'main', in: a, at, dur: b - a };
     at += b - a;
     return c;
@@ -59,9 +59,9 @@ async function project(spec: Spec): Promise<ProjectRecord> {
     name: 'Export check',
     created: 0,
     updated: 0,
-    src: { name: spec.path.split('/').pop(), path: spec.path },
+    src: { name: setup.path.split('/').pop(), path: setup.path },
     info: p.info,
-    opts: { format: spec.format ?? 'youtube', style: 'talk' },
+    opts: { format: setup.format ?? 'youtube', style: 'talk' },
     sound: { raw, clean: null, env: null },
     transcript: { words, sentences: splitSentences(words), language: 'en' },
     ai: null,
@@ -73,8 +73,8 @@ async function project(spec: Spec): Promise<ProjectRecord> {
   } as ProjectRecord;
 }
 
-async function exportOnce(spec: Spec) {
-  const p = await project(spec);
+async function exportOnce(setup: Setup) {
+  const p = await project(setup);
   const mixer = p.sound.raw ? new AudioMixer(p.tl, { voice: p.sound.raw, layers: {} }, p.transcript) : null;
   const signal = { cancelled: false };
   const began = performance.now();
@@ -86,12 +86,12 @@ async function exportOnce(spec: Spec) {
         media: {},
         mixer,
         name: 'Export check',
-        quality: spec.quality ?? 'hd',
+        quality: setup.quality ?? 'hd',
         fps: p.info.fps,
         srcLong: Math.max(p.info.width, p.info.height),
         signal,
         onProgress: (f) => {
-          if (spec.cancelAt !== undefined && f >= spec.cancelAt) signal.cancelled = true;
+          if (setup.cancelAt !== undefined && f >= setup.cancelAt) signal.cancelled = true;
         },
       },
       renderCompositor,
@@ -104,10 +104,10 @@ async function exportOnce(spec: Spec) {
 
 
 // Adds a save job; answers once it ends unless asked to return at once.
-async function queueSave(spec: Spec, wait = true) {
-  const p = await project(spec);
+async function queueSave(setup: Setup, wait = true) {
+  const p = await project(setup);
   localStorage.setItem('check-project', JSON.stringify({ ...p, sound: p.sound }));
-  const job = saveQueue.add(p, spec.quality ?? 'hd');
+  const job = saveQueue.add(p, setup.quality ?? 'hd');
   return wait ? finished(job.id) : { id: job.id };
 }
 
@@ -133,8 +133,8 @@ async function resumeSaves() {
   return { n, jobs: done };
 }
 
-async function projectFolder(spec: Spec) {
-  return exportProjectFiles(await project(spec));
+async function projectFolder(setup: Setup) {
+  return exportProjectFiles(await project(setup));
 }
 
 // The exports panel over a queue whose one job saves until told to finish.
@@ -158,9 +158,9 @@ function showPanel() {
 
 // The main road without the make pipeline: the cut answer read into a transcript, the timeline
 // built by the edit model, the video saved through the queue and the project folder written.
-async function road(spec: { path: string; words: { w: string; s: number; e: number }[]; keeps: { start: number; end: number }[]; total: number }) {
-  const base = await project({ path: spec.path, cuts: [[0, spec.total]] });
-  const answer = { cut: { keeps: spec.keeps, llm_model: 'check' }, transcript: { words: spec.words, language: 'en' }, script: {} } as unknown as CutResult;
+async function road(setup: { path: string; words: { w: string; s: number; e: number }[]; keeps: { start: number; end: number }[]; total: number }) {
+  const base = await project({ path: setup.path, cuts: [[0, setup.total]] });
+  const answer = { cut: { keeps: setup.keeps, llm_model: 'check' }, transcript: { words: setup.words, language: 'en' }, script: {} } as unknown as CutResult;
   const transcript = readCutResult(answer);
   const opts = presetOptions('talking', 'youtube');
   const tl = buildTimeline({ transcript, decisions: null, options: opts, duration: base.info.duration, envelope: null });
@@ -181,8 +181,8 @@ async function music(key: string, path: string) {
   }
 }
 
-async function showFinish(spec: Spec) {
-  const p = await project(spec);
+async function showFinish(setup: Setup) {
+  const p = await project(setup);
   const root = document.createElement('div');
   root.id = 'finish';
   document.body.append(root);

@@ -2,27 +2,12 @@
 import { afterEach, describe, expect, test } from 'vitest';
 import { setTransport } from '../../src/bridge/transport';
 import { defaultSettings, type SettingsRecord } from '../../src/bridge';
-import { splitSentences } from '../../src/edit/transcript';
 import { presetOptions } from '../../src/edit/options';
 import { resetLessons } from '../../src/edit/lessons';
 import { checkSpelling, decideEdit, findClips, planGraphics, scoreHold } from '../../src/make';
-import type { CompactWord, Transcript } from '../../src/edit/model';
-import { fakeCore } from './fake';
+import { fakeCore, tx } from './fake';
 
 const withKey: SettingsRecord = { ...defaultSettings(), keys: { openai: 'sk-1' }, vocab: 'Snipora' };
-
-function tx(lines: string[]): Transcript {
-  const words: CompactWord[] = [];
-  let t = 0;
-  for (const line of lines) {
-    for (const w of line.split(' ')) {
-      words.push({ w, s: t, e: t + 0.3 });
-      t += 0.4;
-    }
-    t += 2;
-  }
-  return { words, sentences: splitSentences(words), language: 'en' };
-}
 
 const t = tx(['Hello there.', 'Our app is called Snipora.', 'It cuts your video.']);
 const opts = presetOptions('talking', 'reel');

@@ -2,15 +2,14 @@
 import { afterEach, beforeEach, describe, expect, test } from 'vitest';
 import { setTransport } from '../../src/bridge/transport';
 import { defaultSettings, type SettingsRecord } from '../../src/bridge';
-import { emptyTimeline, type CompactWord, type Transcript } from '../../src/edit/model';
-import { splitSentences } from '../../src/edit/transcript';
+import { emptyTimeline } from '../../src/edit/model';
 import { presetOptions } from '../../src/edit/options';
 import {
   chooseMusic, fillBroll, findInPool, findStockMedia, kindOfStyle, licenceNote, licenceOf, loadPool, mergeScriptDecisions, projectTag, rankByMood,
   readCatalog, readDecisions, rememberStock, resetMusicCatalog, rightsMessage, rightsProblems, savePool, searchWords, stockToMedia, type MediaItem,
   type MusicTrack,
 } from '../../src/make';
-import { fakeCore, memoryStorage } from './fake';
+import { fakeCore, memoryStorage, tx } from './fake';
 
 const track = (file: string, mood: string, extra: Partial<MusicTrack> = {}): MusicTrack => ({ ...readCatalog([{ file, mood }])[0], ...extra });
 
@@ -140,21 +139,8 @@ describe('the pool', () => {
   });
 });
 
-function tx(lines: string[]): Transcript {
-  const words: CompactWord[] = [];
-  let t = 0;
-  for (const line of lines) {
-    for (const w of line.split(' ')) {
-      words.push({ w, s: t, e: t + 0.3 });
-      t += 0.4;
-    }
-    t += 0.5;
-  }
-  return { words, sentences: splitSentences(words), language: 'en' };
-}
-
 describe('the B-roll fill', () => {
-  const t = tx([...Array(8)].map((_, i) => `This is sentence ${i} about the big coffee machine here.`));
+  const t = tx([...Array(8)].map((_, i) => `This is sentence ${i} about the big coffee machine here.`), 0.5);
   const mainOnly = () => {
     const tl = emptyTimeline();
     const d = t.words[t.words.length - 1].e;
@@ -246,7 +232,7 @@ describe('the save-time check', () => {
 });
 
 describe('picture-mix rebuilds', () => {
-  const t = tx([...Array(8)].map((_, i) => `This is sentence ${i} about the big coffee machine here.`));
+  const t = tx([...Array(8)].map((_, i) => `This is sentence ${i} about the big coffee machine here.`), 0.5);
   const project = () => {
     const tl = emptyTimeline();
     const d = t.words[t.words.length - 1].e;

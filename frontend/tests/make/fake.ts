@@ -1,5 +1,7 @@
 // A stand-in core for the make's Node tests: each command answered by a handler, every call kept.
 import { setTransport, type Transport } from '../../src/bridge/transport';
+import { splitSentences } from '../../src/edit/transcript';
+import type { CompactWord, Transcript } from '../../src/edit/model';
 
 export interface Call {
   command: string;
@@ -36,4 +38,18 @@ export function memoryStorage(): Storage {
     removeItem: (k) => void m.delete(k),
     setItem: (k, v) => void m.set(k, String(v)),
   };
+}
+
+// A transcript of lines of words, 0.4 s a word and `gap` seconds between lines.
+export function tx(lines: string[], gap = 2): Transcript {
+  const words: CompactWord[] = [];
+  let t = 0;
+  for (const line of lines) {
+    for (const w of line.split(' ')) {
+      words.push({ w, s: t, e: t + 0.3 });
+      t += 0.4;
+    }
+    t += gap;
+  }
+  return { words, sentences: splitSentences(words), language: 'en' };
 }

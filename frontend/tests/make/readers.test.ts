@@ -1,26 +1,12 @@
 // Every answer reader: a valid answer is taken, and each malformed field is dropped or defaulted.
 import { describe, expect, test } from 'vitest';
-import { splitSentences } from '../../src/edit/transcript';
-import type { CompactWord, Transcript } from '../../src/edit/model';
 import {
   applyDecisions, bestPicks, CLIPS_SCHEMA, cleanHookTitle, DECIDE_SCHEMA, GRAPHICS_SCHEMA, HOLD_SCHEMA, jsonFromText, LOOK_SCHEMA, readClipPicks,
   readDecisions, readGraphic, readHoldScore, readSpellingAnswer, readStyleMatch, SCENE_SCHEMA, scriptOfText, SPELLING_SCHEMA, spellingQuality,
   STYLE_SCHEMA,
 } from '../../src/make';
 import { defaultSettings } from '../../src/bridge';
-
-function tx(lines: string[], gap = 2): Transcript {
-  const words: CompactWord[] = [];
-  let t = 0;
-  for (const line of lines) {
-    for (const w of line.split(' ')) {
-      words.push({ w, s: t, e: t + 0.3 });
-      t += 0.4;
-    }
-    t += gap;
-  }
-  return { words, sentences: splitSentences(words), language: 'en' };
-}
+import { tx } from './fake';
 
 const six = tx(['Hello there.', 'I sell coffee.', 'I sell coffee beans.', 'We use Faceboo, daily.', 'Prices start at 3 dollars.', 'Thanks for watching.']);
 
