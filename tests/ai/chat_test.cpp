@@ -215,7 +215,6 @@ TEST(AiErrorMessage, Table) {
 
 // Transport faults must read as passing failures to both retry rules.
 TEST_F(FakeServiceTest, TransportFaultsAreRetryableTexts) {
-  ai::set_time_limit_for_tests(std::chrono::milliseconds(300));
   struct Fault {
     const char* name;
     std::function<void()> arrange;
@@ -233,7 +232,10 @@ TEST_F(FakeServiceTest, TransportFaultsAreRetryableTexts) {
     SCOPED_TRACE(f.name);
     setenv("SNIPORA_OPENAI_BASE", fake.base().c_str(), 1);
     f.arrange();
+    std::optional<StallLimit> stall;
+    if (std::string(f.name) == "stall") stall.emplace();
     auto r = call_json("ai_chat", chat_args("openai", "", "fast"));
+    stall.reset();
     ASSERT_FALSE(r.ok());
     EXPECT_TRUE(r.error().starts_with("Could not reach the AI: ")) << r.error();
     EXPECT_NE(r.error().find(f.word), std::string::npos) << r.error();
@@ -241,8 +243,8 @@ TEST_F(FakeServiceTest, TransportFaultsAreRetryableTexts) {
     EXPECT_TRUE(ai::is_retryable_error(r.error()));
   }
   setenv("SNIPORA_OPENAI_BASE", fake.base().c_str(), 1);
-  ai::set_time_limit_for_tests(std::chrono::milliseconds(300));
   fake.reply("/v1/chat/completions", Scripted::stall_for(std::chrono::seconds(5)));
+  StallLimit stall;
   auto r = call_json("ai_chat", chat_args("openai", "", "fast"));
   EXPECT_NE(r.error().find("(28)"), std::string::npos) << r.error();
 }

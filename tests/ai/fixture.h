@@ -11,12 +11,20 @@
 
 namespace snipora::testing {
 
-// A fake service with every base address pointed at it and short time limits.
+// A fake service with every base address pointed at it. Requests keep their own time limits;
+// a test of a time limit lowers it around the one exchange that stalls (`StallLimit`).
 struct FakeServiceTest : ::testing::Test {
   FakeService fake;
   ServiceEnv env{fake};
-  void SetUp() override { ai::set_time_limit_for_tests(std::chrono::milliseconds(2000)); }
   void TearDown() override { ai::set_time_limit_for_tests(std::nullopt); }
+};
+
+// A short limit for requests to a peer that stalls on purpose, for as long as it lives.
+struct StallLimit {
+  StallLimit() { ai::set_time_limit_for_tests(std::chrono::milliseconds(300)); }
+  ~StallLimit() { ai::set_time_limit_for_tests(std::nullopt); }
+  StallLimit(const StallLimit&) = delete;
+  StallLimit& operator=(const StallLimit&) = delete;
 };
 
 // TempHome leaves TMPDIR pointing into its removed folder; the next one needs a real one.

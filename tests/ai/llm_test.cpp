@@ -184,7 +184,6 @@ TEST_F(LlmTest, OtherProvidersGoThroughTheChatRequest) {
 }
 
 TEST_F(LlmTest, EffortFallbackTable) {
-  ai::set_time_limit_for_tests(std::chrono::milliseconds(300));
   struct Case {
     const char* name;
     Scripted first;
@@ -205,7 +204,11 @@ TEST_F(LlmTest, EffortFallbackTable) {
     auto ctx = context("credits");
     ctx->reply_folder.reset();
     fake.reply("/v1/chat", c.first);
-    (void)cut::effort_fallback(*ctx, "S", "U");
+    {
+      std::optional<StallLimit> stall;
+      if (std::string(c.name) == "timed out") stall.emplace();
+      (void)cut::effort_fallback(*ctx, "S", "U");
+    }
     std::vector<std::string> asked;
     for (const auto& r : fake.requests()) asked.push_back(r.json_body()["quality"]);
     EXPECT_EQ(asked, c.qualities);

@@ -13,7 +13,7 @@
   };
   document.addEventListener('securitypolicyviolation', (e) => report.violations.push(e.violatedDirective));
   try {
-    report.loaded = await waitFor(() => document.querySelector('[data-screen="tabs"]'), 15000);
+    report.loaded = await waitFor(() => document.querySelector('[data-screen="tabs"]'), 120000);
 
     // A command through the bridge scheme and its answer.
     const res = await ipc('api_base');
@@ -37,7 +37,7 @@
         const w = new Worker(URL.createObjectURL(new Blob([code], { type: 'text/javascript' })));
         w.onmessage = (e) => { resolve(e.data); w.terminate(); };
         w.onerror = () => resolve('error');
-        setTimeout(() => resolve('timeout'), 3000);
+        setTimeout(() => resolve('timeout'), 30000);
       } catch (e) { resolve(String(e)); }
     });
     await new Promise((r) => setTimeout(r, 500));
@@ -107,12 +107,12 @@
         const w = new Worker(URL.createObjectURL(new Blob([src], { type: 'text/javascript' })), { type: 'module' });
         w.onmessage = (e) => { resolve(e.data === 42); w.terminate(); };
         w.onerror = () => resolve('error');
-        setTimeout(() => resolve('timeout'), 3000);
+        setTimeout(() => resolve('timeout'), 30000);
       } catch (e) { resolve(String(e)); }
     });
     try {
       const ctx = new AudioContext();
-      await Promise.race([ctx.resume(), new Promise((r) => setTimeout(r, 3000))]);
+      await Promise.race([ctx.resume(), new Promise((r) => setTimeout(r, 30000))]);
       report.checks.audio = ctx.state;
       await ctx.close();
     } catch (e) { report.checks.audio = String(e); }
@@ -139,16 +139,14 @@
     // The native file dialog: cancelled it answers null; a path typed into it is the pick.
     {
       const drop1 = window.__SMOKE_DROP__;
-      const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
       const options = { multiple: false, filters: [{ name: 'video', extensions: ['mp4', 'mov'] }] };
       const answer = async (res) => ({ status: res.status, body: await res.text() });
+      // The keys wait in the shell until the dialog is up and has the focus.
       let pending = ipc('plugin/dialog/open', options);
-      await sleep(1500);
-      await ipc('plugin/smoke/type', { keys: ['Escape'] });
+      await ipc('plugin/smoke/type', { keys: ['Escape'], dialog: true });
       report.dialogCancel = await answer(await pending);
       pending = ipc('plugin/dialog/open', options);
-      await sleep(1500);
-      await ipc('plugin/smoke/type', { keys: [drop1.pick, 'Return'] });
+      await ipc('plugin/smoke/type', { keys: [drop1.pick, 'Return'], dialog: true });
       report.dialogPick = await answer(await pending);
     }
 
@@ -157,13 +155,13 @@
     const drop = window.__SMOKE_DROP__;
     const dragged = await ipc('plugin/smoke/drag', { uri: drop.uri });
     report.dragStart = dragged.status === 200 ? 'ok' : await dragged.text();
-    report.hovered = await waitFor(() => document.querySelector('.home.hover'), 10000);
+    report.hovered = await waitFor(() => document.querySelector('.home.hover'), 60000);
     report.created = await waitFor(() => {
       const el = document.querySelector('[data-screen="create"] [data-picked]');
       return el && el.getAttribute('data-picked') === drop.path;
-    }, 10000);
+    }, 60000);
     // Its size, read through the loopback media endpoint, picks the shape.
-    report.format = (await waitFor(() => document.querySelector('.format.on[data-format="youtube"]'), 5000)) ? 'youtube' : document.querySelector('.format.on')?.getAttribute('data-format');
+    report.format = (await waitFor(() => document.querySelector('.format.on[data-format="youtube"]'), 60000)) ? 'youtube' : document.querySelector('.format.on')?.getAttribute('data-format');
     report.pickedName = document.querySelector('.picked-name')?.textContent ?? null;
     report.nameField = document.querySelector('input.name')?.value ?? null;
     await new Promise((r) => setTimeout(r, 300));

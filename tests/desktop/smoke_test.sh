@@ -31,7 +31,7 @@ PY
 export SNIPORA_SMOKE_DIR="$out" SNIPORA_SMOKE_SCRIPT="$out/driver.js"
 export NO_AT_BRIDGE=1
 rc=0
-timeout 120 xvfb-run -a -s "-screen 0 1280x900x24" "$bin" >"$out/stdout.log" 2>"$out/stderr.log" || rc=$?
+timeout 900 xvfb-run -a -s "-screen 0 1280x900x24" "$bin" >"$out/stdout.log" 2>"$out/stderr.log" || rc=$?
 if [ "$rc" -ne 0 ]; then
   echo "snipora exited with $rc"; tail -n 40 "$out/stderr.log"; tail -n 20 "$out/stdout.log"; exit 1
 fi

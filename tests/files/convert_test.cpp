@@ -336,7 +336,7 @@ TEST(KeepAwake, OneChildAtATime) {
   EXPECT_NE(*first, *second);
   EXPECT_NE(::kill(*first, 0), 0);  // killed and reaped
   // Wait for the stand-in to turn into tail.
-  for (int i = 0; i < 100 && children_named("tail").empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  for (int i = 0; i < 3000 && children_named("tail").empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_EQ(children_named("tail"), std::vector<pid_t>{*second});
   EXPECT_EQ(testing::read_file(home.root / "inhibit"),
             "--what=idle:sleep\n--who=Snipora\n--why=Saving a video\ntail\n--pid=" + std::to_string(::getpid()) +

@@ -145,7 +145,7 @@ TEST_F(Companions, BrokenChildrenAreReplacedOnceThenReportedStopped) {
   int first = pid_of("once");  // answers, then exits
   ASSERT_GT(first, 0);
   // Let it be gone for good: the next request is written into a pipe nobody reads.
-  for (int i = 0; i < 200 && !has_ended(first); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (int i = 0; i < 3000 && !has_ended(first); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   ASSERT_TRUE(has_ended(first));
   int second = pid_of("x");    // the dead child fails the exchange; a fresh one answers
   ASSERT_GT(second, 0);
@@ -171,16 +171,23 @@ TEST_F(Companions, BrokenChildrenAreReplacedOnceThenReportedStopped) {
 
 TEST_F(Companions, AHungChildIsKilledAtTheTimeLimit) {
   install();
-  gallery::set_finder_time_limit(std::chrono::milliseconds(300));
-  auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(faces("hang"), "The face finder stopped.");
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
-  EXPECT_TRUE(faces("x").is_array());
+  // Only the hung exchanges run under the short limit; a child's own start (an interpreter here)
+  // is never timed, so each timed exchange goes to a child that has already answered once.
+  const auto timed = [](auto&& exchange) {
+    gallery::set_finder_time_limit(std::chrono::milliseconds(300));
+    auto start = std::chrono::steady_clock::now();
+    auto answer = exchange();
+    auto took = std::chrono::steady_clock::now() - start;
+    gallery::set_finder_time_limit(std::chrono::seconds(30));
+    EXPECT_LT(took, std::chrono::seconds(10));
+    return answer;
+  };
+  ASSERT_TRUE(faces("x").is_array());
+  EXPECT_EQ(timed([&] { return faces("hang"); }), "The face finder stopped.");
+  EXPECT_TRUE(faces("x").is_array());  // a new child replaces the killed one
   // A child that stops reading cannot hold the write of a large picture past the limit either.
   EXPECT_NE(faces("garbage-then-deaf").get<std::string>().find("parse error"), std::string::npos);
-  start = std::chrono::steady_clock::now();
-  EXPECT_EQ(faces(std::string(4 << 20, 'A')), "The face finder stopped.");
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  EXPECT_EQ(timed([&] { return faces(std::string(4 << 20, 'A')); }), "The face finder stopped.");
   EXPECT_TRUE(faces("x").is_array());
   EXPECT_EQ(zombie_children(), 0);
 }

@@ -92,9 +92,9 @@ TEST_F(ServeFixture, EventsArriveAsServerSentEvents) {
     });
   });
   // The listener subscribes once its request is in; keep publishing until it sees one.
-  for (int i = 0; i < 200 && received.wait_for(std::chrono::milliseconds(25)) != std::future_status::ready; ++i)
+  for (int i = 0; i < 2400 && received.wait_for(std::chrono::milliseconds(25)) != std::future_status::ready; ++i)
     publish_event("cut-progress", json::array({0.5, "Cutting"}));
-  ASSERT_EQ(received.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+  ASSERT_EQ(received.wait_for(std::chrono::seconds(60)), std::future_status::ready);
   EXPECT_EQ(received.get().substr(0, 48), "event: cut-progress\ndata: [0.5,\"Cutting\"]\n\n");
   listener.join();
 }

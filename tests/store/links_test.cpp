@@ -54,7 +54,7 @@ struct LinksTest : ::testing::Test {
   // have been recorded.
   std::vector<std::pair<std::string, std::vector<std::string>>> runs(std::size_t count) {
     std::vector<std::pair<std::string, std::vector<std::string>>> out;
-    for (int tries = 0; tries < 500; ++tries) {
+    for (int tries = 0; tries < 6000; ++tries) {  // up to a minute on a busy machine
       out.clear();
       for (const auto& e : fs::directory_iterator(log)) {
         const std::string file = e.path().filename().string();

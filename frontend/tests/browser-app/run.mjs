@@ -4,6 +4,7 @@ import assert from 'node:assert/strict';
 import { existsSync, mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
+import { until } from '../support/core.mjs';
 import { buildApp, buildDir, ffmpeg, openBrowser, startCore, workDir } from './serve.mjs';
 
 const fx = workDir('snipora-app-fixtures');
@@ -65,7 +66,7 @@ async function open({ reducedMotion = 'no-preference', consent = 'no', settings 
   return { page, context, answer, errors };
 }
 
-const noSplash = (page) => page.waitForSelector('.splash', { state: 'detached', timeout: 20_000 });
+const noSplash = (page) => page.waitForSelector('.splash', { state: 'detached', timeout: 120_000 });
 
 // Calls a command of the core with the page's own token.
 function command(page, name, args) {
@@ -117,7 +118,7 @@ async function makeFrom(page, answer, path) {
   answer.path = path;
   await page.click('text=Choose a video');
   await page.waitForSelector('[data-screen="making"]');
-  await page.waitForSelector('[data-screen="editor"]', { timeout: 60_000 });
+  await page.waitForSelector('[data-screen="editor"]', { timeout: 300_000 });
 }
 
 async function shoot(page, name, settle = 600) {
@@ -165,7 +166,7 @@ describe('projects', () => {
     await page.locator('.title-field').press('End');
     await page.locator('.title-field').pressSequentially(' edited');
     await page.waitForSelector('.save-state[data-saved="0"]');
-    await page.waitForSelector('.save-state[data-saved="1"]', { timeout: 20_000 });
+    await page.waitForSelector('.save-state[data-saved="1"]', { timeout: 120_000 });
     assert.equal((await doc(page, 'project-' + runId)).name, 'Morning run edited');
     assert.equal((await doc(page, 'projects-index'))[0].id, runId);
 
@@ -217,7 +218,7 @@ describe('screens', () => {
     await page.click('text=Make my video');
     await page.waitForSelector('[data-screen="making"]');
     assert.equal(await page.textContent('.making h1'), 'Editing your video');
-    await page.waitForFunction(() => document.querySelector('.status')?.textContent === 'Cleaning up your voice', null, { timeout: 60_000 });
+    await page.waitForFunction(() => document.querySelector('.status')?.textContent === 'Cleaning up your voice', null, { timeout: 300_000 });
     assert.match(await page.textContent('.steps'), /^Step 9 of 12\d+%$/);
     await themes(page, 'making');
 
@@ -235,7 +236,7 @@ describe('screens', () => {
     await page.click('.back');
     answer.held.on = false;
     answer.held.release();
-    await page.waitForSelector('.jobbar.ready', { timeout: 60_000 });
+    await page.waitForSelector('.jobbar.ready', { timeout: 300_000 });
     assert.equal(await page.textContent('[data-tab="projects"] .tab-badge'), '1');
     await page.click('.jobbar');
     await page.waitForSelector('[data-screen="editor"]');
@@ -252,7 +253,7 @@ describe('screens', () => {
     assert.ok(await page.evaluate(() => localStorage.getItem('zq.making')));
     await page.click('text=Stop');
     await page.waitForSelector('[data-screen="create"]');
-    await page.waitForFunction(() => localStorage.getItem('zq.making') === null, null, { timeout: 60_000 });
+    await page.waitForFunction(() => localStorage.getItem('zq.making') === null, null, { timeout: 300_000 });
     await page.waitForTimeout(300);
     assert.equal(await page.locator('[data-screen="making"]').count(), 0);
     await context.close();
@@ -322,11 +323,10 @@ describe('errors', () => {
     });
     await page.waitForFunction(async () => true);
     const find = (list, where, text) => list.find((p) => p.where === where && p.msg.includes(text));
-    let problems = [];
-    for (let i = 0; i < 50 && !(find(problems, 'window', 'kaboom') && find(problems, 'promise', 'nobody')); i++) {
-      problems = (await doc(page, 'problems')) ?? [];
-      await page.waitForTimeout(100);
-    }
+    const problems = await until(async () => {
+      const list = (await doc(page, 'problems')) ?? [];
+      return find(list, 'window', 'kaboom') && find(list, 'promise', 'nobody') && list;
+    }, 'both problems in the log');
     assert.match(find(problems, 'window', 'kaboom')?.msg ?? '', /kaboom in a timer/);
     assert.match(find(problems, 'promise', 'nobody')?.msg ?? '', /^nobody caught this\n/);
     // nothing else of the earlier flows was logged (a skipped view transition is no problem)
@@ -345,12 +345,7 @@ describe('errors', () => {
     assert.equal(await page.textContent('.panel-box h1'), "That didn't work");
     assert.equal(await page.textContent('.panel-box .sub'), 'Your work is saved. Nothing was lost.');
     await shoot(page, 'error-panel-dark');
-    let problems = [];
-    for (let i = 0; i < 30 && !problems.some((p) => p.where === 'editor'); i++) {
-      problems = (await doc(page, 'problems')) ?? [];
-      await page.waitForTimeout(100);
-    }
-    assert.ok(problems.some((p) => p.where === 'editor'), JSON.stringify(problems));
+    await until(async () => ((await doc(page, 'problems')) ?? []).some((p) => p.where === 'editor'), "the editor's problem in the log");
     await page.click('text=Back to projects');
     await page.waitForSelector('[data-screen="tabs"]');
     // the broken project does not reopen at the next start
@@ -365,11 +360,7 @@ describe('errors', () => {
     const log = join(core.dataFolder, 'crash.log');
     writeFileSync(log, '1766100000 panicked at cut/plan: index out of bounds\n');
     await page.reload();
-    let entry;
-    for (let i = 0; i < 50 && !entry; i++) {
-      entry = ((await doc(page, 'problems')) ?? []).find((p) => p.where === 'native crash');
-      if (!entry) await page.waitForTimeout(100);
-    }
+    const entry = await until(async () => ((await doc(page, 'problems')) ?? []).find((p) => p.where === 'native crash'), 'the crash in the log');
     assert.equal(entry?.msg, '1766100000 panicked at cut/plan: index out of bounds');
     assert.equal(existsSync(log), false);
     await context.close();
@@ -402,7 +393,7 @@ describe('motion and consent', () => {
 
   it('asks about usage counts once, on the tabs', async () => {
     const { page, context } = await open({ consent: null });
-    await page.waitForSelector('text=Help improve Snipora?', { timeout: 20_000 });
+    await page.waitForSelector('text=Help improve Snipora?', { timeout: 120_000 });
     await noSplash(page);
     await shoot(page, 'consent-dark');
     await page.click('text=No thanks');

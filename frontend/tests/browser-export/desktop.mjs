@@ -29,7 +29,7 @@ writeFileSync(
   const ipc = (cmd, args) => fetch('ipc://localhost/' + cmd, { method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify(args ?? {}) });
   const report = {};
   try {
-    const end = Date.now() + 15000;
+    const end = Date.now() + 120000;
     while (!window.exp && Date.now() < end) await new Promise((r) => setTimeout(r, 50));
     report.road = await window.exp.makeAndSave(${JSON.stringify(talk.path)}, { keys: { openai: 'sk-test' }, stockKeys: { pexels: 'px-test' }, language: 'en' });
   } catch (e) {
@@ -56,7 +56,7 @@ const env = {
 };
 // The fake services answer from this process, so the window runs beside it.
 const r = await new Promise((ok) => {
-  const child = spawn('timeout', ['120', 'xvfb-run', '-a', '-s', '-screen 0 1280x900x24', bin], { env });
+  const child = spawn('timeout', ['900', 'xvfb-run', '-a', '-s', '-screen 0 1280x900x24', bin], { env });
   let stderr = '';
   child.stderr.on('data', (d) => (stderr += d));
   child.on('exit', (status) => ok({ status, stderr }));

@@ -5,6 +5,7 @@ import { spawnSync } from 'node:child_process';
 import { existsSync, readdirSync, readFileSync } from 'node:fs';
 import { after, before, describe, it } from 'node:test';
 import { dirname, join } from 'node:path';
+import { until } from '../support/core.mjs';
 import { ffmpeg, openBrowser, startCore, workDir } from '../browser-media/serve.mjs';
 import { existsSync as exists } from 'node:fs';
 import { buildExportPage, longestSilence, makeTalk, openInContext, probe } from './tools.mjs';
@@ -99,7 +100,7 @@ describe('the save queue', () => {
     await call('queueSave', { path: talk, cuts }, false);
     assert.match(await call('pending'), /"tries":0/);
     // Closed once the unfinished file exists.
-    for (let i = 0; i < 200 && !/"file":/.test(await call('pending')); i++) await new Promise((r) => setTimeout(r, 20));
+    await until(async () => /"file":/.test(await call('pending')), 'the unfinished file');
     assert.match(await call('pending'), /"file":"[^"]+\.mp4"/);
     // Closing the app: the page goes away mid-save and comes back.
     await page.close();

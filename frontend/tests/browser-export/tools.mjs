@@ -29,7 +29,7 @@ export async function openInContext(context, url) {
     if (m.type() === 'error') console.error('page:', m.text());
   });
   await page.goto(url);
-  await page.waitForSelector('body[data-ready="1"]', { state: 'attached', timeout: 20_000 });
+  await page.waitForSelector('body[data-ready="1"]', { state: 'attached', timeout: 120_000 });
   return page;
 }
 

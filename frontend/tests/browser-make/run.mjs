@@ -62,7 +62,7 @@ before(async () => {
     if (m.type() === 'error') console.error('page:', m.text());
   });
   await page.goto(core.url);
-  await page.waitForSelector('body[data-ready="1"]', { state: 'attached', timeout: 20_000 });
+  await page.waitForSelector('body[data-ready="1"]', { state: 'attached', timeout: 120_000 });
 });
 
 after(async () => {

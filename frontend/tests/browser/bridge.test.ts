@@ -162,34 +162,39 @@ describe('bridge in serve mode', () => {
 
     answer = JSON.stringify('/home/u/Vidéo.mov');
     const one = await s.page.evaluate(() => window.bridge.pickFiles('video'));
-    await s.page.waitForTimeout(300);
     expect(one).toEqual(['/home/u/Vidéo.mov']);
-    expect(remembered).toEqual([['/home/u/Vidéo.mov']]);
+    // remembering is not awaited by the pick
+    await expect.poll(() => remembered, { timeout: 60_000 }).toEqual([['/home/u/Vidéo.mov']]);
     s.page.off('request', onRequest);
     await s.page.unroute('**/ipc/plugin/dialog/open');
   });
 
   test('progress listeners are removed when the command fails', async () => {
+    // The command is held until the listener has been counted.
+    let release = () => {};
+    const held = new Promise<void>((ok) => (release = ok));
     await s.page.route('**/ipc/cut_recording', async (route) => {
-      await new Promise((r) => setTimeout(r, 400));
+      await held;
       return refuse(route, 'No speech was found in this clip.');
     });
-    const out = await s.page.evaluate(async () => {
+    const during = await s.page.evaluate(() => {
       const b = window.bridge;
-      const running = b.cutRecording(
+      (window as unknown as { running: Promise<unknown> }).running = b.cutRecording(
         { sound: 'snd-1-0', channels: 1, duration: 3, tag: 't', stt: ['openai', 'k'], llm: null, lang: 'auto', format: 'long', script: '' },
         () => {},
       );
-      await new Promise((r) => setTimeout(r, 100));
-      const during = b.listenerCount('cut-progress');
+      return b.listenerCount('cut-progress');
+    });
+    release();
+    const out = await s.page.evaluate(async (during) => {
       let error = '';
       try {
-        await running;
+        await (window as unknown as { running: Promise<unknown> }).running;
       } catch (e) {
         error = (e as Error).message;
       }
-      return { during, after: b.listenerCount('cut-progress'), error };
-    });
+      return { during, after: window.bridge.listenerCount('cut-progress'), error };
+    }, during);
     await s.page.unroute('**/ipc/cut_recording');
     expect(out).toEqual({ during: 1, after: 0, error: 'No speech was found in this clip.' });
 

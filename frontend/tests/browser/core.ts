@@ -45,7 +45,7 @@ export async function startSession(site: 'harness' | 'app' = 'harness'): Promise
   });
   const base = await new Promise<string>((ok, bad) => {
     let out = '';
-    const timer = setTimeout(() => bad(new Error('the core did not start: ' + out)), 15000);
+    const timer = setTimeout(() => bad(new Error('the core did not start: ' + out)), 120_000);
     core.stdout!.on('data', (d) => {
       out += String(d);
       const m = out.match(/serving on (http:\/\/127\.0\.0\.1:\d+)\//);
@@ -60,6 +60,7 @@ export async function startSession(site: 'harness' | 'app' = 'harness'): Promise
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   const browser = await chromium.launch({ executablePath: chromiumPath(), headless: true, args });
   const page = await browser.newPage();
+  page.setDefaultTimeout(120_000);
   page.on('pageerror', (e) => console.error('page error:', e.message));
   await page.goto(`${base}/?token=${token}`);
   if (site === 'harness') await page.waitForSelector('body[data-ready="1"]', { state: 'attached' });

@@ -39,7 +39,7 @@ export async function startCore(assets, { env = {}, name = 'core' } = {}) {
   try {
     url = await new Promise((ok, bad) => {
       let text = '';
-      const timer = setTimeout(() => bad(new Error('the core did not start')), 15_000);
+      const timer = setTimeout(() => bad(new Error('the core did not start')), 120_000);
       child.stdout.on('data', (d) => {
         text += d;
         const m = /http:\/\/127\.0\.0\.1:\d+\/\?token=\w+/.exec(text);
@@ -89,10 +89,37 @@ export function buildTestPage(config, outVar, outDir, failure = 'the test page d
   if (r.status !== 0) throw new Error(failure);
 }
 
-// Debian's chromium, headless; `extra` adds switches.
+// What a page's waits and actions may take: only a hang should reach it, not a busy machine.
+export const PAGE_TIMEOUT = 120_000;
+
+// Debian's chromium, headless; `extra` adds switches. Its pages and contexts wait PAGE_TIMEOUT.
 export async function openBrowser(extra = []) {
   const args = [...(process.getuid?.() === 0 ? ['--no-sandbox'] : []), ...extra];
-  return chromium.launch({ executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium', headless: true, args });
+  const browser = await chromium.launch({ executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium', headless: true, args });
+  const newContext = browser.newContext.bind(browser);
+  browser.newContext = async (...a) => {
+    const context = await newContext(...a);
+    context.setDefaultTimeout(PAGE_TIMEOUT);
+    return context;
+  };
+  const newPage = browser.newPage.bind(browser);
+  browser.newPage = async (...a) => {
+    const page = await newPage(...a);
+    page.setDefaultTimeout(PAGE_TIMEOUT);
+    return page;
+  };
+  return browser;
+}
+
+// Asks `check` every 100 ms until it answers something truthy, which it returns; fails after `ms`.
+export async function until(check, what, ms = PAGE_TIMEOUT) {
+  const end = Date.now() + ms;
+  for (;;) {
+    const v = await check();
+    if (v) return v;
+    if (Date.now() > end) throw new Error(`gave up waiting for ${what}`);
+    await new Promise((r) => setTimeout(r, 100));
+  }
 }
 
 // A new page at `url`, with its errors and warnings shown, once the page says it is ready.
@@ -101,6 +128,6 @@ export async function openPage(browser, url) {
   page.on('pageerror', (e) => console.error('page error:', e.message));
   page.on('console', (m) => { if (m.type() === 'warning' || m.type() === 'error') console.error('page:', m.text()); });
   await page.goto(url);
-  await page.waitForSelector('body[data-ready="1"]', { state: 'attached', timeout: 20_000 });
+  await page.waitForSelector('body[data-ready="1"]', { state: 'attached', timeout: 120_000 });
   return page;
 }

@@ -64,17 +64,37 @@ Result<FakeInput> fake_input() {
   return in;
 }
 
+// How long the page has to hand in its report: SNIPORA_SMOKE_SECONDS, 600 unless set. It
+// only bounds a run that hangs; whole-road drivers on a busy machine take minutes.
+guint report_limit_seconds() {
+  const char* v = std::getenv("SNIPORA_SMOKE_SECONDS");
+  long n = v ? std::strtol(v, nullptr, 10) : 0;
+  return n > 0 ? static_cast<guint>(n) : 600;
+}
+
+// Whether a dialog of ours is on screen and holds the focus, so that typed keys reach it.
+bool dialog_has_focus() {
+  GList* all = gtk_window_list_toplevels();
+  bool found = false;
+  for (GList* w = all; w && !found; w = w->next)
+    found = GTK_IS_DIALOG(w->data) && gtk_widget_get_mapped(GTK_WIDGET(w->data)) && gtk_window_is_active(GTK_WINDOW(w->data));
+  g_list_free(all);
+  return found;
+}
+
 // Types keys (key names as GDK knows them, or single ASCII characters) into whatever has
-// the focus, one press and release every 30 ms.
+// the focus, one press and release every 30 ms; with `for_dialog`, once a dialog has it.
 struct TypeRun {
   FakeInput input;
   Display* display;
   std::vector<std::pair<guint, bool>> keys;  // hardware keycode, needs shift
   std::size_t at = 0;
+  bool for_dialog = false;
 };
 
 gboolean type_step(gpointer user) {
   auto* run = static_cast<TypeRun*>(user);
+  if (run->at == 0 && run->for_dialog && !dialog_has_focus()) return G_SOURCE_CONTINUE;
   if (run->at >= run->keys.size()) {
     delete run;
     return G_SOURCE_REMOVE;
@@ -96,12 +116,12 @@ gboolean type_step(gpointer user) {
   return G_SOURCE_CONTINUE;
 }
 
-Status start_typing(const json& keys) {
+Status start_typing(const json& keys, bool for_dialog) {
   GdkDisplay* gdisplay = gdk_display_get_default();
   if (!GDK_IS_X11_DISPLAY(gdisplay)) return fail("not an X display");
   auto input = fake_input();
   if (!input) return input.take_error();
-  auto* run = new TypeRun{*input, gdk_x11_display_get_xdisplay(gdisplay), {}, 0};
+  auto* run = new TypeRun{*input, gdk_x11_display_get_xdisplay(gdisplay), {}, 0, for_dialog};
   GdkKeymap* map = gdk_keymap_get_for_display(gdisplay);
   auto add = [&](guint keyval) -> bool {
     GdkKeymapKey* k = nullptr;
@@ -217,7 +237,7 @@ void smoke_page_loaded() {
     std::fprintf(stderr, "snipora smoke: no driver script\n");
     std::_Exit(2);
   }
-  g_timeout_add_seconds(60, give_up, nullptr);
+  g_timeout_add_seconds(report_limit_seconds(), give_up, nullptr);
   webkit_web_view_evaluate_javascript(main_view(), script.str().c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
@@ -236,7 +256,7 @@ bool handle_smoke_call(WebKitURISchemeRequest* req, const std::string& command, 
     return true;
   }
   if (command == "plugin/smoke/type") {
-    auto started = start_typing(args.value("keys", json::array()));
+    auto started = start_typing(args.value("keys", json::array()), args.value("dialog", false));
     answer_reply(req, started ? Reply(Answer(json(nullptr))) : Reply(started.take_error()));
     return true;
   }

@@ -1,0 +1,50 @@
+// Runs every front-end suite, also after one fails, and names the failed ones at the end.
+// A failed build step stops the run: the suites after it would only test stale files.
+// `node tests/suites.mjs name…` runs only the named suites (and the builds they need).
+import { spawnSync } from 'node:child_process';
+import { fileURLToPath } from 'node:url';
+
+const here = fileURLToPath(new URL('..', import.meta.url));
+
+// [name, command, build step?]
+const SUITES = [
+  ['unit', 'npx vitest run'],
+  ['media', 'npx vitest run -c tests/media/vitest.config.ts'],
+  ['harness build', 'npx vite build --config tests/harness/vite.config.ts', true],
+  ['browser bridge', 'npx vitest run --config vitest.browser.config.ts'],
+  ['browser media', 'node tests/browser-media/run.mjs'],
+  ['render', 'npx vitest run -c tests/render/vitest.config.ts'],
+  ['browser render', 'node tests/browser-render/run.mjs'],
+  ['make', 'npx vitest run -c tests/make/vitest.config.ts'],
+  ['browser make', 'node tests/browser-make/run.mjs'],
+  ['mix and export', 'npx vitest run -c tests/mix/vitest.config.ts'],
+  ['browser export', 'node tests/browser-export/run.mjs'],
+  ['main road (serve)', 'node tests/browser-export/make-road.mjs'],
+  ['main road (desktop)', 'node tests/browser-export/desktop.mjs'],
+  ['app', 'npx vitest run -c tests/app/vitest.config.ts'],
+  ['browser app', 'node tests/browser-app/run.mjs'],
+];
+
+const only = process.argv.slice(2);
+const failed = [];
+const times = [];
+for (const [name, command, build] of SUITES) {
+  if (only.length && !build && !only.includes(name)) continue;
+  console.log(`\n=== ${name}: ${command}`);
+  const start = Date.now();
+  const r = spawnSync(command, { cwd: here, stdio: 'inherit', shell: true });
+  const seconds = ((Date.now() - start) / 1000).toFixed(1);
+  times.push(`${name} ${seconds} s`);
+  if (r.status === 0) continue;
+  if (build) {
+    console.error(`\nfront-end tests: the step "${name}" failed; the suites after it did not run`);
+    process.exit(1);
+  }
+  failed.push(name);
+}
+console.log(`\nfront-end suites: ${times.join(', ')}`);
+if (failed.length) {
+  console.error(`front-end suites failed: ${failed.join(', ')}`);
+  process.exit(1);
+}
+console.log('front-end suites: all passed');
