@@ -5,18 +5,18 @@ import { spawnSync } from 'node:child_process';
 import { existsSync, readFileSync } from 'node:fs';
 import { availableParallelism } from 'node:os';
 import { join } from 'node:path';
-import { fileURLToPath } from 'node:url';
 import { afterEach, beforeAll, describe, expect, test } from 'vitest';
 import { setTransport } from '../../src/bridge/transport';
 import { defaultSettings } from '../../src/bridge';
 import { MOODS, STYLE_PRESETS } from '../../src/edit/formats';
 import { chooseMusic, libraryCredits, licenceNote, licenceOf, loadMusicCatalog, rankByMood, readCatalog, resetMusicCatalog, type MusicTrack } from '../../src/make';
 import { fakeCore } from './fake';
+import { musicLibrary } from '../support/core.mjs';
 // The generator's own modules: the compositions the files were made from, and its loudness meter.
 import { composeAll, measure, LUFS, PEAK } from '../../../scripts/gen/music/make.mjs';
 import { NOTE_NAMES } from '../../../scripts/gen/music/theory.mjs';
 
-const dir = fileURLToPath(new URL('../../public/music', import.meta.url));
+const dir = musicLibrary();
 const GENRES = ['funk', 'piano', 'electronic', 'pop', 'orchestral', 'dance', 'lofi', 'acoustic', 'jazz', 'ambient', 'house', 'tropical', 'chiptune', 'lullaby'];
 
 interface Entry {
@@ -31,9 +31,7 @@ interface Entry {
 }
 
 function catalogue(): { about: string; tracks: Entry[] } {
-  const path = join(dir, 'catalog.json');
-  if (!existsSync(path)) throw new Error(`no music library at ${dir}: scripts/setup makes it (scripts/gen/music.sh)`);
-  return JSON.parse(readFileSync(path, 'utf8'));
+  return JSON.parse(readFileSync(join(dir, 'catalog.json'), 'utf8'));
 }
 
 async function eachAtOnce<T, R>(items: T[], limit: number, work: (x: T) => Promise<R>): Promise<R[]> {

@@ -79,6 +79,13 @@ async function end(child) {
   clearTimeout(timer);
 }
 
+// The built-in music library's folder, which scripts/setup makes (scripts/gen/music.sh).
+export function musicLibrary() {
+  const dir = join(frontend, 'public/music');
+  if (!existsSync(join(dir, 'catalog.json'))) throw new Error(`no music library in ${dir}: scripts/setup makes it (scripts/gen/music.sh)`);
+  return dir;
+}
+
 // Builds a test page with its vite config; the config reads its output folder from `outVar`.
 export function buildTestPage(config, outVar, outDir, failure = 'the test page did not build') {
   const r = spawnSync(process.execPath, [join(frontend, 'node_modules/vite/bin/vite.js'), 'build', '--config', config], {

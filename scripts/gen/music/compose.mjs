@@ -75,10 +75,10 @@ const family = (mode) => (mode === 'major' || mode === 'mixolydian' ? 'major' : 
 // form of 8-bar sections lands close enough, else at the nearest tempo that does.
 function planForm(style, meter, bpm, target) {
   const ringing = TAIL + (style.ending === 'ritard' ? 1.5 : 0.5);
-  const intros = [...new Set([style.intro, Math.min(8, style.intro * 2)])];
+  // The intro stays short: a video of half a minute hears little more than it.
   const options = [];
-  for (const intro of intros)
-    for (const outro of [4, 6])
+  for (const intro of [style.intro])
+    for (const outro of [4, 6, 8])
       for (let n = 2; n <= 12; n++) {
         const bars = intro + 8 * n + outro;
         const seconds = (bars * meter * 60) / bpm + ringing;

@@ -89,7 +89,7 @@ async function makeTrack(track, piece, work, out) {
   const shape = `atrim=0:${len},afade=t=in:d=0.01,afade=t=out:st=${(piece.seconds - 2.5).toFixed(3)}:d=2.5`;
   await run('ffmpeg', ['-hide_banner', '-nostats', '-y', ...inputs, '-filter_complex', `${levels};${sum},${shape}`, '-c:a', 'pcm_f32le', mix]);
   for (const p of parts) rmSync(p.wav, { force: true });
-  const raw = await measure(mix);
+  const raw = await measure(mix, '', false);
   let gain = LUFS - raw.lufs;
   let ceiling = PEAK - 1;
   try {
