@@ -116,7 +116,7 @@ std::optional<cv::dnn::Net> load_net(const std::string& path) {
 // BlazeFace boxes and key points; eye and smile scores from the cascades.
 std::vector<FaceFound> blaze_with_scores(cv::dnn::Net& net, const Cascades& c, const cv::Mat& picture,
                                          bool scores) {
-  std::vector<FaceFound> faces = blaze_faces(net, picture);
+  std::vector<FaceFound> faces = blaze_faces(net, picture, scores);
   if (!scores || faces.empty() || (!c.eye && !c.smile)) return faces;
   const cv::Mat grey = grey_of(picture);
   const cv::Rect whole(0, 0, picture.cols, picture.rows);
