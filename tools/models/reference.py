@@ -144,7 +144,7 @@ def run(nodes, weights, feeds, output):
         elif op == "Relu6":
             out = np.clip(ins[0], 0, 6)
         elif op == "Sigmoid":
-            out = 1 / (1 + np.exp(-ins[0]))
+            out = 1 / (1 + np.exp(-np.clip(ins[0], -80, 80)))
         elif op in ("AvgPool", "MaxPool"):
             out = pool(ins[0], _attr(n, "ksize")[1:3], s, _attr(n, "padding"), "max" if op == "MaxPool" else "avg")
         elif op == "Mean":
@@ -158,3 +158,34 @@ def run(nodes, weights, feeds, output):
             raise NotImplementedError(op)
         memo[name] = out
     return memo[output]
+
+
+def face_print(weights, x):
+    """The face print net of facenet.py on one NHWC input, layer by layer."""
+    def layer(v, p, stride, relu, padding="SAME"):
+        f = weights[p + "/conv/filters"]
+        if padding == "SAME":
+            k = f.shape[0] // 2
+            v = np.pad(v, ((0, 0), (k, k), (k, k), (0, 0)))
+        o = conv2d(v, f, (stride, stride), (1, 1), "VALID") + weights[p + "/conv/bias"]
+        o = o * weights[p + "/scale/weights"] + weights[p + "/scale/biases"]
+        return np.maximum(o, 0) if relu else o
+
+    def residual(v, p):
+        o = layer(layer(v, p + "/conv1", 1, True), p + "/conv2", 1, False)
+        return np.maximum(o + v, 0)
+
+    def down(v, p):
+        o = layer(layer(v, p + "/conv1", 2, True, "VALID"), p + "/conv2", 1, False)
+        pooled = pool(v, (2, 2), (2, 2), "VALID", "avg")
+        if pooled.shape[1] != o.shape[1]:
+            o = np.pad(o, ((0, 0), (0, 1), (0, 1), (0, 0)))
+        if pooled.shape[3] != o.shape[3]:
+            pooled = np.pad(pooled, ((0, 0), (0, 0), (0, 0), (0, o.shape[3] - pooled.shape[3])))
+        return np.maximum(pooled + o, 0)
+
+    import facenet
+    o = pool(layer(x, "conv32_down", 2, True, "VALID"), (3, 3), (2, 2), "VALID", "max")
+    for p, is_down in facenet._BLOCKS:
+        o = down(o, p) if is_down else residual(o, p)
+    return o.mean(axis=(1, 2)) @ weights["fc"]
