@@ -46,6 +46,7 @@ if [ -f "$face" ]; then
 fi
 
 cd "$out"
+mkdir -p corpus-files corpus-lines
 echo "fuzzing files for $secs s ..."
 ASAN_OPTIONS=detect_leaks=0 ./fuzz_files -max_total_time="$secs" -max_len=65536 -rss_limit_mb=4096 \
   -print_final_stats=1 corpus-files "$seeds" 2>&1 | grep -E "^Done|ERROR|SUMMARY|stat::number_of_executed_units" || true
