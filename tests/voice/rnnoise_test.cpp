@@ -76,6 +76,28 @@ TEST(Rnnoise, DamagedSamplesDoNotPoisonTheRestOfTheRecording) {
   EXPECT_NEAR(pb / 300, pa / 300, 0.05);
 }
 
+TEST(RnnoiseSetup, OnlyThePinnedModuleIsTakenFromThePackage) {
+  const auto tools = std::filesystem::path(SNIPORA_SOURCE_DIR) / "tools" / "rnnoise";
+  const auto loader = tools / "node_modules" / "@jitsi" / "rnnoise-wasm" / "dist" / "rnnoise-sync.js";
+  if (!platform::program_exists("node") || !std::filesystem::exists(loader))
+    GTEST_SKIP() << "node and the package (npm ci in tools/rnnoise) are needed";
+  Home home;
+  auto extract = [&](const std::filesystem::path& from, const std::filesystem::path& to) {
+    return run_tool({"node", (tools / "extract.mjs").string(), to.string(), from.string()});
+  };
+  ASSERT_TRUE(extract(loader, home.root() / "good.wasm"));
+  const std::string wasm = snipora::testing::read_file(home.root() / "good.wasm");
+  EXPECT_EQ(wasm.substr(0, 4), std::string("\0asm", 4));
+  // One character of the inlined module changed: the loader no longer matches its pin.
+  std::string text = snipora::testing::read_file(loader);
+  const auto at = text.find("base64,AGFzbQ");
+  ASSERT_NE(at, std::string::npos);
+  text[at + 20] = text[at + 20] == 'A' ? 'B' : 'A';
+  snipora::testing::write_file(home.root() / "tampered.js", text);
+  EXPECT_FALSE(extract(home.root() / "tampered.js", home.root() / "bad.wasm"));
+  EXPECT_FALSE(std::filesystem::exists(home.root() / "bad.wasm"));
+}
+
 TEST(ThirdPartyNotices, TheAppShipsTheSuppressorsLicences) {
   if (!assets_embedded()) GTEST_SKIP() << "the front end was not built before the core";
   ::unsetenv("SNIPORA_ASSETS");  // the table compiled in, not a folder
