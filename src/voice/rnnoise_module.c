@@ -190,7 +190,7 @@ snipora_rnnoise* snipora_rnnoise_new(void) {
   if (!s) return NULL;
   s->env.module = &s->module;
   const int code = guarded(create_step, s, NULL);
-  const uint64_t size = s->module.w2c_c.size;
+  const uint64_t size = Z_rnnoiseZ_c(&s->module)->size;
   if (code || !s->state || !s->in || !s->out || (uint64_t)s->in + kFrameBytes > size ||
       (uint64_t)s->out + kFrameBytes > size) {
     Z_rnnoise_free(&s->module);
@@ -210,7 +210,7 @@ static void frame_step(snipora_rnnoise* s, void* arg) {
 
 int snipora_rnnoise_frame(snipora_rnnoise* s, const float* in, float* out, float* probability) {
   if (s->broken) return -1;
-  memcpy(s->module.w2c_c.data + s->in, in, kFrameBytes);
+  memcpy(Z_rnnoiseZ_c(&s->module)->data + s->in, in, kFrameBytes);
   FrameResult r = {0};
   const int code = guarded(frame_step, s, &r);
   if (code) {
@@ -218,7 +218,7 @@ int snipora_rnnoise_frame(snipora_rnnoise* s, const float* in, float* out, float
     return code;
   }
   /* The heap may have moved if the frame grew it. */
-  memcpy(out, s->module.w2c_c.data + s->out, kFrameBytes);
+  memcpy(out, Z_rnnoiseZ_c(&s->module)->data + s->out, kFrameBytes);
   *probability = r.probability;
   return 0;
 }
