@@ -46,14 +46,14 @@ COCO = [
 
 # What the folder holds when complete (the stamp is written last).
 FILES = ["face_detector_blaze.onnx", "face_print.onnx", "subject_selfie.onnx", "objects.onnx",
-         "objects.txt", "LICENCES.md", "LICENSE-blazeface.txt", "LICENSE-face-api.txt",
+         "objects.txt", "LICENSE-blazeface.txt", "LICENSE-face-api.txt",
          "LICENSE-human-models.txt"]
 STAMP = ".stamp"
 
 
 def stamp_text():
     h = hashlib.sha256()
-    for path in [os.path.join(HERE, "package-lock.json"), os.path.join(ROOT, "THIRD-PARTY.md")] + sorted(
+    for path in [os.path.join(HERE, "package-lock.json")] + sorted(
             os.path.join(HERE, f) for f in os.listdir(HERE) if f.endswith(".py")):
         with open(path, "rb") as f:
             h.update(os.path.basename(path).encode() + b"\0" + f.read())
@@ -103,7 +103,6 @@ def build(out):
     with open(os.path.join(out, "objects.txt"), "w") as f:
         f.write("\n".join(COCO) + "\n")
 
-    shutil.copyfile(os.path.join(ROOT, "THIRD-PARTY.md"), os.path.join(out, "LICENCES.md"))
     shutil.copyfile(os.path.join(BLAZEFACE, "LICENSE"), os.path.join(out, "LICENSE-blazeface.txt"))
     shutil.copyfile(os.path.join(FACE_API, "LICENSE"), os.path.join(out, "LICENSE-face-api.txt"))
     shutil.copyfile(os.path.join(HUMAN_MODELS, "LICENSE"), os.path.join(out, "LICENSE-human-models.txt"))
