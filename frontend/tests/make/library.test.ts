@@ -88,6 +88,8 @@ describe('the library on disk', () => {
     expect(page).toMatch(/CC0 1\.0/);
     expect(page).toMatch(/FluidSynth/);
     expect(page).toMatch(/fluid-soundfont-gm/);
+    const notices = readFileSync(join(dir, '../licences/THIRD-PARTY.md'), 'utf8');
+    expect(notices).toMatch(/Fluid R3 General MIDI SoundFont[\s\S]*Copyright \(c\) 2000-2002, 2008 Frank Wen[\s\S]*MIT licence|MIT licence[\s\S]*Frank Wen/);
   });
 
   test('every track lasts 1:50 to 2:10 and is loudness-matched (ffmpeg ebur128) with headroom', () => {
