@@ -89,7 +89,7 @@ describe('the library on disk', () => {
     expect(page).toMatch(/FluidSynth/);
     expect(page).toMatch(/fluid-soundfont-gm/);
     const notices = readFileSync(join(dir, '../licences/THIRD-PARTY.md'), 'utf8');
-    expect(notices).toMatch(/Fluid R3 General MIDI SoundFont[\s\S]*Copyright \(c\) 2000-2002, 2008 Frank Wen[\s\S]*MIT licence|MIT licence[\s\S]*Frank Wen/);
+    for (const text of ['Fluid R3 General MIDI SoundFont', 'Copyright (c) 2000-2002, 2008 Frank Wen', 'Permission is hereby granted']) expect(notices).toContain(text);
   });
 
   test('every track lasts 1:50 to 2:10 and is loudness-matched (ffmpeg ebur128) with headroom', () => {
