@@ -23,7 +23,7 @@ const LEVEL = { intro: 0.35, verse: 0.6, chorus: 1, bridge: 0.5, break: 0.45, bu
 const PROGRESSION_OF = { intro: 'verse', verse: 'verse', chorus: 'chorus', bridge: 'bridge', break: 'bridge', build: 'verse', outro: 'verse' };
 
 const DRUM = { K: 36, S: 38, C: 39, H: 42, P: 44, O: 46, R: 51, T: 54, Z: 70, X: 37, W: 75, G: 63, L: 45, M: 47, N: 50, Y: 49 };
-export const CHANNEL = { lead: 0, lead2: 1, comp: 2, pad: 3, arp: 4, bass: 5, perc: 6, drums: 9 };
+const CHANNEL = { lead: 0, lead2: 1, comp: 2, pad: 3, arp: 4, bass: 5, perc: 6, drums: 9 };
 const PAN = { lead: 70, lead2: 48, comp: 40, pad: 64, arp: 92, bass: 64, perc: 60, drums: 64 };
 
 // Melody rhythm cells: [start, length] in 16ths, by meter and density (sparse, medium, busy).
@@ -250,7 +250,7 @@ const plays = (spec, bar) => spec.sections.includes(bar.section.kind);
 // ---- melody
 
 function writeMelody(ctx, out, spec) {
-  const { r, meter, stepsPerBar, barTicks, key, mode, energy, bars } = ctx;
+  const { r, meter, barTicks, key, mode, energy, bars } = ctx;
   const [lo, hi] = RANGE[spec.program] ?? [62, 82];
   const scale = scalePitches(key, mode, lo, hi);
   const centre = Math.round((lo + hi) / 2);
@@ -305,7 +305,6 @@ function writeMelody(ctx, out, spec) {
       note(out, t0 + start * STEP, Math.max(STEP * 0.5, len * STEP * gate), p, velocity(spec.vel ?? 92, LEVEL[bar.section.kind], accent));
       prev = p;
     });
-    void stepsPerBar;
   }
   // The ending: the tonic, held.
   const last = bars.length - 1;

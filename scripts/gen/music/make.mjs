@@ -117,12 +117,24 @@ async function makeTrack(track, piece, work, out) {
   throw new Error(`${track.file}: could not reach ${LUFS} LUFS under ${PEAK} dBTP`);
 }
 
+// Runs `work` on the items, `limit` at a time; after a failure no new item is started.
 async function pool(items, limit, work) {
   let next = 0;
+  let failed = false;
   const runner = async () => {
-    while (next < items.length) await work(items[next++]);
+    while (!failed && next < items.length) {
+      try {
+        await work(items[next++]);
+      } catch (e) {
+        failed = true;
+        throw e;
+      }
+    }
   };
-  await Promise.all(Array.from({ length: Math.min(limit, items.length) }, runner));
+  const runs = Array.from({ length: Math.min(limit, items.length) }, runner);
+  const ended = await Promise.allSettled(runs);
+  const bad = ended.find((r) => r.status === 'rejected');
+  if (bad) throw bad.reason;
 }
 
 export function composeAll() {
