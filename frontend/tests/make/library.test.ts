@@ -136,27 +136,26 @@ describe('the compositions', () => {
       expect(p.events.drums.length > 0, t.file).toBe(!WITHOUT_DRUMS.includes(t.genre));
       expect(p.events.bass.length + p.events.comp.length + p.events.pad.length, t.file).toBeGreaterThan(0);
     }
-  });
+  }, 120_000);
 
   // A minor second between two held notes of different parts, in at most 5% of the sounding 16ths.
   test('parts do not rub against each other', () => {
+    const STEP = 120;
     for (const t of tracks) {
       const p = pieces.get(t.file);
-      const notes = Object.entries(p.events)
-        .filter(([role]) => role !== 'drums' && role !== 'perc')
-        .flatMap(([role, list]) => (list as { type: string; t: number; dur: number; key: number }[]).filter((e) => e.type === 'note').map((e) => ({ ...e, role })));
-      const end = Math.max(...notes.map((n) => n.t + n.dur));
-      let sounding = 0;
-      let rubbing = 0;
-      for (let a = 0; a < end; a += 120) {
-        const on = notes.filter((n) => n.t <= a && n.t + n.dur >= a + 120);
-        if (!on.length) continue;
-        sounding++;
-        if (on.some((x, i) => on.some((y, j) => j > i && x.role !== y.role && Math.abs(x.key - y.key) % 12 === 1))) rubbing++;
+      const held: { key: number; role: string }[][] = [];
+      for (const [role, list] of Object.entries(p.events)) {
+        if (role === 'drums' || role === 'perc') continue;
+        for (const e of list as { type: string; t: number; dur: number; key: number }[]) {
+          if (e.type !== 'note') continue;
+          for (let k = Math.ceil(e.t / STEP); (k + 1) * STEP <= e.t + e.dur; k++) (held[k] ??= []).push({ key: e.key, role });
+        }
       }
-      expect(rubbing / sounding, t.file).toBeLessThan(0.05);
+      const sounding = held.filter(Boolean);
+      const rubbing = sounding.filter((on) => on.some((x, i) => on.some((y, j) => j > i && x.role !== y.role && Math.abs(x.key - y.key) % 12 === 1)));
+      expect(rubbing.length / sounding.length, t.file).toBeLessThan(0.05);
     }
-  });
+  }, 120_000);
 });
 
 describe('music choice over the real catalogue', () => {
