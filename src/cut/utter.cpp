@@ -65,6 +65,7 @@ void split_line(const Utterance& line, const CutOptions& o, std::vector<Utteranc
     const std::size_t m = std::min(before.size(), after.size());
     double best = 0;
     std::string kind;
+    std::size_t echoed = 0;
     double top = word_list_similarity(slice(before, 0, m), slice(after, 0, m));
     if (top > 0) {
       best = top;
@@ -75,6 +76,7 @@ void split_line(const Utterance& line, const CutOptions& o, std::vector<Utteranc
       if (echo > best) {
         best = echo;
         kind = "echo";
+        echoed = L;
       }
     }
     if (best >= o.retakeSim) {
@@ -86,6 +88,14 @@ void split_line(const Utterance& line, const CutOptions& o, std::vector<Utteranc
       sp.gap = round_decimals(pause, 3);
       sp.score = round_decimals(best, 3);
       splits.push_back(std::move(sp));
+      // Echoed words that follow a real pause were a false start joined on to the sentence
+      // before: they become a line of their own, so that only they go with the re-take.
+      if (kind == "echo") {
+        std::size_t q = k, seen = 0;
+        while (q > start && seen < echoed) seen += !norms[--q].empty();
+        if (seen == echoed && q > start && w[q].s - w[q - 1].e >= o.gap && w[q - 1].e - w[start].s >= 0.28)
+          points.push_back(q);
+      }
       points.push_back(k);
       start = k;
     }
