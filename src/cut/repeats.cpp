@@ -231,12 +231,13 @@ bool better(double a, double b) {
 }  // namespace
 
 bool words_support_pair(const Utterance& a, const Utterance& b, double text_score, const CutOptions& o) {
-  return text_score >= o.words_threshold || text_containment(a.text, b.text) >= o.pair_words;
+  return text_score >= std::max(o.similarity, o.words_threshold) || text_containment(a.text, b.text) >= o.pair_words;
 }
 
 bool take_covers(const Utterance& kept, const Utterance& other, const CutOptions& o) {
   return text_covered(other.text, kept.text) >= o.take_cover ||
-         text_similarity(other.text, kept.text) >= o.words_threshold || restarts(other.text, kept.text);
+         text_similarity(other.text, kept.text) >= std::max(o.similarity, o.words_threshold) ||
+         restarts(other.text, kept.text);
 }
 
 std::vector<std::pair<std::vector<std::size_t>, std::optional<std::size_t>>> split_uncovered(

@@ -60,42 +60,53 @@ double kept_between(const std::vector<std::pair<double, double>>& keeps, double 
 
 Score score_cut(const Recording& r, const std::vector<std::pair<double, double>>& keeps) {
   Score out;
-  std::vector<bool> kept(r.truth.size());
-  for (std::size_t k = 0; k < r.truth.size(); ++k) {
+  const std::size_t n = r.truth.size();
+  std::vector<bool> kept(n), should_go(n);
+  for (std::size_t k = 0; k < n; ++k) {
     const auto& w = r.truth[k];
     double mid = (w.s + w.e) / 2;
     for (const auto& [s, e] : keeps)
       if (mid >= s && mid <= e) kept[k] = true;
-    if (w.removed() && !kept[k]) out.removed_right++;
-    if (!w.removed() && !kept[k]) out.removed_wrong++, out.lost.push_back(at_text(w));
-    if (w.removed() && kept[k]) out.missed++, out.left.push_back(at_text(w));
+    should_go[k] = w.removed();
   }
-  // Repeated groups: the takes of one line.
-  std::map<int, std::map<int, std::pair<std::size_t, std::size_t>>> takes;  // line -> take -> (kept, all)
-  for (std::size_t k = 0; k < r.truth.size(); ++k) {
+  // Repeated groups: the takes of one line. Any one full take will do: the words of the
+  // take that stays should stay, those of the others should go.
+  std::map<int, std::map<int, std::vector<std::size_t>>> takes;  // line -> take -> its words
+  for (std::size_t k = 0; k < n; ++k) {
     const auto& w = r.truth[k];
     if (w.take < 0 || w.kind == Kind::false_start || w.kind == Kind::filler || w.kind == Kind::stutter) continue;
-    auto& t = takes[w.line][w.take];
-    t.second++;
-    t.first += kept[k];
+    takes[w.line][w.take].push_back(k);
   }
   for (const auto& [line, group] : takes) {
     if (group.size() < 2) continue;
     out.groups++;
     std::size_t full = 0, touched = 0;
-    for (const auto& [take, counts] : group) {
-      full += counts.first == counts.second;
-      touched += counts.first > 0;
+    const std::vector<std::size_t>* whole = nullptr;
+    for (const auto& [take, words] : group) {
+      std::size_t in = 0;
+      for (auto k : words) in += kept[k];
+      if (in == words.size()) full++, whole = &words;
+      touched += in > 0;
     }
-    if (full == 1 && touched == 1) out.groups_one_take++;
-    else out.bad_groups.push_back(r.name + ": line " + std::to_string(line) + " kept " + std::to_string(full) +
-                                  " full takes of " + std::to_string(group.size()));
+    if (full == 1 && touched == 1) {
+      out.groups_one_take++;
+      for (const auto& [take, words] : group)
+        for (auto k : words) should_go[k] = &words != whole;
+    } else {
+      out.bad_groups.push_back(r.name + ": line " + std::to_string(line) + " kept " + std::to_string(full) +
+                               " full takes of " + std::to_string(group.size()));
+    }
+  }
+  for (std::size_t k = 0; k < n; ++k) {
+    if (should_go[k] && !kept[k]) out.removed_right++;
+    if (!should_go[k] && !kept[k]) out.removed_wrong++, out.lost.push_back(at_text(r.truth[k]));
+    if (should_go[k] && kept[k]) out.missed++, out.left.push_back(at_text(r.truth[k]));
   }
   // The longest pause left between two kept words.
-  std::size_t prev = r.truth.size();
-  for (std::size_t k = 0; k < r.truth.size(); ++k) {
+  std::size_t prev = n;
+  for (std::size_t k = 0; k < n; ++k) {
     if (!kept[k]) continue;
-    if (prev < r.truth.size()) {
+    if (prev < n) {
       double pause = kept_between(keeps, r.truth[prev].e, r.truth[k].s);
       if (pause > out.longest_pause) out.longest_pause = pause, out.longest_pause_at = r.truth[prev].e;
     }

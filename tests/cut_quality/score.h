@@ -30,7 +30,8 @@ struct Score {
 std::vector<std::pair<double, double>> spans_of(const nlohmann::json& keeps);
 
 // A word is kept when its midpoint lies in a kept span. A repeated group keeps one full take
-// when exactly one of its takes keeps every word and the others keep none. The pause
+// when exactly one of its takes keeps every word and the others keep none; which one stays
+// does not matter, only that one does. The pause
 // between two kept words is the kept time between them.
 Score score_cut(const Recording& r, const std::vector<std::pair<double, double>>& keeps);
 

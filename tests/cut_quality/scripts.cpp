@@ -1,6 +1,8 @@
 // The recordings of the cut-quality set, as scripts: what is said, in which voice, and
 // which words should go. Markup: {um} a filler, [I I] a stutter, <the battery> a false
 // start, |2.5| a pause before the next word; `line` ties the takes of one line together.
+#include <algorithm>
+#include <cctype>
 #include <random>
 
 #include "cut_quality/scripts.h"
@@ -86,41 +88,104 @@ std::vector<Script> set_scripts() {
   return out;
 }
 
-// Ten minutes of one speaker: lines made from a plain vocabulary, each said once, with a
-// repeated take, a false start, a stutter, a filler or a long pause every few lines.
+// Ten minutes of one speaker: a talk of plain sentences, each said once, with a repeated
+// take, a false start, a filler or a long pause every few lines.
 Script long_script() {
+  const std::vector<std::string> talk = {
+      "This morning I want to walk you through how we plan a whole week of cooking.",
+      "It started because we kept throwing away food that we had forgotten about.",
+      "The first step is to look at what is already in the fridge.",
+      "Write it down on a piece of paper or in a note on your phone.",
+      "Then think about which evenings are going to be busy this week.",
+      "On those nights you want something that takes twenty minutes at most.",
+      "Soup is perfect for that because you can make it ahead of time.",
+      "A big pot on sunday feeds us until wednesday without any trouble.",
+      "We usually pick one vegetable that is cheap at the market.",
+      "Right now that means pumpkins, which are everywhere in autumn.",
+      "Roasted with a little oil and salt they taste like candy.",
+      "My daughter eats them straight from the tray when she thinks nobody is watching.",
+      "The second step is to decide how much bread we need.",
+      "I bake twice a week, so the dough has to fit around school.",
+      "Flour, water, salt and yeast are really all it takes.",
+      "People worry about kneading, but a slow rise does most of the work.",
+      "Leave it overnight in a cool room and it will double by breakfast.",
+      "If your kitchen is warm, the fridge slows everything down nicely.",
+      "Shopping happens on thursday afternoon when the shops are quiet.",
+      "We bring our own bags and a list sorted by aisle.",
+      "That list saves us at least half an hour every single time.",
+      "Anything that is not on it stays on the shelf, no matter how tempting.",
+      "The exception is fruit, because the children choose their own.",
+      "Last week they came back with a melon that was bigger than my head.",
+      "Storage matters more than most recipes ever admit.",
+      "Herbs last much longer standing in a glass of water.",
+      "Cheese wants paper, not plastic, or it starts to sweat.",
+      "Onions and potatoes should never share a drawer.",
+      "I learned that from my grandmother, who never wasted a crumb.",
+      "She kept a notebook of every meal she cooked for forty years.",
+      "We still have it, and the handwriting gets smaller every decade.",
+      "Some of her tricks sound strange until you actually try them.",
+      "A spoon of mustard in a stew makes the whole thing brighter.",
+      "Lemon peel in the sugar jar keeps the ants away.",
+      "Stale bread turns into the best pudding you will ever eat.",
+      "Now let me show you the board we hang on the door.",
+      "Each day has a column and each meal has a colour.",
+      "Green means vegetables, red means meat and blue means fish.",
+      "If a column has no green in it, something needs to change.",
+      "The children love moving the magnets around on sunday evening.",
+      "It turns planning into a game instead of an argument.",
+      "Budget is the part everyone asks about in the comments.",
+      "We spend roughly the same every month, even when prices climb.",
+      "The trick is to cook from the cheap end of the market first.",
+      "Lentils, beans and rice carry a lot of meals very cheaply.",
+      "A small amount of good cheese goes a long way on top.",
+      "Meat has become more of a treat than an everyday thing.",
+      "Nobody in the house has complained, which honestly surprised me.",
+      "Leftovers get a night of their own, usually on friday.",
+      "Whatever is left gets folded into an omelette or a pie.",
+      "A pie hides almost anything under a golden crust.",
+      "My partner calls it the mystery dinner, and it is rarely a disaster.",
+      "Once it was curry inside pastry, and we still talk about it.",
+      "Cleaning up is faster when everyone has one small job.",
+      "The youngest dries the spoons, which takes her about an hour.",
+      "Music helps, and so does a rule about no phones at the sink.",
+      "Freezing is the other half of the whole system.",
+      "Label everything with the date, because you will forget.",
+      "A frozen brick of soup looks exactly like a frozen brick of sauce.",
+      "We learned that the hard way with a very confusing lasagne.",
+      "Batch cooking sounds serious, but it can be one extra portion.",
+      "Double the recipe, eat half, and freeze the rest flat in a bag.",
+      "Flat bags stack like books and thaw in minutes.",
+      "Breakfast is the one meal we never plan at all.",
+      "Everyone grabs what they like, as long as it is not cake.",
+      "Weekends are looser, and sometimes we just go out to eat.",
+      "Planning should make life easier, not turn it into a prison.",
+      "If you try this, start with three dinners instead of seven.",
+      "After a month it will feel as normal as brushing your teeth.",
+      "Tell me in the comments which meal causes the most trouble at home.",
+      "Before we finish, a word about the tools we actually use.",
+      "One sharp knife beats a drawer full of clever gadgets.",
+      "A heavy pan holds its heat and forgives a lot of mistakes.",
+      "Wooden boards are kinder to the blade than glass ever will be.",
+      "We bought a cheap scale years ago and it still works perfectly.",
+      "Measuring by weight means the bread comes out the same every time.",
+      "The oven runs hot on the left side, so we turn the tray halfway.",
+      "Every oven has a personality, and you learn it by burning things.",
+      "A timer on the wall stops us from wandering off and forgetting.",
+      "Tea towels disappear faster than socks in our house.",
+      "Nobody knows where they go, and we have stopped asking.",
+      "Next week I will show you the bread from start to finish.",
+      "Thank you so much for spending this time with us in the kitchen."};
   Script s{"ten minutes", "long", {"en-us", 170}, {}, 21};
-  const std::vector<std::string> subjects = {"the garden", "our team", "the new road", "this camera", "my neighbour",
-                                             "the river", "a small shop", "the old bridge", "the market", "your phone",
-                                             "the library", "a good coffee", "the morning train", "this recipe"};
-  const std::vector<std::string> verbs = {"needs", "shows", "changes", "brings", "keeps", "opens", "makes", "finds",
-                                          "turns", "moves", "costs", "holds"};
-  const std::vector<std::string> objects = {"more light in winter", "a quiet corner for reading", "fresh bread on friday",
-                                            "the best view of the hills", "a lot of patience", "twenty minutes",
-                                            "a simple plan", "the whole family together", "every single detail",
-                                            "a little extra water", "three new colours", "the right tools",
-                                            "a long walk after dinner", "the prices down", "old photos from school"};
-  const std::vector<std::string> tails = {"", " every day", " this year", " most of the time", " when it rains",
-                                          " for beginners", " after lunch", " in the city"};
-  std::mt19937 rng(5);
-  auto pick = [&](const std::vector<std::string>& v) { return v[rng() % v.size()]; };
   int line = 100;
-  double seconds = 0;
-  std::size_t n = 0;
-  while (seconds < 600) {
-    std::string subject = pick(subjects);
-    std::string text = subject + " " + pick(verbs) + " " + pick(objects) + pick(tails) + ".";
-    text[0] = static_cast<char>(std::toupper(text[0]));
-    double words = 1;
-    for (char c : text) words += c == ' ';
-    switch (n++ % 6) {
+  for (std::size_t n = 0; n < talk.size(); ++n) {
+    const std::string& text = talk[n];
+    switch (n % 6) {
       case 1:  // said twice
         s.said.push_back({text, line, true});
         s.said.push_back({text, line++});
-        words *= 2;
         break;
-      case 2: {  // a false start of its first two words
-        std::string head = text.substr(0, text.find(' ', text.find(' ') + 1));
+      case 2: {  // a false start of its first three words
+        std::string head = text.substr(0, text.find(' ', text.find(' ', text.find(' ') + 1) + 1));
         s.said.push_back({"<" + head + ">"});
         s.said.push_back({text, -1, false, 0.3});
         break;
@@ -135,7 +200,6 @@ Script long_script() {
       default:
         s.said.push_back({text});
     }
-    seconds += words * 60.0 / 170.0 * 1.15 + 0.5;
   }
   return s;
 }
