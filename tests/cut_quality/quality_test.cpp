@@ -4,6 +4,8 @@
 // prints the tables (scripts/bench/cut_quality.sh).
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <iostream>
 #include <map>
@@ -32,7 +34,11 @@ struct CutQuality : ::testing::Test {
     if (!platform::program_exists("espeak-ng") || !platform::program_exists("sox")) return;
     set_ = new std::vector<Recording>;
     for (const auto& s : set_scripts()) set_->push_back(speak_script(s, work_dir() / "words"));
-    for (auto& r : real_recordings(work_dir() / "real")) set_->push_back(std::move(r));
+    // The words are shared between runs; the real recordings' scratch files are this run's own.
+    const fs::path scratch = work_dir() / ("real-" + std::to_string(::getpid()));
+    for (auto& r : real_recordings(scratch)) set_->push_back(std::move(r));
+    std::error_code ec;
+    fs::remove_all(scratch, ec);
     if (full_run()) set_->push_back(speak_script(long_script(), work_dir() / "words"));
   }
   static void TearDownTestSuite() {
