@@ -64,7 +64,8 @@ struct CutQuality : ::testing::Test {
       if (r.kind == "clean" || (r.kind == "real speech" && r.name.find("clean") != std::string::npos)) {
         EXPECT_TRUE(s.lost.empty()) << r.name << " lost words:\n" << ::testing::PrintToString(s.lost);
       }
-      EXPECT_LE(s.longest_pause, 0.35) << r.name << " keeps a pause at " << s.longest_pause_at;
+      // The long format squeezes every pause over 0.30 s.
+      EXPECT_LE(s.longest_pause, 0.30) << r.name << " keeps a pause at " << s.longest_pause_at;
       if (std::getenv("CUT_QUALITY_SHOW")) {
         std::cerr << "== " << r.name << (with_model ? " (model)" : "") << "\n  lost: "
                   << ::testing::PrintToString(s.lost) << "\n  left: " << ::testing::PrintToString(s.left) << "\n  groups: "
