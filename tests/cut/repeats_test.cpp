@@ -406,6 +406,21 @@ TEST(LinesSaidOnce, AGroupKeepsOnlyTheTakesItsKeptTakeCovers) {
   EXPECT_EQ(split_uncovered({0, 1}, reworded, o, std::nullopt, {}).size(), 1u);
   EXPECT_TRUE(take_covers(reworded[1], reworded[0], o));
   EXPECT_FALSE(take_covers(reworded[0], line(spoken("hold it firmly", 9.0)), o));
+  struct Cover {
+    const char* kept;
+    const char* other;
+    bool covers;
+  } covers[] = {
+      {"that is why we built an account without any fees at all", "so we built an account with no fees", true},
+      {"the battery lasts about six hours", "the bat", true},
+      {"like a frozen brick of sauce", "a frozen brick of soup looks exactly", false},
+      {"the trick is to cook from the cheap end of the market first",
+       "we spend roughly the same every month even when prices climb the trick is to cook from the cheap end of the "
+       "market first",
+       false},
+  };
+  for (const auto& c : covers)
+    EXPECT_EQ(take_covers(line(spoken(c.kept, 0.0)), line(spoken(c.other, 9.0)), o), c.covers) << c.other;
   o.dedupe = false;
   EXPECT_EQ(split_uncovered({0, 1, 2}, u, o, std::nullopt, {}).size(), 1u);
 }
