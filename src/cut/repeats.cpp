@@ -235,9 +235,12 @@ bool words_support_pair(const Utterance& a, const Utterance& b, double text_scor
 }
 
 bool take_covers(const Utterance& kept, const Utterance& other, const CutOptions& o) {
-  return text_covered(other.text, kept.text) >= o.take_cover ||
-         text_similarity(other.text, kept.text) >= std::max(o.similarity, o.words_threshold) ||
-         restarts(other.text, kept.text);
+  // Alike text counts only with most words said: a line that merely opens the same way as
+  // another ("a frozen brick of soup ..." / "a frozen brick of sauce") says something else.
+  const double covered = text_covered(other.text, kept.text);
+  return covered >= o.take_cover || restarts(other.text, kept.text) ||
+         (covered >= o.take_cover_alike &&
+          text_similarity(other.text, kept.text) >= std::max(o.similarity, o.words_threshold));
 }
 
 std::vector<std::pair<std::vector<std::size_t>, std::optional<std::size_t>>> split_uncovered(
