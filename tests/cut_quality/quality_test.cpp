@@ -36,7 +36,7 @@ struct CutQuality : ::testing::Test {
     for (const auto& s : set_scripts()) set_->push_back(speak_script(s, work_dir() / "words"));
     // The words are shared between runs; the real recordings' scratch files are this run's own.
     const fs::path scratch = work_dir() / ("real-" + std::to_string(::getpid()));
-    for (auto& r : real_recordings(scratch)) set_->push_back(std::move(r));
+    for (auto& r : real_recordings(scratch, work_dir() / "heard")) set_->push_back(std::move(r));
     std::error_code ec;
     fs::remove_all(scratch, ec);
     if (full_run()) set_->push_back(speak_script(long_script(), work_dir() / "words"));

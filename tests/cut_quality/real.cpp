@@ -41,9 +41,19 @@ std::string run_output(const std::vector<std::string>& argv) {
 void run(const std::vector<std::string>& argv) { (void)run_output(argv); }
 
 // The recogniser's words with their times and confidences; silences and noises left out.
-std::vector<HeardWord> recognise(const fs::path& wav16k) {
-  std::string out = run_output({"pocketsphinx_continuous", "-infile", wav16k.string(), "-time", "yes", "-logfn",
-                                "/dev/null"});
+// Kept in `cache` by the file's name: the recordings are the same every run.
+std::vector<HeardWord> recognise(const fs::path& wav16k, const fs::path& cache) {
+  const fs::path kept = cache / (wav16k.filename().string() + ".words");
+  std::string out;
+  if (std::ifstream in(kept); in) {
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  } else {
+    out = run_output({"pocketsphinx_continuous", "-infile", wav16k.string(), "-time", "yes", "-logfn", "/dev/null"});
+    fs::create_directories(cache);
+    fs::path tmp = kept.string() + "." + std::to_string(::getpid());
+    std::ofstream(tmp) << out;
+    fs::rename(tmp, kept);
+  }
   std::vector<HeardWord> words;
   std::istringstream in(out);
   for (std::string line; std::getline(in, line);) {
@@ -97,7 +107,8 @@ struct Piece {
 };
 
 Recording join(const std::string& name, const std::string& kind, const std::vector<Piece>& pieces,
-               const std::map<std::pair<int, bool>, Sentence>& sentences, const fs::path& scratch) {
+               const std::map<std::pair<int, bool>, Sentence>& sentences, const fs::path& scratch,
+               const fs::path& cache) {
   Recording r;
   r.name = name;
   r.kind = kind;
@@ -117,13 +128,13 @@ Recording join(const std::string& name, const std::string& kind, const std::vect
   r.sound.insert(r.sound.end(), 24000, 0.0f);
   fs::path wav = scratch / (name + ".wav");
   write_wav16k(r.sound, scratch, wav);
-  r.heard = recognise(wav);
+  r.heard = recognise(wav, cache);
   return r;
 }
 
 }  // namespace
 
-std::vector<Recording> real_recordings(const fs::path& scratch) {
+std::vector<Recording> real_recordings(const fs::path& scratch, const fs::path& cache) {
   if (!fs::exists(kLibrivox) || !platform::program_exists("pocketsphinx_continuous") || !platform::program_exists("sox"))
     return {};
   fs::create_directories(scratch);
@@ -143,7 +154,7 @@ std::vector<Recording> real_recordings(const fs::path& scratch) {
         s.sound = to_floats48(wav, scratch, key.second ? "0.93" : "");
         fs::path own = scratch / (std::string(kSentences[key.first]) + (key.second ? "-slow" : "") + "-16k.wav");
         write_wav16k(s.sound, scratch, own);
-        s.words = recognise(own);
+        s.words = recognise(own, cache);
         std::lock_guard<std::mutex> g(lock);
         sentences[key] = std::move(s);
       } catch (...) {
@@ -157,7 +168,7 @@ std::vector<Recording> real_recordings(const fs::path& scratch) {
   std::vector<Recording> out;
   // Five sentences said once; two of them share "ill disposed".
   out.push_back(join("librivox clean", "real speech",
-                     {{0}, {1}, {2}, {3}, {4}}, sentences, scratch));
+                     {{0}, {1}, {2}, {3}, {4}}, sentences, scratch, cache));
   // Two lines said twice (the later take a little slower, then the other way round), a
   // false start of three words right after a sentence, and the lines that share a phrase.
   std::vector<Piece> takes = {{2},
@@ -168,7 +179,7 @@ std::vector<Recording> real_recordings(const fs::path& scratch) {
                               {1, true, -1, Kind::take, 9, 0, 0.6},
                               {1, false, -1, Kind::keep, 9, 1},
                               {3}};
-  out.push_back(join("librivox takes", "real speech", takes, sentences, scratch));
+  out.push_back(join("librivox takes", "real speech", takes, sentences, scratch, cache));
   return out;
 }
 

@@ -64,9 +64,9 @@ struct Script {
 Recording speak_script(const Script& script, const std::filesystem::path& words_dir);
 
 // Real speech: LibriVox sentences read by one reader (pocketsphinx-testdata), joined into
-// recordings with repeats and false starts, heard by pocketsphinx. Empty when the data or
-// the recogniser is missing.
-std::vector<Recording> real_recordings(const std::filesystem::path& scratch);
+// recordings with repeats and false starts, heard by pocketsphinx (its answers kept in
+// `cache`). Empty when the data or the recogniser is missing.
+std::vector<Recording> real_recordings(const std::filesystem::path& scratch, const std::filesystem::path& cache);
 
 // Writes the sound as a sound cache (48 kHz little-endian floats, one channel).
 void write_cache(const Recording& r, const std::filesystem::path& path);
