@@ -30,7 +30,7 @@ function consent(): string | null {
   }
 }
 
-export function Toggle({ label, note, on, onChange }: { label: string; note?: string; on: boolean; onChange: (on: boolean) => void }) {
+function Toggle({ label, note, on, onChange }: { label: string; note?: string; on: boolean; onChange: (on: boolean) => void }) {
   return (
     <button class="toggle" role="switch" aria-checked={on} aria-label={label} onClick={() => onChange(!on)}>
       <span class="toggle-text">
@@ -47,6 +47,28 @@ function Link({ children, onClick }: { children: ComponentChildren; onClick: () 
     <button class="link" onClick={onClick}>
       {children}
     </button>
+  );
+}
+
+// One key: hidden as it is typed, with the link to the page where it is made.
+function KeyField({ id, label, name, page, get, value, onKey }: { id: string; label: string; name: string; page: string; get: string; value?: string; onKey: (value: string) => void }) {
+  return (
+    <label class="field-row key-row" data-key={id}>
+      <span class="key-head">
+        <span class="lbl">{label}</span>
+        <Link onClick={() => void openLink(page).catch(() => {})}>{get}</Link>
+      </span>
+      <input
+        class="field"
+        type="password"
+        autocomplete="off"
+        spellcheck={false}
+        placeholder="Paste key"
+        aria-label={`${name} key`}
+        value={value ?? ''}
+        onInput={(e) => onKey(e.currentTarget.value)}
+      />
+    </label>
   );
 }
 
@@ -247,43 +269,11 @@ export function Profile({ s, merge, inline }: { s: SettingsRecord; merge: Merge;
         <summary>Advanced: use your own AI keys</summary>
         <p class="sub">Keys stay on this device and go only to that company.</p>
         {PROVIDERS.map((p) => (
-          <label key={p.id} class="field-row key-row" data-key={p.id}>
-            <span class="key-head">
-              <span class="lbl">
-                {p.name} - {p.what}
-              </span>
-              <Link onClick={() => void openLink(p.keyPage).catch(() => {})}>Get a key</Link>
-            </span>
-            <input
-              class="field"
-              type="password"
-              autocomplete="off"
-              spellcheck={false}
-              placeholder="Paste key"
-              aria-label={`${p.name} key`}
-              value={s.keys?.[p.id as KeyId] ?? ''}
-              onInput={(e) => merge({ keys: withKey(s.keys, p.id, e.currentTarget.value) })}
-            />
-          </label>
+          <KeyField key={p.id} id={p.id} label={`${p.name} - ${p.what}`} name={p.name} page={p.keyPage} get="Get a key" value={s.keys?.[p.id as KeyId]} onKey={(v) => merge({ keys: withKey(s.keys, p.id, v) })} />
         ))}
         <p class="sub">Free stock B-roll (both are free to use in your videos):</p>
         {STOCK_SITES.map((site) => (
-          <label key={site.id} class="field-row key-row" data-key={site.id}>
-            <span class="key-head">
-              <span class="lbl">{site.name}</span>
-              <Link onClick={() => void openLink(site.keyPage).catch(() => {})}>Get a free key</Link>
-            </span>
-            <input
-              class="field"
-              type="password"
-              autocomplete="off"
-              spellcheck={false}
-              placeholder="Paste key"
-              aria-label={`${site.name} key`}
-              value={s.stockKeys?.[site.id] ?? ''}
-              onInput={(e) => merge({ stockKeys: withKey(s.stockKeys, site.id, e.currentTarget.value) })}
-            />
-          </label>
+          <KeyField key={site.id} id={site.id} label={site.name} name={site.name} page={site.keyPage} get="Get a free key" value={s.stockKeys?.[site.id]} onKey={(v) => merge({ stockKeys: withKey(s.stockKeys, site.id, v) })} />
         ))}
       </details>
 

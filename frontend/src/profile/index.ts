@@ -1,6 +1,5 @@
 // Profile, sign-in, account and the update bar.
-export { Profile, SettingsSheet, Toggle } from './Profile';
-export { SignInBlock } from './SignIn';
+export { Profile, SettingsSheet } from './Profile';
 export { UpdateBar } from './UpdateBar';
-export { startAccount, signIn, signOut, updater } from './account';
-export { openServicePage, servicePageUrl } from './hosted';
+export { startAccount } from './account';
+export { openServicePage } from './hosted';

@@ -22,14 +22,8 @@ export interface SignInView {
   provider: Provider;
 }
 
-interface KeyValueStore {
-  getItem(key: string): string | null;
-  setItem(key: string, value: string): void;
-  removeItem(key: string): void;
-}
-
 export interface SignInDeps {
-  storage: () => KeyValueStore | null;
+  storage: () => Pick<Storage, 'getItem' | 'setItem' | 'removeItem'> | null;
   now: () => number;
   randomBytes: (n: number) => Uint8Array;
   base: () => Promise<string>;

@@ -17,6 +17,11 @@ export function coreBinary() {
   return bin;
 }
 
+// A private home: the variables that point the program's folders into it.
+function homeEnv(home) {
+  return { HOME: home, XDG_DATA_HOME: join(home, 'data'), XDG_CACHE_HOME: join(home, 'cache'), XDG_CONFIG_HOME: join(home, 'config') };
+}
+
 // Starts the core with `assets` as its page. `env` adds variables (the SNIPORA_*_BASE addresses
 // of fake services); `name` tells the runs' home folders apart. Answers {url, home, dataFolder, stop}.
 export async function startCore(assets, { env = {}, name = 'core' } = {}) {
@@ -26,10 +31,7 @@ export async function startCore(assets, { env = {}, name = 'core' } = {}) {
     env: {
       ...process.env,
       ...env,
-      HOME: home,
-      XDG_DATA_HOME: join(home, 'data'),
-      XDG_CACHE_HOME: join(home, 'cache'),
-      XDG_CONFIG_HOME: join(home, 'config'),
+      ...homeEnv(home),
       SNIPORA_ASSETS: assets,
       SNIPORA_SERVE_TOKEN: randomBytes(16).toString('hex'),
     },
@@ -147,10 +149,7 @@ export async function runDesktop({ assets, driver, out, env = {}, seconds = 900 
     env: {
       ...process.env,
       ...env,
-      HOME: home,
-      XDG_DATA_HOME: join(home, 'data'),
-      XDG_CACHE_HOME: join(home, 'cache'),
-      XDG_CONFIG_HOME: join(home, 'config'),
+      ...homeEnv(home),
       XDG_RUNTIME_DIR: join(out, 'runtime'),
       SNIPORA_ASSETS: assets,
       SNIPORA_SMOKE_DIR: out,
