@@ -2,7 +2,7 @@
 // inline on the Profile tab or as the "Settings" sheet over the editor.
 import type { ComponentChildren } from 'preact';
 import { createPortal } from 'preact/compat';
-import { useEffect, useState } from 'preact/hooks';
+import { useEffect, useLayoutEffect, useState } from 'preact/hooks';
 import { apiBase, appVersion, openLink, PROVIDERS, type SettingsRecord } from '../bridge';
 import { LANGUAGES } from '../edit/formats';
 import { CONSENT_KEY, pushBack, setConsent } from '../export';
@@ -76,7 +76,8 @@ function DeleteAccount({ onDeleted }: { onDeleted: () => void }) {
   const [asking, setAsking] = useState(false);
   const [busy, setBusy] = useState(false);
   const [failure, setFailure] = useState('');
-  useEffect(() => (asking ? pushBack(() => setAsking(false)) : undefined), [asking]);
+  // registered as the dialog is drawn, so a back right after the tap closes it
+  useLayoutEffect(() => (asking ? pushBack(() => setAsking(false)) : undefined), [asking]);
   const run = async () => {
     setBusy(true);
     setFailure('');

@@ -171,6 +171,7 @@ describe('account', () => {
     await dialog.getByText('Keep my account').click();
     await dialog.waitFor({ state: 'detached' });
     await page.click('text=Delete account');
+    await dialog.waitFor();
     await page.goBack();
     await dialog.waitFor({ state: 'detached' });
     assert.equal(await page.locator('[data-tab="profile"].on').count(), 1);
