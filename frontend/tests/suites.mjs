@@ -26,6 +26,8 @@ const SUITES = [
   ['main road (desktop)', 'node tests/browser-export/desktop.mjs'],
   ['app', 'npx vitest run -c tests/app/vitest.config.ts'],
   ['browser app', 'node tests/browser-app/run.mjs'],
+  ['browser profile', 'node tests/browser-app/profile.mjs'],
+  ['profile (desktop)', 'node tests/browser-app/desktop.mjs'],
 ];
 
 const only = process.argv.slice(2);
