@@ -3,7 +3,7 @@
 // Painted pictures are kept per name, size and colours and drawn with a slow push-in.
 import { makeCanvas, type AnyCanvas } from '../media/filters';
 import type { Ctx2D } from '../render/scene';
-import { drawBlurred } from './blur';
+import { deviceArea, drawBlurred } from './blur';
 import { isHexColour, mixHex, withAlpha } from './colour';
 import type { ResolvedLook } from './looks';
 import type { MotionColours } from './markup';
@@ -245,7 +245,7 @@ function paintBeam(g: Ctx2D, W: number, H: number, bg: string, accent: string): 
       c.beginPath();
       c.arc(x, y, r, 0, Math.PI * 2);
       c.fill();
-    }, colour);
+    }, colour, deviceArea(g, x - r, y - r, 2 * r, 2 * r));
   }
   g.restore();
   cornerVignette(g, W, H, 0.65);

@@ -1,21 +1,10 @@
-// One way to draw something blurred: the canvas filter where it works, else (WebKitGTK has no canvas
-// filter) a shadow cast from a copy drawn off the canvas, or a down-scaled scratch for many colours.
+// One way to draw something blurred. WebKitGTK has no canvas filter, so where the filter does not
+// work a blur is the shadow of a copy drawn off the canvas (one colour) or a shrunk and stretched
+// copy (several colours). What is blurred is painted into a scratch of its own area first, so the
+// blur runs once however many shapes it holds; wide blurs run on a copy a few pixels per radius.
 import { makeCanvas, type AnyCanvas } from '../media/filters';
 import { filterWorks } from '../render/picture';
 import type { Ctx2D } from '../render/scene';
-
-let down: AnyCanvas | null = null;
-let full: AnyCanvas | null = null;
-
-// Scratches only grow: resizing a canvas for every word would reallocate it every draw.
-function atLeast(c: AnyCanvas | null, w: number, h: number): AnyCanvas {
-  if (!c) return makeCanvas(Math.max(64, w), Math.max(64, h));
-  if (c.width < w || c.height < h) {
-    c.width = Math.max(c.width, w);
-    c.height = Math.max(c.height, h);
-  }
-  return c;
-}
 
 export interface DeviceRect {
   x: number;
@@ -24,20 +13,48 @@ export interface DeviceRect {
   h: number;
 }
 
+// A rectangle of the context's space in device pixels.
+export function deviceArea(g: Ctx2D, x: number, y: number, w: number, h: number): DeviceRect {
+  const m = g.getTransform();
+  const xs = [x, x + w].flatMap((px) => [y, y + h].map((py) => m.a * px + m.c * py + m.e));
+  const ys = [x, x + w].flatMap((px) => [y, y + h].map((py) => m.b * px + m.d * py + m.f));
+  const x0 = Math.min(...xs);
+  const y0 = Math.min(...ys);
+  return { x: x0, y: y0, w: Math.max(...xs) - x0, h: Math.max(...ys) - y0 };
+}
+
+const scratches: (AnyCanvas | null)[] = [null, null];
+
+// Scratches only grow: resizing a canvas for every word would reallocate it every draw.
+function scratch(i: number, w: number, h: number): Ctx2D {
+  let c = scratches[i];
+  if (!c) c = scratches[i] = makeCanvas(Math.max(64, w), Math.max(64, h));
+  else if (c.width < w || c.height < h) {
+    c.width = Math.max(c.width, w);
+    c.height = Math.max(c.height, h);
+  }
+  const g = c.getContext('2d') as Ctx2D;
+  g.setTransform(1, 0, 0, 1, 0, 0);
+  g.globalAlpha = 1;
+  g.globalCompositeOperation = 'source-over';
+  g.filter = 'none';
+  g.shadowColor = 'rgba(0,0,0,0)';
+  g.shadowBlur = 0;
+  g.shadowOffsetX = 0;
+  g.clearRect(0, 0, w + 2, h + 2);
+  return g;
+}
+
+// Above this radius the blur runs on a copy shrunk to about this many pixels per radius.
+const WIDE = 12;
+const SMALL_RADIUS = 4;
+
 // paint draws with the context's transform; radius is in device pixels (a CSS blur radius).
 // area: the device rectangle paint covers (a word, a block), so the scratch stays that small.
 // tint: the one colour of what paint draws, which lets a cast shadow carry it exactly.
 export function drawBlurred(g: Ctx2D, radius: number, paint: (c: Ctx2D) => void, tint?: string, area?: DeviceRect): void {
   if (!(radius > 0.4)) {
     paint(g);
-    return;
-  }
-  const useFilter = filterWorks(g);
-  if (useFilter && !area) {
-    g.save();
-    g.filter = `blur(${radius.toFixed(1)}px)`;
-    paint(g);
-    g.restore();
     return;
   }
   const canvas = g.canvas as { width: number; height: number };
@@ -50,46 +67,68 @@ export function drawBlurred(g: Ctx2D, radius: number, paint: (c: Ctx2D) => void,
   const w = x1 - x0;
   const h = y1 - y0;
   if (w < 1 || h < 1) return;
-  // Sharp first, into a scratch of the area's size.
-  full = atLeast(full, w, h);
-  const f = full.getContext('2d') as Ctx2D;
-  f.setTransform(1, 0, 0, 1, 0, 0);
-  f.globalAlpha = 1;
-  f.globalCompositeOperation = 'source-over';
-  f.filter = 'none';
-  f.clearRect(0, 0, w + 2, h + 2);
+  const useFilter = filterWorks(g);
+  const k = radius > WIDE ? SMALL_RADIUS / radius : 1;
+  const sw = Math.max(2, Math.ceil(w * k));
+  const sh = Math.max(2, Math.ceil(h * k));
   const m = g.getTransform();
-  f.setTransform(m.a, m.b, m.c, m.d, m.e - x0, m.f - y0);
-  paint(f);
-  f.setTransform(1, 0, 0, 1, 0, 0);
+  // Sharp first (shrunk for a wide blur).
+  const a = scratch(0, sw, sh);
+  a.setTransform(m.a * k, m.b * k, m.c * k, m.d * k, (m.e - x0) * k, (m.f - y0) * k);
+  paint(a);
+  a.setTransform(1, 0, 0, 1, 0, 0);
+  const src = a.canvas as CanvasImageSource;
+  const rad = radius * k;
   g.save();
   g.setTransform(1, 0, 0, 1, 0, 0);
-  if (useFilter) {
-    g.filter = `blur(${radius.toFixed(1)}px)`;
-    g.drawImage(full as CanvasImageSource, 0, 0, w, h, x0, y0, w, h);
-  } else if (tint) {
-    // The copy goes far left of the canvas and its shadow lands where it belongs.
-    const off = canvas.width + w + 8 * radius + 1000;
-    g.shadowColor = tint;
-    g.shadowBlur = 2 * radius;
-    g.shadowOffsetX = off;
-    g.shadowOffsetY = 0;
-    g.drawImage(full as CanvasImageSource, 0, 0, w, h, x0 - off, y0, w, h);
-  } else {
-    // Several colours: shrink by about the radius and stretch back.
-    const step = Math.max(1, 0.9 * radius);
-    const dw = Math.max(2, Math.round(w / step));
-    const dh = Math.max(2, Math.round(h / step));
-    down = atLeast(down, dw, dh);
-    const d = down.getContext('2d') as Ctx2D;
-    d.setTransform(1, 0, 0, 1, 0, 0);
-    d.clearRect(0, 0, dw + 2, dh + 2);
+  // Stretching a blurred copy needs no better than bilinear smoothing, which is far cheaper.
+  g.imageSmoothingEnabled = true;
+  g.imageSmoothingQuality = 'low';
+  if (useFilter && k === 1) {
+    g.filter = `blur(${rad.toFixed(1)}px)`;
+    g.drawImage(src, 0, 0, sw, sh, x0, y0, w, h);
+  } else if (useFilter || (tint && k < 1)) {
+    // Blur the shrunk copy into the second scratch, then stretch it over the area.
+    const b = scratch(1, sw, sh);
+    if (useFilter) {
+      b.filter = `blur(${rad.toFixed(1)}px)`;
+      b.drawImage(src, 0, 0, sw, sh, 0, 0, sw, sh);
+    } else castShadow(b, src, sw, sh, 0, 0, rad, tint!, sw);
+      stretch(g, b.canvas as CanvasImageSource, sw / w, sh / h, x0, y0, w, h, canvas);
+  } else if (tint) castShadow(g, src, w, h, x0, y0, rad, tint, canvas.width);
+  else {
+    // Several colours without a filter: shrink by twice the radius and stretch back.
+    const step = Math.max(1, 2 * rad);
+    const dw = Math.max(2, Math.round(sw / step));
+    const dh = Math.max(2, Math.round(sh / step));
+    const d = scratch(1, dw, dh);
     d.imageSmoothingEnabled = true;
     d.imageSmoothingQuality = 'high';
-    d.drawImage(full as CanvasImageSource, 0, 0, w, h, 0, 0, dw, dh);
-    g.imageSmoothingEnabled = true;
-    g.imageSmoothingQuality = 'high';
-    g.drawImage(down as CanvasImageSource, 0, 0, dw, dh, x0, y0, w, h);
+    d.drawImage(src, 0, 0, sw, sh, 0, 0, dw, dh);
+    stretch(g, d.canvas as CanvasImageSource, dw / w, dh / h, x0, y0, w, h, canvas);
   }
   g.restore();
+}
+
+// Draws the part of a shrunk copy (scales sx, sy of the area x0, y0, w, h) that falls on the canvas.
+function stretch(g: Ctx2D, src: CanvasImageSource, sx: number, sy: number, x0: number, y0: number, w: number, h: number, canvas: { width: number; height: number }): void {
+  const a = Math.max(0, x0);
+  const b = Math.max(0, y0);
+  const c = Math.min(canvas.width, x0 + w);
+  const d = Math.min(canvas.height, y0 + h);
+  if (c <= a || d <= b) return;
+  g.drawImage(src, (a - x0) * sx, (b - y0) * sy, (c - a) * sx, (d - b) * sy, a, b, c - a, d - b);
+}
+
+// Draws the image far left of the canvas so that only its shadow, cast back into place, shows.
+function castShadow(g: Ctx2D, src: CanvasImageSource, w: number, h: number, x: number, y: number, radius: number, tint: string, span: number): void {
+  const off = span + w + 8 * radius + 1000;
+  g.shadowColor = tint;
+  g.shadowBlur = 2 * radius;
+  g.shadowOffsetX = off;
+  g.shadowOffsetY = 0;
+  g.drawImage(src, 0, 0, w, h, x - off, y, w, h);
+  g.shadowColor = 'rgba(0,0,0,0)';
+  g.shadowBlur = 0;
+  g.shadowOffsetX = 0;
 }

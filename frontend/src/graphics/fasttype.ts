@@ -1,7 +1,7 @@
 // Fast type: animated lines of words in eight modes over a backdrop or straight over the footage,
 // with the split into big words (drawn behind the speaker) and small lines (drawn in front).
 import type { Ctx2D } from '../render/scene';
-import { drawBlurred, type DeviceRect } from './blur';
+import { deviceArea, drawBlurred } from './blur';
 import { hexBrightness, withAlpha } from './colour';
 import { clamp, easeInOutCubic, easeOutExpo, easeOutQuart, motionBackOut } from './ease';
 import type { ResolvedLook } from './looks';
@@ -60,13 +60,6 @@ function place(g: Ctx2D, block: TokenBlock, font: (px: number) => string, W: num
   return out;
 }
 
-const deviceBox = (g: Ctx2D, x: number, y: number, w: number, h: number): DeviceRect => {
-  const m = g.getTransform();
-  const xs = [x, x + w].flatMap((px) => [y, y + h].map((py) => m.a * px + m.c * py + m.e));
-  const ys = [x, x + w].flatMap((px) => [y, y + h].map((py) => m.b * px + m.d * py + m.f));
-  return { x: Math.min(...xs), y: Math.min(...ys), w: Math.max(...xs) - Math.min(...xs), h: Math.max(...ys) - Math.min(...ys) };
-};
-
 interface Frame {
   W: number;
   H: number;
@@ -105,7 +98,7 @@ function drawPlacedBlurred(g: Ctx2D, f: Frame, p: Placed, size: number, r: numbe
     c.globalAlpha = g.globalAlpha;
     setSpacing(c, f.spacing);
     drawPlaced(c, f, p, size);
-  }, f.over ? undefined : tint, deviceBox(g, p.x - 0.2 * size, p.y - 0.9 * size, p.w + 0.4 * size, 1.9 * size));
+  }, f.over ? undefined : tint, deviceArea(g, p.x - 0.2 * size, p.y - 0.9 * size, p.w + 0.4 * size, 1.9 * size));
 }
 
 export function drawFastType(g: Ctx2D, W: number, H: number, t: number, dur: number, spec: GraphicSpec, look: ResolvedLook, band?: Band): void {
@@ -178,7 +171,7 @@ function drawCards(g: Ctx2D, f: Frame, beat: number) {
       setSpacing(c, f.spacing);
       for (const p of placed) drawPlaced(c, f, p, block.px);
     };
-    if (blur > 0.4) drawBlurred(g, blur, paint, undefined, deviceBox(g, (f.W - wide) / 2 - block.px, cy - h / 2 - block.px, wide + 2 * block.px, h + 2 * block.px));
+    if (blur > 0.4) drawBlurred(g, blur, paint, undefined, deviceArea(g, (f.W - wide) / 2 - block.px, cy - h / 2 - block.px, wide + 2 * block.px, h + 2 * block.px));
     else paint(g);
     g.restore();
   }

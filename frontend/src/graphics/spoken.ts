@@ -1,8 +1,8 @@
 // Spoken-word styles: the voice-over's own words on screen phrase by phrase in step with the speech
 // (pop, sweep, slam, stack, typed), and the title word that zooms and sharpens in.
 import type { Ctx2D } from '../render/scene';
-import { drawBlurred } from './blur';
-import { setShadow } from './current';
+import { deviceArea, drawBlurred } from './blur';
+import { fontPx, setShadow } from './current';
 import { clamp, easeOutCubic, easeOutQuart, popBackOut } from './ease';
 import { drawCachedText } from './sprites';
 
@@ -169,14 +169,11 @@ function drawWord(g: Ctx2D, text: string, x: number, y: number, font: string, co
   g.save();
   g.font = font;
   const w = g.measureText(text).width;
-  const size = parseFloat(/(\d+(?:\.\d+)?)px/.exec(font)?.[1] ?? '16');
-  const m = g.getTransform();
-  const sx = Math.hypot(m.a, m.b) || 1;
+  const size = fontPx(font);
+  const sx = Math.hypot(g.getTransform().a, g.getTransform().b) || 1;
+  const area = deviceArea(g, x - 0.2 * size, y - 1.1 * size, w + 0.4 * size, 1.6 * size);
   g.restore();
-  const dev = (px: number, py: number) => ({ x: m.a * px + m.c * py + m.e, y: m.b * px + m.d * py + m.f });
-  const a = dev(x - 0.2 * size, y - 1.1 * size);
-  const b = dev(x + w + 0.2 * size, y + 0.5 * size);
-  drawBlurred(g, blur * sx, paint, shadow ? undefined : colour, { x: Math.min(a.x, b.x), y: Math.min(a.y, b.y), w: Math.abs(b.x - a.x), h: Math.abs(b.y - a.y) });
+  drawBlurred(g, blur * sx, paint, shadow ? undefined : colour, area);
 }
 
 export function drawSpokenWords(g: Ctx2D, W: number, H: number, words: SpokenWord[], style: string, t: number, colours: SceneColours, box: WordBox, alpha = 1): void {
@@ -401,10 +398,6 @@ export function drawTitleWord(g: Ctx2D, W: number, H: number, text: string, t: n
   g.scale(sc, sc);
   g.translate(-cx, -cy);
   const blur = (1 - p) * 0.02 * s;
-  const m = g.getTransform();
-  const dx = (x: number, y: number) => ({ x: m.a * x + m.c * y + m.e, y: m.b * x + m.d * y + m.f });
-  const a = dx(box.x - size, box.y - size);
-  const b = dx(box.x + box.w + size, box.y + box.h + size);
-  drawBlurred(g, blur * Math.hypot(m.a, m.b), paint, undefined, { x: a.x, y: a.y, w: b.x - a.x, h: b.y - a.y });
+  drawBlurred(g, blur * sc, paint, undefined, deviceArea(g, box.x - size, box.y - size, box.w + 2 * size, box.h + 2 * size));
   g.restore();
 }
