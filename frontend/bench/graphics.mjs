@@ -19,11 +19,11 @@ try {
   for (const [W, H] of sizes) {
     const r = await page.evaluate(([w, h, n]) => window.gfx.bench(w, h, n), [W, H, frames]);
     console.log(`\n${W}x${H}, ${frames} frames per graphic`);
-    console.log('family'.padEnd(16), 'frames'.padStart(7), 'fps'.padStart(7), 'settled fps'.padStart(12), 'worst 10 (ms)'.padStart(14));
+    console.log('family'.padEnd(16), 'frames'.padStart(7), 'fps'.padStart(7), 'settled fps'.padStart(12), 'worst 10 (ms)'.padStart(14), ' in');
     let ms = 0;
     let count = 0;
     for (const f of r.families) {
-      console.log(f.family.padEnd(16), String(f.frames).padStart(7), f1(f.fps).padStart(7), f1(f.settledFps).padStart(12), f1(f.worst10).padStart(14));
+      console.log(f.family.padEnd(16), String(f.frames).padStart(7), f1(f.fps).padStart(7), f1(f.settledFps).padStart(12), f1(f.worst10).padStart(14), ` ${f.worstAt}`);
       ms += (1000 * f.frames) / f.fps;
       count += f.frames;
     }

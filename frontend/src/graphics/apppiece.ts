@@ -10,7 +10,7 @@ import { motionOf } from './motionspec';
 import { appPieceCueTimes, labelledItems } from './motioncues';
 import { isNum, labelOf, type GraphicSpec } from './spec';
 import { drawCachedShape } from './sprites';
-import { setShadow } from './current';
+import { drawWithShadow } from './blur';
 import { smallestText, textLayer, type Band } from './fasttype';
 
 const EXT_COLOURS: [string[], string][] = [
@@ -99,11 +99,11 @@ export function drawAppPiece(c: Ctx2D, W: number, H: number, t: number, dur: num
   c.scale(s, s);
   c.translate(-W / 2, -cy);
   drawCachedShape(c, `appcard|${w.toFixed(1)}|${cardH.toFixed(1)}|${card}`, x, y, { left: 2.5 * h, up: 2 * h, right: w + 2.5 * h, down: cardH + 3 * h }, (sp) => {
-    setShadow(sp, 'rgba(0,0,0,0.25)', 1.6 * h, 0, 0.4 * h);
-    sp.fillStyle = card;
-    roundRect(sp, 0, 0, w, cardH, 0.9 * h);
-    sp.fill();
-    setShadow(sp, 'rgba(0,0,0,0)', 0, 0, 0);
+    drawWithShadow(sp, 'rgba(0,0,0,0.25)', 1.6 * h, 0, 0.4 * h, (p, sh) => {
+      if (!sh) p.fillStyle = card;
+      roundRect(p, 0, 0, w, cardH, 0.9 * h);
+      p.fill();
+    });
     sp.strokeStyle = lightCard ? 'rgba(0,0,0,0.06)' : 'rgba(255,255,255,0.10)';
     sp.lineWidth = Math.max(1, 0.05 * h);
     sp.stroke();

@@ -1,7 +1,9 @@
-// One way to draw something blurred. WebKitGTK has no canvas filter, so where the filter does not
-// work a blur is the shadow of a copy drawn off the canvas (one colour) or a shrunk and stretched
-// copy (several colours). What is blurred is painted into a scratch of its own area first, so the
-// blur runs once however many shapes it holds; wide blurs run on a copy a few pixels per radius.
+// One way to draw something blurred. Something of one colour is blurred as the shadow of a copy
+// drawn off the canvas: an exact Gaussian, and far cheaper than a canvas filter (measured about
+// 25 ms a use in chromium). Several colours take the canvas filter where it works and, where it
+// does not (WebKitGTK), a shrunk and stretched copy. What is blurred is painted into a scratch of
+// its own area first, so the blur runs once however many shapes it holds; wide blurs run on a copy
+// of a few pixels per radius.
 import { makeCanvas, type AnyCanvas } from '../media/filters';
 import { filterWorks } from '../render/picture';
 import type { Ctx2D } from '../render/scene';
@@ -23,17 +25,20 @@ export function deviceArea(g: Ctx2D, x: number, y: number, w: number, h: number)
   return { x: x0, y: y0, w: Math.max(...xs) - x0, h: Math.max(...ys) - y0 };
 }
 
-const scratches: (AnyCanvas | null)[] = [null, null];
+// Two scratches per level: painting a blurred thing may blur again (a shadowed word blurring in).
+const scratches: (AnyCanvas | null)[] = [];
+let depth = 0;
 
 // Scratches only grow: resizing a canvas for every word would reallocate it every draw.
 function scratch(i: number, w: number, h: number): Ctx2D {
-  let c = scratches[i];
+  let c = scratches[i] ?? null;
   if (!c) c = scratches[i] = makeCanvas(Math.max(64, w), Math.max(64, h));
   else if (c.width < w || c.height < h) {
     c.width = Math.max(c.width, w);
     c.height = Math.max(c.height, h);
   }
-  const g = c.getContext('2d') as Ctx2D;
+  // A scratch kept in memory: a filter on a canvas the GPU holds pays a round trip every use.
+  const g = c.getContext('2d', { willReadFrequently: true }) as Ctx2D;
   g.setTransform(1, 0, 0, 1, 0, 0);
   g.globalAlpha = 1;
   g.globalCompositeOperation = 'source-over';
@@ -72,10 +77,16 @@ export function drawBlurred(g: Ctx2D, radius: number, paint: (c: Ctx2D) => void,
   const sw = Math.max(2, Math.ceil(w * k));
   const sh = Math.max(2, Math.ceil(h * k));
   const m = g.getTransform();
+  const level = 2 * depth;
   // Sharp first (shrunk for a wide blur).
-  const a = scratch(0, sw, sh);
+  const a = scratch(level, sw, sh);
   a.setTransform(m.a * k, m.b * k, m.c * k, m.d * k, (m.e - x0) * k, (m.f - y0) * k);
-  paint(a);
+  depth++;
+  try {
+    paint(a);
+  } finally {
+    depth--;
+  }
   a.setTransform(1, 0, 0, 1, 0, 0);
   const src = a.canvas as CanvasImageSource;
   const rad = radius * k;
@@ -84,24 +95,28 @@ export function drawBlurred(g: Ctx2D, radius: number, paint: (c: Ctx2D) => void,
   // Stretching a blurred copy needs no better than bilinear smoothing, which is far cheaper.
   g.imageSmoothingEnabled = true;
   g.imageSmoothingQuality = 'low';
-  if (useFilter && k === 1) {
+  if (tint) {
+    // One colour: a cast shadow is an exact Gaussian and costs far less than a filter.
+    if (k === 1) castShadow(g, src, w, h, x0, y0, rad, tint, canvas.width);
+    else {
+      const b = scratch(level + 1, sw, sh);
+      castShadow(b, src, sw, sh, 0, 0, rad, tint, sw);
+      stretch(g, b.canvas as CanvasImageSource, sw / w, sh / h, x0, y0, w, h, canvas);
+    }
+  } else if (useFilter && k === 1) {
     g.filter = `blur(${rad.toFixed(1)}px)`;
     g.drawImage(src, 0, 0, sw, sh, x0, y0, w, h);
-  } else if (useFilter || (tint && k < 1)) {
-    // Blur the shrunk copy into the second scratch, then stretch it over the area.
-    const b = scratch(1, sw, sh);
-    if (useFilter) {
-      b.filter = `blur(${rad.toFixed(1)}px)`;
-      b.drawImage(src, 0, 0, sw, sh, 0, 0, sw, sh);
-    } else castShadow(b, src, sw, sh, 0, 0, rad, tint!, sw);
-      stretch(g, b.canvas as CanvasImageSource, sw / w, sh / h, x0, y0, w, h, canvas);
-  } else if (tint) castShadow(g, src, w, h, x0, y0, rad, tint, canvas.width);
-  else {
+  } else if (useFilter) {
+    const b = scratch(level + 1, sw, sh);
+    b.filter = `blur(${rad.toFixed(1)}px)`;
+    b.drawImage(src, 0, 0, sw, sh, 0, 0, sw, sh);
+    stretch(g, b.canvas as CanvasImageSource, sw / w, sh / h, x0, y0, w, h, canvas);
+  } else {
     // Several colours without a filter: shrink by twice the radius and stretch back.
     const step = Math.max(1, 2 * rad);
     const dw = Math.max(2, Math.round(sw / step));
     const dh = Math.max(2, Math.round(sh / step));
-    const d = scratch(1, dw, dh);
+    const d = scratch(level + 1, dw, dh);
     d.imageSmoothingEnabled = true;
     d.imageSmoothingQuality = 'high';
     d.drawImage(src, 0, 0, sw, sh, 0, 0, dw, dh);
@@ -131,4 +146,35 @@ function castShadow(g: Ctx2D, src: CanvasImageSource, w: number, h: number, x: n
   g.shadowColor = 'rgba(0,0,0,0)';
   g.shadowBlur = 0;
   g.shadowOffsetX = 0;
+}
+
+const opaque = (colour: string) => {
+  const m = /^rgba\(([^,]+),([^,]+),([^,]+),[^)]+\)$/.exec(colour.replace(/\s+/g, ''));
+  return m ? `rgb(${m[1]},${m[2]},${m[3]})` : colour;
+};
+
+// Draws what `draw` paints with a soft shadow (a canvas shadow's colour, blur and offset) under it.
+// A wide canvas shadow costs tens of milliseconds at 1080p, so wide ones are blurred copies instead.
+// In the shadow pass (second argument true) draw must paint with the fill and stroke it is given.
+export function drawWithShadow(g: Ctx2D, colour: string, blur: number, dx: number, dy: number, draw: (c: Ctx2D, shadowPass: boolean) => void): void {
+  if (!(blur > 16)) {
+    g.save();
+    g.shadowColor = colour;
+    g.shadowBlur = blur;
+    g.shadowOffsetX = dx;
+    g.shadowOffsetY = dy;
+    draw(g, false);
+    g.restore();
+    return;
+  }
+  const m = g.getTransform();
+  g.save();
+  g.setTransform(m.a, m.b, m.c, m.d, m.e + dx, m.f + dy);
+  drawBlurred(g, blur / 2, (c) => {
+    c.fillStyle = colour;
+    c.strokeStyle = colour;
+    draw(c, true);
+  }, opaque(colour));
+  g.restore();
+  draw(g, false);
 }

@@ -8,6 +8,7 @@ import { textOn } from './markup';
 import { motionFont } from './motionfonts';
 import { motionOf, type MotionBox, type MotionSpec } from './motionspec';
 import type { GraphicSpec } from './spec';
+import { drawWithShadow } from './blur';
 import { drawCachedShape } from './sprites';
 import { setShadow } from './current';
 
@@ -97,16 +98,17 @@ export function drawLabelPill(g: Ctx2D, W: number, text: string, ax: number, cy:
   const { x, w, h } = pillPlacement(W, ax, tw, d);
   g.globalAlpha *= alpha;
   drawCachedShape(g, `pill|${w.toFixed(1)}|${h.toFixed(1)}|${accent}`, x, cy - h / 2, { left: d, up: d, right: w + d, down: h + d }, (c) => {
-    setShadow(c, 'rgba(0,0,0,0.3)', 0.5 * d, 0, 0);
-    c.fillStyle = accent;
-    c.beginPath();
-    c.moveTo(h / 2, 0);
-    c.arcTo(w, 0, w, h, h / 2);
-    c.arcTo(w, h, 0, h, h / 2);
-    c.arcTo(0, h, 0, 0, h / 2);
-    c.arcTo(0, 0, w, 0, h / 2);
-    c.closePath();
-    c.fill();
+    drawWithShadow(c, 'rgba(0,0,0,0.3)', 0.5 * d, 0, 0, (p, sh) => {
+      if (!sh) p.fillStyle = accent;
+      p.beginPath();
+      p.moveTo(h / 2, 0);
+      p.arcTo(w, 0, w, h, h / 2);
+      p.arcTo(w, h, 0, h, h / 2);
+      p.arcTo(0, h, 0, 0, h / 2);
+      p.arcTo(0, 0, w, 0, h / 2);
+      p.closePath();
+      p.fill();
+    });
   });
   g.textAlign = 'center';
   g.textBaseline = 'middle';

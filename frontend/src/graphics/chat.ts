@@ -10,7 +10,7 @@ import { motionOf } from './motionspec';
 import { chatSlot, labelledItems } from './motioncues';
 import type { GraphicSpec } from './spec';
 import { drawCachedShape } from './sprites';
-import { setShadow } from './current';
+import { drawWithShadow } from './blur';
 import type { Band } from './fasttype';
 import { smallestText, textLayer } from './fasttype';
 
@@ -108,10 +108,13 @@ export function drawChat(c: Ctx2D, W: number, H: number, t: number, dur: number,
     if (msg.dots) {
       const ink = textOn(received);
       drawCachedShape(c, `chatdots|${msg.w}|${msg.h}|${received}|${light}`, x, msg.y, { left: g, up: g, right: msg.w + g, down: msg.h + 1.2 * g }, (s) => {
-        if (light || over) setShadow(s, 'rgba(0,0,0,0.10)', 0.9 * g, 0, 0.2 * g);
-        s.fillStyle = received;
-        bubble(s, msg.w, msg.h, 0.8 * g);
-        s.fill();
+        const fill = (p: Ctx2D, sh: boolean) => {
+          if (!sh) p.fillStyle = received;
+          bubble(p, msg.w, msg.h, 0.8 * g);
+          p.fill();
+        };
+        if (light || over) drawWithShadow(s, 'rgba(0,0,0,0.10)', 0.9 * g, 0, 0.2 * g, fill);
+        else fill(s, false);
       });
       for (let k = 0; k < 3; k++) {
         const ph = (((2.4 * t - 0.2 * k) % 1) + 1) % 1;
@@ -134,12 +137,15 @@ export function drawChat(c: Ctx2D, W: number, H: number, t: number, dur: number,
     c.scale(s, s);
     c.translate(-ox, -oy);
     drawCachedShape(c, `bubble|${msg.w.toFixed(1)}|${msg.h.toFixed(1)}|${fill}|${!msg.mine && (light || over)}|${!msg.mine && !light && !over}`, x, msg.y, { left: g, up: g, right: msg.w + g, down: msg.h + 1.2 * g }, (sp) => {
-      if (!msg.mine && (light || over)) setShadow(sp, 'rgba(0,0,0,0.10)', 0.9 * g, 0, 0.2 * g);
-      sp.fillStyle = fill;
-      bubble(sp, msg.w, msg.h, 0.8 * g);
-      sp.fill();
+      const shape = (p: Ctx2D, sh: boolean) => {
+        if (!sh) p.fillStyle = fill;
+        bubble(p, msg.w, msg.h, 0.8 * g);
+        p.fill();
+      };
+      if (!msg.mine && (light || over)) drawWithShadow(sp, 'rgba(0,0,0,0.10)', 0.9 * g, 0, 0.2 * g, shape);
+      else shape(sp, false);
       if (!msg.mine && !light && !over) {
-        setShadow(sp, 'rgba(0,0,0,0)', 0, 0, 0);
+        bubble(sp, msg.w, msg.h, 0.8 * g);
         sp.strokeStyle = 'rgba(255,255,255,0.10)';
         sp.lineWidth = Math.max(1, 0.04 * g);
         sp.stroke();

@@ -1,7 +1,7 @@
 // Fast type: animated lines of words in eight modes over a backdrop or straight over the footage,
 // with the split into big words (drawn behind the speaker) and small lines (drawn in front).
 import type { Ctx2D } from '../render/scene';
-import { deviceArea, drawBlurred } from './blur';
+import { deviceArea, drawBlurred, drawWithShadow } from './blur';
 import { hexBrightness, withAlpha } from './colour';
 import { clamp, easeInOutCubic, easeOutExpo, easeOutQuart, motionBackOut } from './ease';
 import type { ResolvedLook } from './looks';
@@ -14,7 +14,6 @@ import { motionFont, motionLetterSpacing } from './motionfonts';
 import { motionOf, typeLines, type MotionSpec } from './motionspec';
 import type { GraphicSpec } from './spec';
 import { drawCachedShape } from './sprites';
-import { setShadow } from './current';
 
 export type TextLayer = 'all' | 'big' | 'small';
 let layer: TextLayer = 'all';
@@ -91,14 +90,25 @@ function drawPlaced(g: Ctx2D, f: Frame, p: Placed, size: number, chars?: number)
 }
 
 // A token blurred by r px on a scratch of its own size.
+// A word blurring in: each colour blurs as its own cast shadow, the word's soft dark shadow over the
+// footage (blurred by both radii together) first; a pill, being two colours, blurs as a picture.
 function drawPlacedBlurred(g: Ctx2D, f: Frame, p: Placed, size: number, r: number): void {
   if (!(r > 0.4)) return drawPlaced(g, f, p, size);
+  const area = deviceArea(g, p.x - 0.2 * size, p.y - 0.9 * size, p.w + 0.4 * size, 1.9 * size);
   const tint = tokenColour(p.tok, f.colours);
-  drawBlurred(g, r, (c) => {
-    c.globalAlpha = g.globalAlpha;
+  const word = (c: Ctx2D, colours: MotionColours, shadow: boolean) => {
     setSpacing(c, f.spacing);
-    drawPlaced(c, f, p, size);
-  }, f.over ? undefined : tint, deviceArea(g, p.x - 0.2 * size, p.y - 0.9 * size, p.w + 0.4 * size, 1.9 * size));
+    drawToken(c, p.tok, p.x, p.y, size, f.font, colours, { shadow });
+  };
+  if (!tint) return drawBlurred(g, r, (c) => word(c, f.colours, f.over), undefined, area);
+  if (f.over) {
+    const dark = 'rgba(0,0,0,0.42)';
+    g.save();
+    g.translate(0, 0.03 * size);
+    drawBlurred(g, Math.hypot(r, 0.275 * size), (c) => word(c, { bg: dark, ink: dark, accent: dark }, false), '#000000', area);
+    g.restore();
+  }
+  drawBlurred(g, r, (c) => word(c, f.colours, false), tint, area);
 }
 
 export function drawFastType(g: Ctx2D, W: number, H: number, t: number, dur: number, spec: GraphicSpec, look: ResolvedLook, band?: Band): void {
@@ -167,12 +177,7 @@ function drawCards(g: Ctx2D, f: Frame, beat: number) {
     g.translate(f.W / 2, cy);
     g.scale(s, s);
     g.translate(-f.W / 2, -cy);
-    const paint = (c: Ctx2D) => {
-      setSpacing(c, f.spacing);
-      for (const p of placed) drawPlaced(c, f, p, block.px);
-    };
-    if (blur > 0.4) drawBlurred(g, blur, paint, undefined, deviceArea(g, (f.W - wide) / 2 - block.px, cy - h / 2 - block.px, wide + 2 * block.px, h + 2 * block.px));
-    else paint(g);
+    for (const p of placed) drawPlacedBlurred(g, f, p, block.px, blur);
     g.restore();
   }
   return { top: cy - h / 2, bottom: cy + h / 2, left: (f.W - wide) / 2, right: (f.W + wide) / 2 };
@@ -305,11 +310,11 @@ function drawPrompt(g: Ctx2D, f: Frame) {
   g.save();
   g.globalAlpha *= appear;
   drawCachedShape(g, `prompt|${boxW}|${boxH}|${boxColour}|${textColour}|${h}`, x, y, { left: 2 * h, up: 1.6 * h, right: boxW + 2 * h, down: boxH + 2.4 * h }, (c) => {
-    setShadow(c, 'rgba(0,0,0,0.22)', 1.4 * h, 0, 0.35 * h);
-    c.fillStyle = boxColour;
-    roundedPath(c, 0, 0, boxW, boxH, radius);
-    c.fill();
-    setShadow(c, 'rgba(0,0,0,0)', 0, 0, 0);
+    drawWithShadow(c, 'rgba(0,0,0,0.22)', 1.4 * h, 0, 0.35 * h, (p, sh) => {
+      if (!sh) p.fillStyle = boxColour;
+      roundedPath(p, 0, 0, boxW, boxH, radius);
+      p.fill();
+    });
     c.strokeStyle = withAlpha(textColour, 0.1);
     c.lineWidth = Math.max(1, 0.06 * h);
     c.stroke();

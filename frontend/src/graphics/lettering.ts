@@ -3,7 +3,8 @@
 import { FONT_FALLBACKS } from '../edit/formats';
 import type { Ctx2D } from '../render/scene';
 import { auditText } from './audit';
-import { currentLook, fontPx, setShadow, textColour } from './current';
+import { drawWithShadow } from './blur';
+import { currentLook, fontPx, textColour } from './current';
 import { easeOutCubic, progressOf } from './ease';
 import { darken, lighten } from './painter';
 import { isNum, labelOf, type GraphicContext, type GraphicItem, type GraphicSpec, type Rect } from './spec';
@@ -62,11 +63,12 @@ export function drawFadingText(g: Ctx2D, text: string, x: number, y: number, pro
   g.globalAlpha *= e;
   const yy = y + (1 - e) * 0.35 * size;
   if (shadow && L.tone === 'dark' && L.mode !== 'chalk') {
-    drawCachedText(g, `fade|${c}`, text, x, yy, 0.4 * size + 2, (s) => {
-      setShadow(s, 'rgba(0,0,0,0.35)', 0.25 * size, 0, 2);
-      s.fillStyle = c;
-      s.fillText(text, 0, 0);
-    });
+    drawCachedText(g, `fade|${c}`, text, x, yy, 0.4 * size + 2, (s) =>
+      drawWithShadow(s, 'rgba(0,0,0,0.35)', 0.25 * size, 0, 2, (p, sh) => {
+        if (!sh) p.fillStyle = c;
+        p.fillText(text, 0, 0);
+      }),
+    );
   } else {
     g.fillStyle = c;
     g.fillText(text, x, yy);
@@ -103,21 +105,22 @@ export function drawHeadline(g: Ctx2D, text: string, x: number, y: number, size:
           gr.addColorStop(0.6, '#f0f3f6');
           gr.addColorStop(1, '#b8c1cb');
         }
-        s.fillStyle = gr;
-        setShadow(s, 'rgba(0,0,0,0.3)', 0.5 * size, 0, 0.08 * size);
-        s.fillText(text, 0, 0);
-        setShadow(s, 'rgba(0,0,0,0.4)', 0.15 * size, 0, 0.03 * size);
-        s.fillText(text, 0, 0);
+        const fill = (p: Ctx2D, sh: boolean) => {
+          if (!sh) p.fillStyle = gr;
+          p.fillText(text, 0, 0);
+        };
+        drawWithShadow(s, 'rgba(0,0,0,0.3)', 0.5 * size, 0, 0.08 * size, fill);
+        drawWithShadow(s, 'rgba(0,0,0,0.4)', 0.15 * size, 0, 0.03 * size, fill);
       });
       break;
     case '3d': {
       const n = Math.max(3, Math.round(0.07 * size));
       const side = L.tone === 'light' ? darken(colour ? c : L.pal.accent, 0.2) : darken(c, 0.45);
       drawCachedText(g, key, text, x, y, 1.6 * n + 0.35 * size, (s) => {
-        s.fillStyle = side;
-        setShadow(s, 'rgba(10,20,40,0.3)', 0.18 * size, 0, 0.1 * size);
-        s.fillText(text, 0.6 * n, n);
-        setShadow(s, 'rgba(0,0,0,0)', 0, 0, 0);
+        drawWithShadow(s, 'rgba(10,20,40,0.3)', 0.18 * size, 0, 0.1 * size, (p, sh) => {
+          if (!sh) p.fillStyle = side;
+          p.fillText(text, 0.6 * n, n);
+        });
         for (let k = n; k >= 1; k--) {
           s.fillStyle = darken(side, (0.06 * k) / n);
           s.fillText(text, 0.6 * k, k);
@@ -132,11 +135,12 @@ export function drawHeadline(g: Ctx2D, text: string, x: number, y: number, size:
     }
     case 'flat':
       if (L.soft)
-        drawCachedText(g, key, text, x, y, 0.25 * size, (s) => {
-          setShadow(s, 'rgba(60,40,30,0.14)', 0.12 * size, 0, 0.04 * size);
-          s.fillStyle = c;
-          s.fillText(text, 0, 0);
-        });
+        drawCachedText(g, key, text, x, y, 0.25 * size, (s) =>
+          drawWithShadow(s, 'rgba(60,40,30,0.14)', 0.12 * size, 0, 0.04 * size, (p, sh) => {
+            if (!sh) p.fillStyle = c;
+            p.fillText(text, 0, 0);
+          }),
+        );
       else {
         g.fillStyle = c;
         g.fillText(text, x, y);

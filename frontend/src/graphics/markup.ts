@@ -5,6 +5,7 @@ import { hexBrightness } from './colour';
 import { cutText } from './ease';
 import { motionFont, type MotionFontId } from './motionfonts';
 import { drawCachedText } from './sprites';
+import { drawWithShadow } from './blur';
 import { setShadow } from './current';
 
 export type TokenStyle = 'n' | 'acc' | 'ser' | 'mono' | 'scr' | 'pill';
@@ -181,11 +182,12 @@ export function drawToken(g: Ctx2D, tok: Token, x: number, y: number, size: numb
     return;
   }
   if (o.shadow)
-    drawCachedText(g, `tok|${colour}`, text, tx, yy, 0.9 * size, (c) => {
-      setShadow(c, 'rgba(0,0,0,0.42)', 0.55 * size, 0, 0.03 * size);
-      c.fillStyle = colour;
-      c.fillText(text, 0, 0);
-    });
+    drawCachedText(g, `tok|${colour}`, text, tx, yy, 0.9 * size, (c) =>
+      drawWithShadow(c, 'rgba(0,0,0,0.42)', 0.55 * size, 0, 0.03 * size, (p, sh) => {
+        if (!sh) p.fillStyle = colour;
+        p.fillText(text, 0, 0);
+      }),
+    );
   else {
     g.fillStyle = colour;
     g.fillText(text, tx, yy);

@@ -1,8 +1,8 @@
 // Spoken-word styles: the voice-over's own words on screen phrase by phrase in step with the speech
 // (pop, sweep, slam, stack, typed), and the title word that zooms and sharpens in.
 import type { Ctx2D } from '../render/scene';
-import { deviceArea, drawBlurred } from './blur';
-import { fontPx, setShadow } from './current';
+import { deviceArea, drawBlurred, drawWithShadow } from './blur';
+import { fontPx } from './current';
 import { clamp, easeOutCubic, easeOutQuart, popBackOut } from './ease';
 import { drawCachedText } from './sprites';
 
@@ -155,17 +155,39 @@ function drawWord(g: Ctx2D, text: string, x: number, y: number, font: string, co
     c.textAlign = 'left';
     c.textBaseline = 'alphabetic';
     if (shadow)
-      drawCachedText(c, `spoken|${colour}`, text, x, y, 0.04 * s, (p) => {
-        setShadow(p, 'rgba(0,0,0,0.4)', 0.018 * s, 0, 0.004 * s);
-        p.fillStyle = colour;
-        p.fillText(text, 0, 0);
-      });
+      drawCachedText(c, `spoken|${colour}`, text, x, y, 0.04 * s, (p) =>
+        drawWithShadow(p, 'rgba(0,0,0,0.4)', 0.018 * s, 0, 0.004 * s, (q, sh) => {
+          if (!sh) q.fillStyle = colour;
+          q.fillText(text, 0, 0);
+        }),
+      );
     else {
       c.fillStyle = colour;
       c.fillText(text, x, y);
     }
   };
   if (!(blur > 0.4)) return paint(g);
+  if (shadow) {
+    // The blurring word's shadow blurs by both radii together.
+    const plain = (c: Ctx2D, fill: string) => {
+      c.font = font;
+      c.textAlign = 'left';
+      c.textBaseline = 'alphabetic';
+      c.fillStyle = fill;
+      c.fillText(text, x, y);
+    };
+    g.save();
+    g.font = font;
+    const tw = g.measureText(text).width;
+    const sz = fontPx(font);
+    const sc = Math.hypot(g.getTransform().a, g.getTransform().b) || 1;
+    const box = deviceArea(g, x - 0.2 * sz, y - 1.1 * sz, tw + 0.4 * sz, 1.6 * sz);
+    g.translate(0, 0.004 * s);
+    drawBlurred(g, Math.hypot(blur, 0.009 * s) * sc, (c) => plain(c, 'rgba(0,0,0,0.4)'), '#000000', box);
+    g.restore();
+    drawBlurred(g, blur * sc, (c) => plain(c, colour), colour, box);
+    return;
+  }
   g.save();
   g.font = font;
   const w = g.measureText(text).width;
@@ -374,30 +396,34 @@ export function drawTitleWord(g: Ctx2D, W: number, H: number, text: string, t: n
   const lh = 1.06 * size;
   const cx = W / 2;
   const cy = box.y + box.h / 2;
-  const paint = (c: Ctx2D) => {
-    c.font = heavyFont(size);
-    c.textAlign = 'left';
-    c.textBaseline = 'alphabetic';
-    const space = c.measureText(' ').width;
-    lines.forEach((line, j) => {
-      const y = cy + (j - (lines.length - 1) / 2) * lh + 0.36 * size;
-      const widths = line.map((w) => c.measureText(w).width);
-      let x = cx - (widths.reduce((a, b) => a + b, 0) + space * (line.length - 1)) / 2;
-      line.forEach((w, i) => {
-        const accent = lines.length === 2 ? j === 1 : line.length > 1 && i === line.length - 1;
-        c.fillStyle = accent ? colours.accent : colours.ink;
-        c.fillText(w, x, y);
-        x += widths[i] + space;
-      });
-    });
-  };
   g.save();
   g.globalAlpha *= alpha * clamp(t / 0.12, 0, 1);
   const sc = 0.9 + 0.1 * p;
   g.translate(cx, cy);
   g.scale(sc, sc);
   g.translate(-cx, -cy);
-  const blur = (1 - p) * 0.02 * s;
-  drawBlurred(g, blur * sc, paint, undefined, deviceArea(g, box.x - size, box.y - size, box.w + 2 * size, box.h + 2 * size));
+  const blur = (1 - p) * 0.02 * s * sc;
+  const font = heavyFont(size);
+  g.font = font;
+  const space = g.measureText(' ').width;
+  // Word by word, each in its one colour, so each blurs as a cast shadow.
+  lines.forEach((line, j) => {
+    const y = cy + (j - (lines.length - 1) / 2) * lh + 0.36 * size;
+    const widths = line.map((w) => g.measureText(w).width);
+    let x = cx - (widths.reduce((a, b) => a + b, 0) + space * (line.length - 1)) / 2;
+    line.forEach((w, i) => {
+      const accent = lines.length === 2 ? j === 1 : line.length > 1 && i === line.length - 1;
+      const colour = accent ? colours.accent : colours.ink;
+      const at = x;
+      drawBlurred(g, blur, (c) => {
+        c.font = font;
+        c.textAlign = 'left';
+        c.textBaseline = 'alphabetic';
+        c.fillStyle = colour;
+        c.fillText(w, at, y);
+      }, colour, deviceArea(g, at - 0.2 * size, y - 1.1 * size, widths[i] + 0.4 * size, 1.5 * size));
+      x += widths[i] + space;
+    });
+  });
   g.restore();
 }

@@ -178,7 +178,7 @@ async function bench(W: number, H: number, frames: number) {
   grad.addColorStop(1, '#c96');
   fg.fillStyle = grad;
   fg.fillRect(0, 0, W, H);
-  const out: { family: string; fps: number; worst10: number; settledFps: number | null; frames: number }[] = [];
+  const out: { family: string; fps: number; worst10: number; worstAt: string; settledFps: number | null; frames: number }[] = [];
   const firstPaint: Record<string, number> = {};
   for (const bg of ['stage', 'plain', 'gradient', 'grid', 'dots', 'paper', 'blueprint', 'chalk', 'studio']) {
     const look = resolveLook({ look: 'norvel', bg }, 101);
@@ -195,6 +195,7 @@ async function bench(W: number, H: number, frames: number) {
   }
   for (const fam of families()) {
     const times: number[] = [];
+    const names: string[] = [];
     const settled: number[] = [];
     const jobs: BenchJob[] = fam.jobs;
     for (const job of jobs) {
@@ -208,17 +209,26 @@ async function bench(W: number, H: number, frames: number) {
         g.getImageData(0, 0, 1, 1);
         const ms = performance.now() - s;
         times.push(ms);
+        names.push(job.name);
         if (t >= fam.settledAfter) settled.push(ms);
       }
     }
     let worst = 0;
-    for (let i = 0; i + 10 <= times.length; i++) worst = Math.max(worst, times.slice(i, i + 10).reduce((a, b) => a + b, 0) / 10);
+    let worstAt = '';
+    for (let i = 0; i + 10 <= times.length; i++) {
+      const mean = times.slice(i, i + 10).reduce((a, b) => a + b, 0) / 10;
+      if (mean > worst) {
+        worst = mean;
+        worstAt = names[i];
+      }
+    }
     const total = times.reduce((a, b) => a + b, 0);
     out.push({
       family: fam.name,
       frames: times.length,
       fps: (1000 * times.length) / total,
       worst10: worst,
+      worstAt,
       settledFps: settled.length ? (1000 * settled.length) / settled.reduce((a, b) => a + b, 0) : null,
     });
   }
@@ -231,5 +241,6 @@ declare global {
   }
 }
 
+(window as any).timeJob = (job: Job, ts: number[]) => { setFilterDisabled(!!job.noFilter); const c = canvasOf(job.W, job.H); const g = c.getContext('2d')!; return ts.map((t) => { const s = performance.now(); paint(g, { ...job, t }); g.getImageData(0, 0, 1, 1); return +(performance.now() - s).toFixed(1); }); };
 window.gfx = { render, snapshot, fonts, bench, samples };
 void fonts().then(() => document.body.setAttribute('data-ready', '1'));
