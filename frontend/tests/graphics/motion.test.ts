@@ -1,7 +1,9 @@
 import { describe, expect, it } from 'vitest';
 import { fileColour, progressTarget } from '../../src/graphics/apppiece';
 import { calloutPoints, calloutZoom, pillPlacement } from '../../src/graphics/callouts';
-import { typewriterTiming } from '../../src/graphics/fasttype';
+import { setTextLayer, textLayer, typewriterTiming } from '../../src/graphics/fasttype';
+import { clipCalloutZoom, registerGraphicsHooks } from '../../src/graphics/hooks';
+import { composeFrame } from '../../src/render/compose';
 import { parseMarkup } from '../../src/graphics/markup';
 import { appPieceCueTimes, chatSlot } from '../../src/graphics/motioncues';
 import { applyTypePreset, cleanMotion, motionSoundCues, TYPE_TEMPLATES } from '../../src/graphics/motionspec';
@@ -211,5 +213,28 @@ describe('spoken words', () => {
   it('hands a slammed word to the next 0.04 s before it starts', () => {
     const words = [{ w: 'one', s: 1, e: 1.3 }, { w: 'two', s: 2, e: 2.3 }];
     expect([0.95, 0.97, 1.5, 1.95, 1.97, 2.85, 2.87].map((t) => slamWordAt(words, t))).toEqual([-1, 0, 0, 0, 1, 1, -1]);
+  });
+});
+
+describe('compositor hooks', () => {
+  // A 2D context that takes every call and draws nothing.
+  const nothing: CanvasRenderingContext2D = new Proxy({} as CanvasRenderingContext2D, {
+    get: (_t, key) => (key === 'canvas' ? { width: 16, height: 16 } : key === 'getTransform' ? () => ({ a: 1, b: 0, c: 0, d: 1, e: 0, f: 0 }) : () => undefined),
+    set: () => true,
+  });
+
+  it('reads a callout clip on its own clock and length', () => {
+    const clip = { id: 'c', kind: 'gfx' as const, at: 10, dur: 4, gfx: { kind: 'callout', motion: { zoom: 2, at: [{ x: 0.25, y: 0.75 }] } } };
+    expect(clipCalloutZoom(clip, 11.5)).toEqual({ x: 0.25, y: 0.75, z: 2 });
+    expect(clipCalloutZoom(clip, 10)!.z).toBe(1);
+    expect(clipCalloutZoom({ ...clip, gfx: { kind: 'callout', zoom: 2 } }, 11.5)).toEqual({ x: 0.5, y: 0.5, z: 2 });
+    expect(clipCalloutZoom({ ...clip, gfx: undefined }, 11.5)).toBeNull();
+  });
+
+  it('starts every frame with the whole text layer', () => {
+    registerGraphicsHooks();
+    setTextLayer('small');
+    composeFrame(nothing, 16, 16, 0, { tl: { duration: 1, tracks: [] }, opts: {}, phrases: [], srcDur: 1, faces: null, frame: () => null });
+    expect(textLayer()).toBe('all');
   });
 });
