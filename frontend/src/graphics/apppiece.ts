@@ -10,6 +10,7 @@ import { motionOf } from './motionspec';
 import { appPieceCueTimes, labelledItems } from './motioncues';
 import { isNum, labelOf, type GraphicSpec } from './spec';
 import { drawCachedShape } from './sprites';
+import { roundRect } from './text';
 import { drawWithShadow } from './blur';
 import { smallestText, textLayer, type Band } from './fasttype';
 
@@ -49,16 +50,6 @@ function fitWithDots(c: Ctx2D, text: string, width: number): string {
   return cps.slice(0, lo).join('') + '...';
 }
 
-function roundRect(c: Ctx2D, x: number, y: number, w: number, h: number, r: number): void {
-  const rr = Math.max(0, Math.min(r, w / 2, h / 2));
-  c.beginPath();
-  c.moveTo(x + rr, y);
-  c.arcTo(x + w, y, x + w, y + h, rr);
-  c.arcTo(x + w, y + h, x, y + h, rr);
-  c.arcTo(x, y + h, x, y, rr);
-  c.arcTo(x, y, x + w, y, rr);
-  c.closePath();
-}
 
 export function drawAppPiece(c: Ctx2D, W: number, H: number, t: number, dur: number, spec: GraphicSpec, look: ResolvedLook, band?: Band): void {
   const m = motionOf(spec);

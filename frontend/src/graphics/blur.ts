@@ -178,3 +178,10 @@ export function drawWithShadow(g: Ctx2D, colour: string, blur: number, dx: numbe
   g.restore();
   draw(g, false);
 }
+
+export function fillTextWithShadow(g: Ctx2D, text: string, x: number, y: number, fill: string | CanvasGradient, colour: string, blur: number, dx: number, dy: number): void {
+  drawWithShadow(g, colour, blur, dx, dy, (c, shadowPass) => {
+    if (!shadowPass) c.fillStyle = fill;
+    c.fillText(text, x, y);
+  });
+}

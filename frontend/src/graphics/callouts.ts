@@ -9,7 +9,9 @@ import { motionFont } from './motionfonts';
 import { motionOf, type MotionBox, type MotionSpec } from './motionspec';
 import type { GraphicSpec } from './spec';
 import { drawWithShadow } from './blur';
+import { roundRectPath } from './painter';
 import { drawCachedShape } from './sprites';
+import { roundRect } from './text';
 import { setShadow } from './current';
 
 export interface CalloutPoint {
@@ -100,13 +102,7 @@ export function drawLabelPill(g: Ctx2D, W: number, text: string, ax: number, cy:
   drawCachedShape(g, `pill|${w.toFixed(1)}|${h.toFixed(1)}|${accent}`, x, cy - h / 2, { left: d, up: d, right: w + d, down: h + d }, (c) => {
     drawWithShadow(c, 'rgba(0,0,0,0.3)', 0.5 * d, 0, 0, (p, sh) => {
       if (!sh) p.fillStyle = accent;
-      p.beginPath();
-      p.moveTo(h / 2, 0);
-      p.arcTo(w, 0, w, h, h / 2);
-      p.arcTo(w, h, 0, h, h / 2);
-      p.arcTo(0, h, 0, 0, h / 2);
-      p.arcTo(0, 0, w, 0, h / 2);
-      p.closePath();
+      roundRect(p, 0, 0, w, h, h / 2);
       p.fill();
     });
   });
@@ -196,7 +192,7 @@ export function drawCallout(g: Ctx2D, W: number, H: number, t: number, dur: numb
     if (p > 0) {
       const r = 0.01 * u;
       g.fillStyle = withAlpha(accent, 0.26);
-      roundedRect(g, bx, by, bw * p, bh, r);
+      roundRect(g, bx, by, bw * p, bh, r);
       g.fill();
       g.strokeStyle = accent;
       g.lineWidth = f;
@@ -208,13 +204,13 @@ export function drawCallout(g: Ctx2D, W: number, H: number, t: number, dur: numb
       g.save();
       g.beginPath();
       g.rect(0, 0, W, H);
-      roundedRect(g, bx, by, bw, bh, 0.018 * u, true);
+      roundRectPath(g, bx, by, bw, bh, 0.018 * u);
       g.fillStyle = `rgba(0,0,0,${0.58 * p})`;
       g.fill('evenodd');
       g.restore();
       g.strokeStyle = `rgba(255,255,255,${0.7 * p})`;
       g.lineWidth = Math.max(1.5, 0.6 * f);
-      roundedRect(g, bx, by, bw, bh, 0.018 * u);
+      roundRect(g, bx, by, bw, bh, 0.018 * u);
       g.stroke();
     }
   } else if (style === 'arrow') {
@@ -269,13 +265,3 @@ export function drawCallout(g: Ctx2D, W: number, H: number, t: number, dur: numb
   g.restore();
 }
 
-function roundedRect(g: Ctx2D, x: number, y: number, w: number, h: number, r: number, reverse = false): void {
-  const rr = Math.max(0, Math.min(r, Math.abs(w) / 2, h / 2));
-  if (!reverse) g.beginPath();
-  g.moveTo(x + rr, y);
-  g.arcTo(x + w, y, x + w, y + h, rr);
-  g.arcTo(x + w, y + h, x, y + h, rr);
-  g.arcTo(x, y + h, x, y, rr);
-  g.arcTo(x, y, x + w, y, rr);
-  g.closePath();
-}

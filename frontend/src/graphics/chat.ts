@@ -10,6 +10,7 @@ import { motionOf } from './motionspec';
 import { chatSlot, labelledItems } from './motioncues';
 import type { GraphicSpec } from './spec';
 import { drawCachedShape } from './sprites';
+import { roundRect } from './text';
 import { drawWithShadow } from './blur';
 import type { Band } from './fasttype';
 import { smallestText, textLayer } from './fasttype';
@@ -74,16 +75,6 @@ export function chatLayout(c: Ctx2D, W: number, H: number, t: number, dur: numbe
   return out;
 }
 
-function bubble(c: Ctx2D, w: number, h: number, r: number): void {
-  const rr = Math.min(r, w / 2, h / 2);
-  c.beginPath();
-  c.moveTo(rr, 0);
-  c.arcTo(w, 0, w, h, rr);
-  c.arcTo(w, h, 0, h, rr);
-  c.arcTo(0, h, 0, 0, rr);
-  c.arcTo(0, 0, w, 0, rr);
-  c.closePath();
-}
 
 export function drawChat(c: Ctx2D, W: number, H: number, t: number, dur: number, spec: GraphicSpec, look: ResolvedLook, band?: Band): void {
   const setup = chatSetup(W, H, spec, look);
@@ -110,7 +101,7 @@ export function drawChat(c: Ctx2D, W: number, H: number, t: number, dur: number,
       drawCachedShape(c, `chatdots|${msg.w}|${msg.h}|${received}|${light}`, x, msg.y, { left: g, up: g, right: msg.w + g, down: msg.h + 1.2 * g }, (s) => {
         const fill = (p: Ctx2D, sh: boolean) => {
           if (!sh) p.fillStyle = received;
-          bubble(p, msg.w, msg.h, 0.8 * g);
+          roundRect(p, 0, 0, msg.w, msg.h, 0.8 * g);
           p.fill();
         };
         if (light || over) drawWithShadow(s, 'rgba(0,0,0,0.10)', 0.9 * g, 0, 0.2 * g, fill);
@@ -139,13 +130,13 @@ export function drawChat(c: Ctx2D, W: number, H: number, t: number, dur: number,
     drawCachedShape(c, `bubble|${msg.w.toFixed(1)}|${msg.h.toFixed(1)}|${fill}|${!msg.mine && (light || over)}|${!msg.mine && !light && !over}`, x, msg.y, { left: g, up: g, right: msg.w + g, down: msg.h + 1.2 * g }, (sp) => {
       const shape = (p: Ctx2D, sh: boolean) => {
         if (!sh) p.fillStyle = fill;
-        bubble(p, msg.w, msg.h, 0.8 * g);
+        roundRect(p, 0, 0, msg.w, msg.h, 0.8 * g);
         p.fill();
       };
       if (!msg.mine && (light || over)) drawWithShadow(sp, 'rgba(0,0,0,0.10)', 0.9 * g, 0, 0.2 * g, shape);
       else shape(sp, false);
       if (!msg.mine && !light && !over) {
-        bubble(sp, msg.w, msg.h, 0.8 * g);
+        roundRect(sp, 0, 0, msg.w, msg.h, 0.8 * g);
         sp.strokeStyle = 'rgba(255,255,255,0.10)';
         sp.lineWidth = Math.max(1, 0.04 * g);
         sp.stroke();

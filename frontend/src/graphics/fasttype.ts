@@ -14,6 +14,7 @@ import { motionFont, motionLetterSpacing } from './motionfonts';
 import { motionOf, typeLines, type MotionSpec } from './motionspec';
 import type { GraphicSpec } from './spec';
 import { drawCachedShape } from './sprites';
+import { roundRect } from './text';
 
 export type TextLayer = 'all' | 'big' | 'small';
 let layer: TextLayer = 'all';
@@ -312,7 +313,7 @@ function drawPrompt(g: Ctx2D, f: Frame) {
   drawCachedShape(g, `prompt|${boxW}|${boxH}|${boxColour}|${textColour}|${h}`, x, y, { left: 2 * h, up: 1.6 * h, right: boxW + 2 * h, down: boxH + 2.4 * h }, (c) => {
     drawWithShadow(c, 'rgba(0,0,0,0.22)', 1.4 * h, 0, 0.35 * h, (p, sh) => {
       if (!sh) p.fillStyle = boxColour;
-      roundedPath(p, 0, 0, boxW, boxH, radius);
+      roundRect(p, 0, 0, boxW, boxH, radius);
       p.fill();
     });
     c.strokeStyle = withAlpha(textColour, 0.1);
@@ -363,7 +364,7 @@ function drawPrompt(g: Ctx2D, f: Frame) {
   g.translate(sx + sw / 2, sy + sh / 2);
   g.scale(scale, scale);
   g.fillStyle = f.colours.accent;
-  roundedPath(g, -sw / 2, -sh / 2, sw, sh, sh / 2);
+  roundRect(g, -sw / 2, -sh / 2, sw, sh, sh / 2);
   g.fill();
   g.fillStyle = textOn(f.colours.accent);
   g.textAlign = 'center';
@@ -377,7 +378,7 @@ function drawPrompt(g: Ctx2D, f: Frame) {
     g.strokeStyle = f.colours.accent;
     g.lineWidth = Math.max(1.5, 0.08 * h);
     const grow = (0.6 + 1.2 * easeOutQuart(k)) * sh;
-    roundedPath(g, sx + sw / 2 - (grow * sw) / sh / 2, sy + sh / 2 - grow / 2, (grow * sw) / sh, grow, grow / 2);
+    roundRect(g, sx + sw / 2 - (grow * sw) / sh / 2, sy + sh / 2 - grow / 2, (grow * sw) / sh, grow, grow / 2);
     g.stroke();
     g.restore();
   }
@@ -385,16 +386,6 @@ function drawPrompt(g: Ctx2D, f: Frame) {
   return { top: y, bottom: y + boxH, left: x, right: x + boxW };
 }
 
-function roundedPath(g: Ctx2D, x: number, y: number, w: number, h: number, r: number): void {
-  const rr = Math.max(0, Math.min(r, w / 2, h / 2));
-  g.beginPath();
-  g.moveTo(x + rr, y);
-  g.arcTo(x + w, y, x + w, y + h, rr);
-  g.arcTo(x + w, y + h, x, y + h, rr);
-  g.arcTo(x, y + h, x, y, rr);
-  g.arcTo(x, y, x + w, y, rr);
-  g.closePath();
-}
 
 function drawBlock(g: Ctx2D, f: Frame, mode: string) {
   const block = layoutTokenLines(g, f.lines.map(parseMarkup), f.font, f.blockW, mode === 'typewriter' ? 4 : 5, (mode === 'slam' ? 1.1 : 1) * f.size, f.smallest);

@@ -3,7 +3,7 @@
 import { FONT_FALLBACKS } from '../edit/formats';
 import type { Ctx2D } from '../render/scene';
 import { auditText } from './audit';
-import { drawWithShadow } from './blur';
+import { fillTextWithShadow } from './blur';
 import { currentLook, fontPx, textColour } from './current';
 import { easeOutCubic, progressOf } from './ease';
 import { darken, lighten } from './painter';
@@ -63,12 +63,7 @@ export function drawFadingText(g: Ctx2D, text: string, x: number, y: number, pro
   g.globalAlpha *= e;
   const yy = y + (1 - e) * 0.35 * size;
   if (shadow && L.tone === 'dark' && L.mode !== 'chalk') {
-    drawCachedText(g, `fade|${c}`, text, x, yy, 0.4 * size + 2, (s) =>
-      drawWithShadow(s, 'rgba(0,0,0,0.35)', 0.25 * size, 0, 2, (p, sh) => {
-        if (!sh) p.fillStyle = c;
-        p.fillText(text, 0, 0);
-      }),
-    );
+    drawCachedText(g, `fade|${c}`, text, x, yy, 0.4 * size + 2, (s) => fillTextWithShadow(s, text, 0, 0, c, 'rgba(0,0,0,0.35)', 0.25 * size, 0, 2));
   } else {
     g.fillStyle = c;
     g.fillText(text, x, yy);
@@ -105,22 +100,15 @@ export function drawHeadline(g: Ctx2D, text: string, x: number, y: number, size:
           gr.addColorStop(0.6, '#f0f3f6');
           gr.addColorStop(1, '#b8c1cb');
         }
-        const fill = (p: Ctx2D, sh: boolean) => {
-          if (!sh) p.fillStyle = gr;
-          p.fillText(text, 0, 0);
-        };
-        drawWithShadow(s, 'rgba(0,0,0,0.3)', 0.5 * size, 0, 0.08 * size, fill);
-        drawWithShadow(s, 'rgba(0,0,0,0.4)', 0.15 * size, 0, 0.03 * size, fill);
+        fillTextWithShadow(s, text, 0, 0, gr, 'rgba(0,0,0,0.3)', 0.5 * size, 0, 0.08 * size);
+        fillTextWithShadow(s, text, 0, 0, gr, 'rgba(0,0,0,0.4)', 0.15 * size, 0, 0.03 * size);
       });
       break;
     case '3d': {
       const n = Math.max(3, Math.round(0.07 * size));
       const side = L.tone === 'light' ? darken(colour ? c : L.pal.accent, 0.2) : darken(c, 0.45);
       drawCachedText(g, key, text, x, y, 1.6 * n + 0.35 * size, (s) => {
-        drawWithShadow(s, 'rgba(10,20,40,0.3)', 0.18 * size, 0, 0.1 * size, (p, sh) => {
-          if (!sh) p.fillStyle = side;
-          p.fillText(text, 0.6 * n, n);
-        });
+        fillTextWithShadow(s, text, 0.6 * n, n, side, 'rgba(10,20,40,0.3)', 0.18 * size, 0, 0.1 * size);
         for (let k = n; k >= 1; k--) {
           s.fillStyle = darken(side, (0.06 * k) / n);
           s.fillText(text, 0.6 * k, k);
@@ -135,12 +123,7 @@ export function drawHeadline(g: Ctx2D, text: string, x: number, y: number, size:
     }
     case 'flat':
       if (L.soft)
-        drawCachedText(g, key, text, x, y, 0.25 * size, (s) =>
-          drawWithShadow(s, 'rgba(60,40,30,0.14)', 0.12 * size, 0, 0.04 * size, (p, sh) => {
-            if (!sh) p.fillStyle = c;
-            p.fillText(text, 0, 0);
-          }),
-        );
+        drawCachedText(g, key, text, x, y, 0.25 * size, (s) => fillTextWithShadow(s, text, 0, 0, c, 'rgba(60,40,30,0.14)', 0.12 * size, 0, 0.04 * size));
       else {
         g.fillStyle = c;
         g.fillText(text, x, y);

@@ -5,8 +5,9 @@ import { hexBrightness } from './colour';
 import { cutText } from './ease';
 import { motionFont, type MotionFontId } from './motionfonts';
 import { drawCachedText } from './sprites';
-import { drawWithShadow } from './blur';
+import { fillTextWithShadow } from './blur';
 import { setShadow } from './current';
+import { roundRect } from './text';
 
 export type TokenStyle = 'n' | 'acc' | 'ser' | 'mono' | 'scr' | 'pill';
 
@@ -163,14 +164,7 @@ export function drawToken(g: Ctx2D, tok: Token, x: number, y: number, size: numb
     const full = g.measureText(tok.s).width + 0.7 * size;
     const h = 1.25 * size;
     g.fillStyle = colours.accent;
-    g.beginPath();
-    const r = h / 2;
-    g.moveTo(x + r, y - r);
-    g.arcTo(x + full, y - r, x + full, y + r, r);
-    g.arcTo(x + full, y + r, x, y + r, r);
-    g.arcTo(x, y + r, x, y - r, r);
-    g.arcTo(x, y - r, x + full, y - r, r);
-    g.closePath();
+    roundRect(g, x, y - h / 2, full, h, h / 2);
     if (o.shadow) setShadow(g, 'rgba(0,0,0,0.42)', 0.55 * size, 0, 0.03 * size);
     g.fill();
     setShadow(g, 'rgba(0,0,0,0)', 0, 0, 0);
@@ -182,12 +176,7 @@ export function drawToken(g: Ctx2D, tok: Token, x: number, y: number, size: numb
     return;
   }
   if (o.shadow)
-    drawCachedText(g, `tok|${colour}`, text, tx, yy, 0.9 * size, (c) =>
-      drawWithShadow(c, 'rgba(0,0,0,0.42)', 0.55 * size, 0, 0.03 * size, (p, sh) => {
-        if (!sh) p.fillStyle = colour;
-        p.fillText(text, 0, 0);
-      }),
-    );
+    drawCachedText(g, `tok|${colour}`, text, tx, yy, 0.9 * size, (c) => fillTextWithShadow(c, text, 0, 0, colour, 'rgba(0,0,0,0.42)', 0.55 * size, 0, 0.03 * size));
   else {
     g.fillStyle = colour;
     g.fillText(text, tx, yy);

@@ -1,7 +1,7 @@
 // Spoken-word styles: the voice-over's own words on screen phrase by phrase in step with the speech
 // (pop, sweep, slam, stack, typed), and the title word that zooms and sharpens in.
 import type { Ctx2D } from '../render/scene';
-import { deviceArea, drawBlurred, drawWithShadow } from './blur';
+import { deviceArea, drawBlurred, fillTextWithShadow } from './blur';
 import { fontPx } from './current';
 import { clamp, easeOutCubic, easeOutQuart, popBackOut } from './ease';
 import { drawCachedText } from './sprites';
@@ -149,53 +149,38 @@ export function layoutPhrase(g: Ctx2D, words: SpokenWord[], emph: number, box: W
   return best!;
 }
 
+// A word, with its soft shadow on dark scenes; while it blurs in, the word and its shadow (blurred
+// by both radii together) each blur in their one colour.
 function drawWord(g: Ctx2D, text: string, x: number, y: number, font: string, colour: string, shadow: boolean, s: number, blur = 0): void {
-  const paint = (c: Ctx2D) => {
+  const plain = (c: Ctx2D, fill: string) => {
     c.font = font;
     c.textAlign = 'left';
     c.textBaseline = 'alphabetic';
-    if (shadow)
-      drawCachedText(c, `spoken|${colour}`, text, x, y, 0.04 * s, (p) =>
-        drawWithShadow(p, 'rgba(0,0,0,0.4)', 0.018 * s, 0, 0.004 * s, (q, sh) => {
-          if (!sh) q.fillStyle = colour;
-          q.fillText(text, 0, 0);
-        }),
-      );
-    else {
-      c.fillStyle = colour;
-      c.fillText(text, x, y);
-    }
+    c.fillStyle = fill;
+    c.fillText(text, x, y);
   };
-  if (!(blur > 0.4)) return paint(g);
-  if (shadow) {
-    // The blurring word's shadow blurs by both radii together.
-    const plain = (c: Ctx2D, fill: string) => {
-      c.font = font;
-      c.textAlign = 'left';
-      c.textBaseline = 'alphabetic';
-      c.fillStyle = fill;
-      c.fillText(text, x, y);
-    };
+  if (!(blur > 0.4)) {
+    if (!shadow) return plain(g, colour);
     g.save();
     g.font = font;
-    const tw = g.measureText(text).width;
-    const sz = fontPx(font);
-    const sc = Math.hypot(g.getTransform().a, g.getTransform().b) || 1;
-    const box = deviceArea(g, x - 0.2 * sz, y - 1.1 * sz, tw + 0.4 * sz, 1.6 * sz);
-    g.translate(0, 0.004 * s);
-    drawBlurred(g, Math.hypot(blur, 0.009 * s) * sc, (c) => plain(c, 'rgba(0,0,0,0.4)'), '#000000', box);
+    g.textAlign = 'left';
+    g.textBaseline = 'alphabetic';
+    drawCachedText(g, `spoken|${colour}`, text, x, y, 0.04 * s, (p) => fillTextWithShadow(p, text, 0, 0, colour, 'rgba(0,0,0,0.4)', 0.018 * s, 0, 0.004 * s));
     g.restore();
-    drawBlurred(g, blur * sc, (c) => plain(c, colour), colour, box);
     return;
   }
   g.save();
   g.font = font;
-  const w = g.measureText(text).width;
   const size = fontPx(font);
-  const sx = Math.hypot(g.getTransform().a, g.getTransform().b) || 1;
-  const area = deviceArea(g, x - 0.2 * size, y - 1.1 * size, w + 0.4 * size, 1.6 * size);
+  const scale = Math.hypot(g.getTransform().a, g.getTransform().b) || 1;
+  const box = deviceArea(g, x - 0.2 * size, y - 1.1 * size, g.measureText(text).width + 0.4 * size, 1.6 * size);
+  if (shadow) {
+    g.translate(0, 0.004 * s);
+    drawBlurred(g, Math.hypot(blur, 0.009 * s) * scale, (c) => plain(c, 'rgba(0,0,0,0.4)'), '#000000', box);
+    g.translate(0, -0.004 * s);
+  }
+  drawBlurred(g, blur * scale, (c) => plain(c, colour), colour, box);
   g.restore();
-  drawBlurred(g, blur * sx, paint, shadow ? undefined : colour, area);
 }
 
 export function drawSpokenWords(g: Ctx2D, W: number, H: number, words: SpokenWord[], style: string, t: number, colours: SceneColours, box: WordBox, alpha = 1): void {

@@ -70,6 +70,14 @@ function drawAt(g: Ctx2D, s: Sprite, x: number, y: number): void {
   g.restore();
 }
 
+// No sprite (the font has not loaded, or the sprite would be too large): paint in place.
+function paintAt(g: Ctx2D, x: number, y: number, paint: (c: Ctx2D) => void): void {
+  g.save();
+  g.translate(x, y);
+  paint(g);
+  g.restore();
+}
+
 type FontSet = { check(font: string, text?: string): boolean };
 const ready = new Set<string>();
 
@@ -110,13 +118,7 @@ export function textBox(g: Ctx2D, text: string): TextBox {
 export function drawCachedText(g: Ctx2D, key: string, text: string, x: number, y: number, margin: number, paint: (c: Ctx2D) => void): void {
   const font = g.font;
   const spacing = (g as { letterSpacing?: string }).letterSpacing ?? '0px';
-  if (!fontReady(font)) {
-    g.save();
-    g.translate(x, y);
-    paint(g);
-    g.restore();
-    return;
-  }
+  if (!fontReady(font)) return paintAt(g, x, y, paint);
   const b = textBox(g, text);
   const mg = Math.ceil(Math.max(0, margin)) + 2;
   const ox = Math.ceil(b.left) + mg;
@@ -134,12 +136,7 @@ export function drawCachedText(g: Ctx2D, key: string, text: string, x: number, y
     paint(c);
   });
   if (s) drawAt(g, s, x, y);
-  else {
-    g.save();
-    g.translate(x, y);
-    paint(g);
-    g.restore();
-  }
+  else paintAt(g, x, y, paint);
 }
 
 // The same for a shape: the box (relative to the anchor) it and its shadow cover.
@@ -148,10 +145,5 @@ export function drawCachedShape(g: Ctx2D, key: string, x: number, y: number, box
   const oy = Math.ceil(box.up) + 2;
   const s = spriteOf(key, ox + Math.ceil(box.right) + 2, oy + Math.ceil(box.down) + 2, ox, oy, paint);
   if (s) drawAt(g, s, x, y);
-  else {
-    g.save();
-    g.translate(x, y);
-    paint(g);
-    g.restore();
-  }
+  else paintAt(g, x, y, paint);
 }
