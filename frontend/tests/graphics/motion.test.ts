@@ -5,6 +5,8 @@ import { setTextLayer, textLayer, typewriterTiming } from '../../src/graphics/fa
 import { clipCalloutZoom, registerGraphicsHooks } from '../../src/graphics/hooks';
 import { composeFrame } from '../../src/render/compose';
 import { parseMarkup } from '../../src/graphics/markup';
+import { chatLayout } from '../../src/graphics/chat';
+import { resolveLook } from '../../src/graphics/looks';
 import { appPieceCueTimes, chatSlot } from '../../src/graphics/motioncues';
 import { applyTypePreset, cleanMotion, motionSoundCues, TYPE_TEMPLATES } from '../../src/graphics/motionspec';
 import { motionFont } from '../../src/graphics/motionfonts';
@@ -156,9 +158,24 @@ describe('motion timing', () => {
     expect(pillPlacement(W, 500, 100, 40).x).toBeCloseTo(500 - 72, 6);
   });
 
-  it('gives chat messages slots of at least 0.5 s', () => {
+  it('gives chat messages slots of at least 0.5 s, and lets the oldest leave the top of a tall conversation', () => {
     expect(chatSlot(4, 6)).toBeCloseTo(0.5333, 3);
     expect(chatSlot(2, 6)).toBe(0.5);
+    const g = {
+      font: '', textAlign: 'left', textBaseline: 'middle', letterSpacing: '0px',
+      measureText: (s: string) => ({ width: 12 * Array.from(s).length }),
+      save() {}, restore() {},
+    } as unknown as CanvasRenderingContext2D;
+    const long = 'a message long enough to take every one of its four rows in the bubble';
+    const spec = { kind: 'chat', motion: { backdrop: 'studio' }, items: Array.from({ length: 6 }, (_, i) => ({ label: `${i} ${long}`, value: i % 2 })) };
+    const shown = chatLayout(g, 720, 1280, 6, 6, spec, resolveLook(null, 1));
+    expect(shown.length).toBeGreaterThan(0);
+    expect(shown.length).toBeLessThan(6);
+    expect(shown.every((m) => m.y >= 0.06 * 1280)).toBe(true);
+    expect(shown.at(-1)!.y + shown.at(-1)!.h).toBeCloseTo(0.72 * 1280, 6);
+    // A received message types for 0.35 s first; the user's own appears at once.
+    const dots = (t: number) => chatLayout(g, 720, 1280, t, 6, spec, resolveLook(null, 1)).map((m) => m.dots);
+    expect([dots(0.1), dots(0.5), dots(1), dots(1.8)]).toEqual([[true], [false], [false, false], [false, false, true]]);
   });
 
   it('colours file pages by extension and fills progress to at most 100 %', () => {
