@@ -80,18 +80,24 @@ function paintAt(g: Ctx2D, x: number, y: number, paint: (c: Ctx2D) => void): voi
 
 type FontSet = { check(font: string, text?: string): boolean };
 const ready = new Set<string>();
+const INDIC = /[\u0900-\u097F\u0B80-\u0BFF\u0D00-\u0D7F]/;
 
-// A sprite of text drawn before its face has loaded would keep the fall-back face.
-export function fontReady(font: string): boolean {
-  if (ready.has(font)) return true;
-  const fonts = (globalThis as { fonts?: FontSet; document?: { fonts?: FontSet } }).document?.fonts ?? (globalThis as { fonts?: FontSet }).fonts;
+// A sprite of text drawn before its face has loaded would keep the fall-back face. Only the first
+// family counts (the scripts' fall-backs load when a text needs them), unless the text is in one of
+// those scripts.
+export function fontReady(font: string, text = ''): boolean {
+  const indic = INDIC.test(text);
+  const asked = indic ? font : font.split(',')[0];
+  const key = indic ? `${asked}|${text}` : asked;
+  if (ready.has(key)) return true;
+  const fonts = (globalThis as { document?: { fonts?: FontSet } }).document?.fonts ?? (globalThis as { fonts?: FontSet }).fonts;
   let ok = true;
   try {
-    if (fonts && typeof fonts.check === 'function') ok = fonts.check(font);
+    if (fonts && typeof fonts.check === 'function') ok = fonts.check(asked, indic ? text : undefined);
   } catch {
     ok = true;
   }
-  if (ok) ready.add(font);
+  if (ok) ready.add(key);
   return ok;
 }
 
@@ -118,7 +124,7 @@ export function textBox(g: Ctx2D, text: string): TextBox {
 export function drawCachedText(g: Ctx2D, key: string, text: string, x: number, y: number, margin: number, paint: (c: Ctx2D) => void): void {
   const font = g.font;
   const spacing = (g as { letterSpacing?: string }).letterSpacing ?? '0px';
-  if (!fontReady(font)) return paintAt(g, x, y, paint);
+  if (!fontReady(font, text)) return paintAt(g, x, y, paint);
   const b = textBox(g, text);
   const mg = Math.ceil(Math.max(0, margin)) + 2;
   const ox = Math.ceil(b.left) + mg;

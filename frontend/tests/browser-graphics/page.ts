@@ -1,5 +1,7 @@
 // Entry points that the graphics checks, the desktop check and the benchmark call through page.evaluate.
+// The faces the app registers, the scripts' fall-backs among them.
 import '../../src/graphics/fontfaces';
+import '../../src/theme/fonts';
 import { GRAPHICS_FONTS } from '../../src/graphics/fonts';
 import { clearBackgroundCache, drawLookBackground } from '../../src/graphics/backgrounds';
 import { setCurrentLook } from '../../src/graphics/current';
@@ -14,6 +16,7 @@ import { drawSpokenWords, drawTitleWord, type SceneColours, type SpokenWord, typ
 import { lowerThirdHeight } from '../../src/graphics/textkinds';
 import type { GraphicSpec, Rect } from '../../src/graphics/spec';
 import { setFilterDisabled } from '../../src/render/picture';
+import { clearSprites, spriteCount } from '../../src/graphics/sprites';
 import { families, samples, type BenchJob } from './families';
 
 export interface Job {
@@ -237,10 +240,17 @@ async function bench(W: number, H: number, frames: number) {
 
 declare global {
   interface Window {
-    gfx: { render: typeof render; snapshot: typeof snapshot; fonts: typeof fonts; bench: typeof bench; samples: typeof samples };
+    gfx: { render: typeof render; snapshot: typeof snapshot; fonts: typeof fonts; bench: typeof bench; samples: typeof samples; sprites: typeof sprites };
   }
 }
 
 (window as any).timeJob = (job: Job, ts: number[]) => { setFilterDisabled(!!job.noFilter); const c = canvasOf(job.W, job.H); const g = c.getContext('2d')!; return ts.map((t) => { const s = performance.now(); paint(g, { ...job, t }); g.getImageData(0, 0, 1, 1); return +(performance.now() - s).toFixed(1); }); };
-window.gfx = { render, snapshot, fonts, bench, samples };
+// How many sprites a job leaves cached, drawn from an empty cache.
+function sprites(job: Job): number {
+  clearSprites();
+  render(job);
+  return spriteCount();
+}
+
+window.gfx = { render, snapshot, fonts, bench, samples, sprites };
 void fonts().then(() => document.body.setAttribute('data-ready', '1'));

@@ -201,4 +201,9 @@ describe('fonts', () => {
     const faces = await page.evaluate(() => window.gfx.fonts());
     for (const f of faces) assert.ok(f.check && f.faces > 0 && f.differs, JSON.stringify(f));
   });
+
+  it('keeps shadowed text as sprites once its face has loaded, the scripts’ fall-backs still unloaded', async () => {
+    const job = { W: 480, H: 270, t: 3, dur: 6, what: 'graphic', style: { look: 'norvel' }, spec: { kind: 'counter', value: 42, text: 'a shadowed line' } };
+    assert.ok((await page.evaluate((j) => window.gfx.sprites(j), job)) >= 2);
+  });
 });
