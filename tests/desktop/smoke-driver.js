@@ -24,6 +24,8 @@
     // The page's policy: no eval, no connection to other hosts.
     try { (0, eval)('1'); report.checks.evalBlocked = false; } catch { report.checks.evalBlocked = true; }
     try { await fetch('https://example.invalid/'); report.checks.remoteFetch = 'allowed'; } catch { report.checks.remoteFetch = 'blocked'; }
+    // WebAssembly compiles under it (the AAC encoder fallback and wasm runtimes need it).
+    try { await WebAssembly.compile(new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0])); report.checks.wasm = true; } catch (e) { report.checks.wasm = String(e); }
 
     // What the web view offers, as measured for this shell.
     report.checks.secure = window.isSecureContext;

@@ -54,7 +54,7 @@ c = r.get("checks", {})
 need(c.get("evalBlocked") is True, "eval not blocked by the page policy")
 need(c.get("remoteFetch") == "blocked", "remote fetch not blocked")
 need("connect-src" in r.get("violations", []), "no connect-src violation reported")
-for k in ("secure", "webcodecs", "sharedArrayBuffer", "webgl2", "h264", "workerWebgl", "aac", "av1EncodeOff",
+for k in ("wasm", "secure", "webcodecs", "sharedArrayBuffer", "webgl2", "h264", "workerWebgl", "aac", "av1EncodeOff",
           "bigBody", "parallel", "encode hvc1.1.6.L93.B0", "encode vp8", "encode vp09.00.10.08", "opus",
           "offlineAudio", "webLocks", "moduleWorker"):
     need(c.get(k) is True, "web view lacks " + k)

@@ -324,7 +324,7 @@ void answer_reply(WebKitURISchemeRequest* req, const Reply& reply) {
 std::string content_policy() {
   std::string media = "http://127.0.0.1:" + std::to_string(media_endpoint().port);
   std::string self = "'self' app://localhost";
-  return "default-src " + self + "; script-src " + self + "; style-src " + self + "; img-src " + self +
+  return "default-src " + self + "; script-src " + self + " 'wasm-unsafe-eval'; style-src " + self + "; img-src " + self +
          " data: blob: " + media + "; media-src " + self + " blob: " + media + "; connect-src " + self +
          " ipc://localhost localfile://localhost " + media + "; font-src " + self + "; worker-src " + self +
          " blob:; object-src 'none'; base-uri 'none'; form-action 'none'; frame-ancestors 'none'";
