@@ -46,6 +46,13 @@ writeFileSync(
       step = Math.max(step, Math.abs(v - column[y - 1]));
     }
     Object.assign(report, { peak, base, soft, step });
+    // On screen too: the window is photographed after the report, which waits long for a page
+    // that never painted.
+    const img = new Image();
+    img.src = window.gfx.snapshot({ W, H, t: 0, what: 'backdrop', backdrop: 'satin' });
+    await img.decode();
+    document.body.appendChild(img);
+    await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
   } catch (e) {
     report.error = String((e && e.stack) || e);
   }
