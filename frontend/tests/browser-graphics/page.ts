@@ -18,6 +18,7 @@ import type { GraphicSpec, Rect } from '../../src/graphics/spec';
 import { setFilterDisabled } from '../../src/render/picture';
 import { clearSprites, spriteCount } from '../../src/graphics/sprites';
 import { families, samples, type BenchJob } from './families';
+import './stage';
 
 export interface Job {
   W: number;

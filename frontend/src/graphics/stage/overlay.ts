@@ -1,0 +1,89 @@
+// Putting the GL picture into the 2D frame: the subject at its fade, the bloom of dark scenes, the
+// contact shadow of light ones and the vignette.
+import { makeCanvas, type AnyCanvas } from '../../media/filters';
+import type { Ctx2D } from '../../render/scene';
+import type { StagePicture } from './gl';
+import { drawRadial } from './layers';
+import { projectPoint, type Mat4, type Vec3 } from './matrix';
+import { drawVignette, type SceneLook } from './scenes';
+
+type Rect = { x: number; y: number; w: number; h: number };
+
+let copy: AnyCanvas | null = null;
+let bloom: AnyCanvas | null = null;
+
+// The GL picture read back once into a 2D copy, which the frame and the bloom then both use.
+export function readBack(p: StagePicture): StagePicture {
+  const w = Math.max(1, Math.round(p.sw));
+  const h = Math.max(1, Math.round(p.sh));
+  if (!copy) copy = makeCanvas(w, h);
+  if (copy.width < w || copy.height < h) {
+    copy.width = Math.max(copy.width, w);
+    copy.height = Math.max(copy.height, h);
+  }
+  const g = copy.getContext('2d') as Ctx2D;
+  g.globalCompositeOperation = 'copy';
+  g.drawImage(p.img, p.sx, p.sy, p.sw, p.sh, 0, 0, w, h);
+  g.globalCompositeOperation = 'source-over';
+  return { img: copy as CanvasImageSource, sx: 0, sy: 0, sw: w, sh: h };
+}
+
+export function drawSubject(g: Ctx2D, p: StagePicture, crop: Rect, alpha: number): void {
+  if (!(alpha > 0)) return;
+  g.save();
+  g.globalAlpha = Math.min(1, alpha);
+  g.globalCompositeOperation = 'source-over';
+  g.imageSmoothingEnabled = true;
+  g.imageSmoothingQuality = 'high';
+  g.drawImage(p.img, p.sx, p.sy, p.sw, p.sh, crop.x, crop.y, crop.w, crop.h);
+  g.restore();
+}
+
+// The frame's GL picture shrunk to a 28th of the frame (at least 8 px) and laid back 10 % larger
+// in lighter mode: a soft glow that fades out before the edges of the subject's crop.
+export function drawBloom(g: Ctx2D, W: number, H: number, p: StagePicture, crop: Rect): void {
+  const bw = Math.max(8, Math.round(W / 28));
+  const bh = Math.max(8, Math.round(H / 28));
+  if (!bloom) bloom = makeCanvas(bw, bh);
+  if (bloom.width !== bw || bloom.height !== bh) {
+    bloom.width = bw;
+    bloom.height = bh;
+  }
+  const b = bloom.getContext('2d') as Ctx2D;
+  b.clearRect(0, 0, bw, bh);
+  b.imageSmoothingEnabled = true;
+  b.imageSmoothingQuality = 'medium';
+  b.drawImage(p.img, p.sx, p.sy, p.sw, p.sh, (crop.x * bw) / W, (crop.y * bh) / H, (crop.w * bw) / W, (crop.h * bh) / H);
+  g.save();
+  g.globalCompositeOperation = 'lighter';
+  g.globalAlpha = 0.06;
+  g.imageSmoothingEnabled = true;
+  g.imageSmoothingQuality = 'low';
+  g.drawImage(bloom as CanvasImageSource, 0, 0, bw, bh, -0.05 * W, -0.05 * H, 1.1 * W, 1.1 * H);
+  g.restore();
+}
+
+export function drawVignetteIfDark(g: Ctx2D, W: number, H: number, look: SceneLook): void {
+  if (!look.light) drawVignette(g, W, H);
+}
+
+const SHADOW: [number, string][] = [[0, 'rgba(0,0,0,1)'], [1, 'rgba(0,0,0,0)']];
+
+// Two soft shadows on the floor under a subject of half width `half` (world units) standing at
+// `at`: the wide one at `wide` of its strength, the tight one at `tight`.
+export function drawContactShadow(g: Ctx2D, W: number, H: number, viewProj: Mat4, at: Vec3, half: number, tight: number, wide: number): void {
+  const c = projectPoint(viewProj, at, W, H);
+  const e = projectPoint(viewProj, [at[0] + half, at[1], at[2]], W, H);
+  if (!(c.w > 0.001) || !(e.w > 0.001)) return;
+  const r = Math.max(4, 1.15 * Math.hypot(e.x - c.x, e.y - c.y));
+  g.save();
+  if (wide > 0) {
+    g.globalAlpha = 0.16 * wide;
+    drawRadial(g, c.x, c.y, 1.5 * r, SHADOW, 0.12);
+  }
+  if (tight > 0) {
+    g.globalAlpha = 0.22 * tight;
+    drawRadial(g, c.x, c.y, 0.9 * r, SHADOW, 0.12);
+  }
+  g.restore();
+}
