@@ -5,6 +5,10 @@ import { drawDeviceShot, forceBlurSamples, lastShot, screenPoint, setBlurSamples
 import { resetStage, stageContext, stageInfo } from '../../src/graphics/stage/gl';
 import { projectPoint } from '../../src/graphics/stage/matrix';
 import { themeFromMedia } from '../../src/graphics/stage/theme';
+import { registerGraphicsHooks } from '../../src/graphics/hooks';
+import { composeFrame } from '../../src/render/compose';
+import { keyAvailable } from '../../src/render/colourpass';
+import type { Timeline } from '../../src/edit/model';
 
 export interface Picture {
   w: number;
@@ -170,8 +174,9 @@ function losing(job: ShotJob) {
   return { answers, info };
 }
 
-function theme(url: string, kind: 'image' | 'video' = 'image') {
-  return themeFromMedia(url, kind);
+// The theme of a picture given as a fill and marks, loaded from its PNG address.
+function theme(p: Picture) {
+  return themeFromMedia(pictureOf(p).toDataURL('image/png'), 'image');
 }
 
 // Frames of a shot or a scene drawn one after another: the mean frames per second and the
@@ -196,7 +201,37 @@ function bench(job: ShotJob | SceneJob, frames: number, preview: boolean) {
   return { fps: (1000 * frames) / ms, samples: 'scene' in job ? 1 : rec?.samples ?? 0, ratio: 'scene' in job ? 0 : rec?.ratio ?? 0, renderer };
 }
 
-export const stage = { shot, scene, snapshot, withoutWebgl, losing, theme, bench, info: stageInfo };
+// One compositor frame holding both WebGL users: the main clip presented on a phone (the stage)
+// under an overlay whose green is keyed out (the colour pass), leaving a red square. Answers how
+// many pixels show the square, the key colour and the phone's screen.
+function keyedFrame(W: number, H: number) {
+  registerGraphicsHooks();
+  const screen = pictureOf({ w: 390, h: 844, fill: '#3060c0' });
+  const keyed = pictureOf({ w: 640, h: 360, fill: '#00ff00', marks: [[0.05, 0.1, 0.2, 0.3, '#ff0000']] });
+  const tl: Timeline = {
+    duration: 6,
+    tracks: [
+      { id: 'main', kind: 'video', name: 'Your video', clips: [{ id: 'a', kind: 'main', src: 'a', in: 0, at: 0, dur: 6, fx: { present: { kind: 'phone', stage: 'studio', bg: '#101117', glow: '#c0fc48' } } }] },
+      { id: 'over', kind: 'video', name: 'Overlay', clips: [{ id: 'k', kind: 'video', src: 'k', in: 0, at: 0, dur: 6, fx: { key: { color: '#00ff00', similarity: 0.4, smooth: 0.08, spill: 0.1 } } }] },
+    ],
+  };
+  const pics: Record<string, { img: CanvasImageSource; w: number; h: number }> = { a: { img: screen, w: 390, h: 844 }, k: { img: keyed, w: 640, h: 360 } };
+  const g = frameOf(W, H);
+  composeFrame(g, W, H, 2, { tl, opts: {}, phrases: [], srcDur: 60, faces: null, frame: (clip) => pics[clip.src ?? ''] ?? null });
+  const d = g.getImageData(0, 0, W, H).data;
+  let red = 0;
+  let green = 0;
+  let screenBlue = 0;
+  for (let i = 0; i < d.length; i += 4) {
+    const [r, gg, b] = [d[i], d[i + 1], d[i + 2]];
+    if (r > 200 && gg < 60 && b < 60) red++;
+    if (gg > 200 && r < 80 && b < 80) green++;
+    if (b > 150 && r < 110 && gg > 60 && gg < 140) screenBlue++;
+  }
+  return { red, green, screenBlue, keyed: keyAvailable(), shot: lastShot()?.drewGl ?? false };
+}
+
+export const stage = { shot, scene, snapshot, withoutWebgl, losing, theme, bench, keyedFrame, info: stageInfo };
 
 declare global {
   interface Window {
