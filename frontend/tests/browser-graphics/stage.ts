@@ -1,7 +1,7 @@
 // Entry points of the WebGL stage's checks and benchmark: device shots and object scenes drawn
 // onto a 2D canvas, with what each put where.
 import { drawObjectScene } from '../../src/graphics/stage/objectscene';
-import { drawDeviceShot, forceBlurSamples, lastShot, screenPoint, setBlurSamples, type DeviceShotSpec } from '../../src/graphics/stage/shot';
+import { drawDeviceShot, forceBlurSamples, lastShot, screenPoint, setBlurSamples, stageRatio, type DeviceShotSpec } from '../../src/graphics/stage/shot';
 import { resetStage, stageContext, stageInfo } from '../../src/graphics/stage/gl';
 import { projectPoint } from '../../src/graphics/stage/matrix';
 import { themeFromMedia } from '../../src/graphics/stage/theme';
@@ -186,8 +186,11 @@ function bench(job: ShotJob | SceneJob, frames: number, preview: boolean) {
   const g = frameOf(job.W, job.H);
   const dur = job.dur ?? 6;
   const draw = (t: number) => {
-    if ('scene' in job) drawObjectScene(g, job.W, job.H, t, dur, job.scene, job.seed ?? 0);
-    else drawShot(g, { ...job, t, foot: t, maxSamples: preview ? 1 : 10 });
+    if ('scene' in job) {
+      setBlurSamples(preview ? 1 : 10);
+      drawObjectScene(g, job.W, job.H, t, dur, job.scene, job.seed ?? 0);
+      setBlurSamples(10);
+    } else drawShot(g, { ...job, t, foot: t, maxSamples: preview ? 1 : 10 });
     g.getImageData(0, 0, 1, 1);
   };
   draw(0.5);
@@ -198,7 +201,7 @@ function bench(job: ShotJob | SceneJob, frames: number, preview: boolean) {
   const ext = gl?.getExtension('WEBGL_debug_renderer_info');
   const renderer = gl ? String(gl.getParameter(ext ? ext.UNMASKED_RENDERER_WEBGL : gl.RENDERER)) : 'none';
   const rec = lastShot();
-  return { fps: (1000 * frames) / ms, samples: 'scene' in job ? 1 : rec?.samples ?? 0, ratio: 'scene' in job ? 0 : rec?.ratio ?? 0, renderer };
+  return { fps: (1000 * frames) / ms, samples: 'scene' in job ? 1 : rec?.samples ?? 0, ratio: 'scene' in job ? (preview ? 1 : stageRatio(job.W, job.H)) : rec?.ratio ?? 0, renderer, engine: navigator.userAgent };
 }
 
 // One compositor frame holding both WebGL users: the main clip presented on a phone (the stage)

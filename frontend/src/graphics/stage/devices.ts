@@ -37,16 +37,19 @@ function buildHandheld(kind: 'phone' | 'android' | 'tablet', aspect: number, met
   const bh = 1 + 2 * d.bezel;
   const radius = d.corner * bw;
   const metal = rgb(metalOverride ?? d.metal);
-  extrude(m, roundedOutline(bw, bh, radius), { back: -d.depth / 2, front: d.depth / 2, frontColour: GLASS, backColour: rgb(d.back), sideColour: metal, shine: 1, bulge: d.bulge, frontKind: KIND_GLASS });
-  const zs = d.depth / 2 + 0.0008;
-  flatFan(m, roundedOutline(aspect, 1, Math.max(0.004, radius - d.bezel)), zs, BLACK, KIND_SCREEN, 0.5, [-aspect / 2, -0.5, aspect / 2, 0.5]);
-  screenCorners(m, aspect, 1, 0, zs);
+  // Nearest layers first (the camera cut-out, the screen, then the glass): what lies under a layer
+  // then fails the depth test instead of being shaded and drawn over, and a depth tie keeps the
+  // layer on top.
   const zc = d.depth / 2 + 0.0016;
   if (kind === 'phone') {
     const w = 0.3 * aspect;
     flatFan(m, roundedOutline(w, 0.034, 0.017, 0, 0.46), zc, CUTOUT, KIND_PAINT, 0.8);
   } else if (kind === 'android') flatFan(m, roundedOutline(0.026, 0.026, 0.013, 0, 0.468), zc, CUTOUT, KIND_PAINT, 0.8);
   else flatFan(m, roundedOutline(0.012, 0.012, 0.006, 0, 0.5 + d.bezel / 2), zc, CUTOUT, KIND_PAINT, 0.8);
+  const zs = d.depth / 2 + 0.0008;
+  flatFan(m, roundedOutline(aspect, 1, Math.max(0.004, radius - d.bezel)), zs, BLACK, KIND_SCREEN, 0.5, [-aspect / 2, -0.5, aspect / 2, 0.5]);
+  screenCorners(m, aspect, 1, 0, zs);
+  extrude(m, roundedOutline(bw, bh, radius), { back: -d.depth / 2, front: d.depth / 2, frontColour: GLASS, backColour: rgb(d.back), sideColour: metal, shine: 1, bulge: d.bulge, frontKind: KIND_GLASS });
   const zb = 0.22 * d.depth;
   const button = (side: -1 | 1, y0: number, y1: number) => {
     const x = (side * bw) / 2;
@@ -87,11 +90,11 @@ function buildLaptop(aspect: number, metalOverride?: string): DeviceMesh {
   const thick = 0.014;
   const sides = metalOverride ? rgb(metalOverride) : LID_SIDES;
   // The lid stands on its foot at y = 0 with its front at z = 0.
-  extrude(m, roundedOutline(lidW, lidH, 0.025, 0, lidH / 2, 6), { back: -thick, front: 0, frontColour: GLASS, backColour: LID_BACK, sideColour: sides, shine: 0.9, bulge: 0.25, frontKind: KIND_GLASS });
   const scy = 0.05 + sh / 2;
+  flatFan(m, roundedOutline(0.008, 0.008, 0.004, 0, 0.05 + sh + 0.015), 0.0016, CUTOUT, KIND_PAINT, 0.8);
   flatFan(m, roundedOutline(1, sh, 0.006, 0, scy), 0.0008, BLACK, KIND_SCREEN, 0.5, [-0.5, scy - sh / 2, 0.5, scy + sh / 2]);
   screenCorners(m, 1, sh, scy, 0.0008);
-  flatFan(m, roundedOutline(0.008, 0.008, 0.004, 0, 0.05 + sh + 0.015), 0.0016, CUTOUT, KIND_PAINT, 0.8);
+  extrude(m, roundedOutline(lidW, lidH, 0.025, 0, lidH / 2, 6), { back: -thick, front: 0, frontColour: GLASS, backColour: LID_BACK, sideColour: sides, shine: 0.9, bulge: 0.25, frontKind: KIND_GLASS });
   // Tilted back about its foot.
   const tilt = rotateX(-0.2);
   repose(m, 0, tilt);
@@ -102,8 +105,9 @@ function buildLaptop(aspect: number, metalOverride?: string): DeviceMesh {
   const depth = 0.92 * lidH;
   const from = vertexCount(m);
   const outline = roundedOutline(lidW, depth, 0.03);
-  extrude(m, outline, { back: -0.03, front: 0, frontColour: LID_SIDES, backColour: rgb('#8e9095'), sideColour: metalOverride ? rgb(metalOverride) : rgb('#a8aaaf'), shine: 0.9, bulge: 0.5 });
+  // The deck before the base it lies on, as with screens.
   flatFan(m, roundedOutline(lidW - 0.02, depth - 0.02, 0.024), 0.0008, LID_SIDES, KIND_KEYBOARD, 0.5, [-(lidW - 0.02) / 2, -(depth - 0.02) / 2, (lidW - 0.02) / 2, (depth - 0.02) / 2]);
+  extrude(m, outline, { back: -0.03, front: 0, frontColour: LID_SIDES, backColour: rgb('#8e9095'), sideColour: metalOverride ? rgb(metalOverride) : rgb('#a8aaaf'), shine: 0.9, bulge: 0.5 });
   // Front face up: outline y runs towards the back (-z).
   repose(m, from, chain(translate(0, 0, depth / 2 - thick), rotateX(-Math.PI / 2)));
   centre(m);
@@ -117,10 +121,10 @@ function buildMonitor(aspect: number, metalOverride?: string): DeviceMesh {
   const dh = sh + 0.028;
   const up = 0.24;
   const stand = metalOverride ? rgb(metalOverride) : rgb('#a0a2a7');
-  extrude(m, roundedOutline(dw, dh, 0.012, 0, up + dh / 2), { back: -0.03, front: 0, frontColour: GLASS, backColour: LID_BACK, sideColour: metalOverride ? rgb(metalOverride) : LID_SIDES, shine: 0.9, bulge: 0.2, frontKind: KIND_GLASS });
   const scy = up + dh / 2;
   flatFan(m, roundedOutline(1, sh, 0.006, 0, scy), 0.0008, BLACK, KIND_SCREEN, 0.5, [-0.5, scy - sh / 2, 0.5, scy + sh / 2]);
   screenCorners(m, 1, sh, scy, 0.0008);
+  extrude(m, roundedOutline(dw, dh, 0.012, 0, up + dh / 2), { back: -0.03, front: 0, frontColour: GLASS, backColour: LID_BACK, sideColour: metalOverride ? rgb(metalOverride) : LID_SIDES, shine: 0.9, bulge: 0.2, frontKind: KIND_GLASS });
   box(m, [-0.06, 0, -0.065], [0.06, up + 0.45 * dh, -0.035], stand, 0.9);
   // The foot lies flat under the neck.
   const from = vertexCount(m);

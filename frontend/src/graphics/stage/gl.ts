@@ -339,7 +339,7 @@ function drawSample(s: StageGl, r: StageRender, smp: Sample, crop: Mat4, uploade
   gl.activeTexture(gl.TEXTURE1);
   gl.bindTexture(gl.TEXTURE_2D, s.keyTex);
   gl.enable(gl.DEPTH_TEST);
-  gl.depthFunc(gl.LEQUAL);
+  gl.depthFunc(gl.LESS);
   // Faces seen edge-on are pushed back by their depth slope: software GL takes a pixel's depth at
   // its centre, which on such a face lands far in front of it and leaks hidden edges through.
   gl.enable(gl.POLYGON_OFFSET_FILL);
@@ -378,10 +378,12 @@ export function renderStage(r: StageRender): StagePicture | null {
   try {
     const cw = Math.max(1, Math.ceil(r.crop.w * r.ratio));
     const ch = Math.max(1, Math.ceil(r.crop.h * r.ratio));
-    // The canvas only grows: resizing it every frame would reallocate its buffers.
-    if (s.canvas.width < cw || s.canvas.height < ch) {
-      s.canvas.width = Math.max(s.canvas.width, cw);
-      s.canvas.height = Math.max(s.canvas.height, ch);
+    // The canvas follows the crop loosely: resizing it every frame would reallocate its buffers,
+    // and one far larger than the crop costs a resolve and a read-back of pixels nobody uses.
+    const step = (v: number) => Math.ceil(v / 64) * 64;
+    if (s.canvas.width < cw || s.canvas.height < ch || s.canvas.width * s.canvas.height > 2.5 * step(cw) * step(ch)) {
+      s.canvas.width = step(1.1 * cw);
+      s.canvas.height = step(1.1 * ch);
     }
     const CW = s.canvas.width;
     const CH = s.canvas.height;

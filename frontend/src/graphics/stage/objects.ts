@@ -126,13 +126,14 @@ function buildShape(o: SceneObject, colour: string): DeviceMesh {
     case 'card': {
       const depth = o.shape === 'card' ? Math.max(0.012, d) : d;
       const r = 0.12 * Math.min(w, h);
-      extrude(m, roundedOutline(w, h, r), { back: -depth / 2, front: depth / 2, frontColour: c, backColour: c, sideColour: c, shine, bulge: o.shape === 'card' ? 0.5 : 0.6, kind });
+      // The face before the card it lies on, as with screens.
       if (o.shape === 'card') {
         flatFan(m, roundedOutline(w, h, r), depth / 2 + 0.0008, c, KIND_SCREEN, 0.5, [-w / 2, -h / 2, w / 2, h / 2]);
         m.tl = [-w / 2, h / 2, depth / 2 + 0.0008];
         m.tr = [w / 2, h / 2, depth / 2 + 0.0008];
         m.bl = [-w / 2, -h / 2, depth / 2 + 0.0008];
       }
+      extrude(m, roundedOutline(w, h, r), { back: -depth / 2, front: depth / 2, frontColour: c, backColour: c, sideColour: c, shine, bulge: o.shape === 'card' ? 0.5 : 0.6, kind });
       return m;
     }
     case 'sphere': {

@@ -10,7 +10,7 @@ import { drawContactShadow, drawSubject, readBack } from './overlay';
 import { drawSideWords, filmGrain } from './particles';
 import { cardFace, mockApp } from './pictures';
 import { paintScene, sceneLook, type StageTheme } from './scenes';
-import { subjectCrop } from './shot';
+import { stageRatio, subjectCrop } from './shot';
 
 const FOV = 0.55;
 const DEG = Math.PI / 180;
@@ -148,8 +148,7 @@ export function drawObjectScene(g: Ctx2D, W: number, H: number, t: number, dur: 
       const x1 = Math.max(...boxes.map((b) => b.x + b.w));
       const y1 = Math.max(...boxes.map((b) => b.y + b.h));
       crop = { x: x0, y: y0, w: x1 - x0, h: y1 - y0 };
-      const ratio = Math.min(2, Math.max(1, Math.sqrt(6_500_000 / (W * H))));
-      const rendered = renderStage({ W, H, ratio, crop, look, glow: glowOf(accent), samples: [{ viewProj, eye, items }] });
+      const rendered = renderStage({ W, H, ratio: stageRatio(W, H), crop, look, glow: glowOf(accent), samples: [{ viewProj, eye, items }] });
       if (!rendered) return false;
       picture = look.light ? rendered : readBack(rendered);
     }

@@ -48,15 +48,21 @@ uniform float uFloor;
 uniform float uFade;
 uniform float uAlpha;
 
+// normalize(-0.55, 0.7, 0.45), normalize(-0.35, 0.45, 0.82) and normalize(-0.5, 0.75, 0.6), worked
+// out here: software GL does not fold constants.
+const vec3 SOFTBOX = vec3(-0.55138, 0.701757, 0.451129);
+const vec3 FRONT = vec3(-0.350456, 0.450586, 0.821068);
+const vec3 KEY = vec3(-0.461757, 0.692636, 0.554109);
+
 vec3 env(vec3 r) {
   vec3 c = mix(uEnvLo, uEnvHi, clamp(0.5 * r.y + 0.5, 0.0, 1.0));
   float b = 1.0 - smoothstep(0.3, 0.62, abs(r.y - 0.05));
-  vec3 l = vec3(2.4 * smoothstep(0.88, 0.97, dot(r, normalize(vec3(-0.55, 0.7, 0.45)))));
+  vec3 l = vec3(2.4 * smoothstep(0.88, 0.97, dot(r, SOFTBOX)));
   l += vec3(1.7 * smoothstep(0.8, 0.9, r.x) * b);
   l += 1.6 * uGlow * smoothstep(0.8, 0.9, -r.x) * b;
   l += 1.1 * mix(vec3(1.0), uGlow, 0.6) * smoothstep(0.62, 0.86, -r.z) * b;
   l += vec3(0.9 * smoothstep(0.93, 0.985, r.y));
-  l += vec3(0.55 * smoothstep(0.78, 0.96, dot(r, normalize(vec3(-0.35, 0.45, 0.82)))));
+  l += vec3(0.55 * smoothstep(0.78, 0.96, dot(r, FRONT)));
   return c + uLit * l;
 }
 
@@ -65,7 +71,9 @@ void main() {
   vec3 N = normalize(vNormal);
   if (dot(N, V) < 0.0) N = -N;
   vec3 R = reflect(-V, N);
-  float F = pow(1.0 - max(dot(N, V), 0.0), 5.0);
+  float f1 = 1.0 - max(dot(N, V), 0.0);
+  float f2 = f1 * f1;
+  float F = f2 * f2 * f1;
   float kind = vKind.x;
   float shine = vKind.y;
   vec3 e = env(R);
@@ -74,7 +82,7 @@ void main() {
     colour = texture2D(uScreen, vUv).rgb + e * (0.025 + 0.35 * F);
   } else {
     vec3 base = kind > 1.5 && kind < 2.5 ? texture2D(uKeys, vUv).rgb : vColour;
-    float diffuse = 0.75 * max(dot(N, normalize(vec3(-0.5, 0.75, 0.6))), 0.0) + 0.12;
+    float diffuse = 0.75 * max(dot(N, KEY), 0.0) + 0.12;
     if (kind > 2.5) colour = vec3(0.004) + e * (0.04 + 0.96 * F);
     else if (shine > 0.95) colour = base * diffuse * 0.18 + e * mix(1.1 * base, vec3(1.0), F);
     else colour = base * diffuse + e * (0.05 + 0.6 * F) * shine;

@@ -24,6 +24,11 @@ export function setBlurSamples(n: number): void {
   blurCap = Number.isFinite(n) ? Math.max(1, Math.round(n)) : 10;
 }
 
+// Up to twice the frame's resolution, at most about 6.5 million pixels; 1 while the preview plays.
+export function stageRatio(W: number, H: number): number {
+  return blurCap < 10 ? 1 : Math.min(2, Math.max(1, Math.sqrt(6_500_000 / (W * H))));
+}
+
 // For tests: render every frame with exactly this many samples (0: as the motion asks).
 let forcedSamples = 0;
 export function forceBlurSamples(n: number): void {
@@ -47,7 +52,7 @@ export const lastShot = () => last;
 export function drawDeviceShot(g: Ctx2D, W: number, H: number, t: number, footT: number, pic: ClipPicture, spec: DeviceShotSpec, dur: number): boolean {
   if (!stageAvailable()) return false;
   if (!pic || !(pic.w > 0) || !(pic.h > 0) || !(W > 0) || !(H > 0)) return false;
-  const ratio = blurCap < 10 ? 1 : Math.min(2, Math.max(1, Math.sqrt(6_500_000 / (W * H))));
+  const ratio = stageRatio(W, H);
   const plan = planShot(spec, t, footT, dur, W, H, pic.w / pic.h);
   const { mesh, stage, theme, pose, run, text, spoken, taps, floor, device } = plan;
   const h0 = plan.height;
