@@ -11,7 +11,7 @@
 // BENCH_ARGS adds chromium flags. The desktop part needs the built core (SNIPORA_BIN or ../build).
 import { cpus, loadavg } from 'node:os';
 import { join } from 'node:path';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { buildGraphicsPage, openBrowser, openPage, servePage } from '../tests/browser-graphics/serve.mjs';
 import { runDesktop } from '../tests/support/core.mjs';
@@ -45,6 +45,21 @@ const tenObjects = (W, H) => ({
     objects: SHAPES.map((shape, i) => ({ shape, at: [-1.2 + (i % 5) * 0.6, i < 5 ? 0.35 : -0.35, 0], size: [0.4], enter: 'pop', delay: 0.1 * i, spin: i % 2 ? 0.5 : 0, words: shape === 'card' ? '$4.99' : null, label: i < 3 ? shape : null })),
   },
 });
+// WebKitGTK masks its renderer's name: the GL driver libraries the window's web process has
+// loaded say which it is. The process is found by the run folder in its environment.
+function glLibraries(runDir) {
+  const found = new Set();
+  for (const pid of readdirSync('/proc').filter((d) => /^\d+$/.test(d))) {
+    try {
+      if (!readFileSync(`/proc/${pid}/environ`, 'latin1').includes(`SNIPORA_SMOKE_DIR=${runDir}\0`)) continue;
+      for (const m of readFileSync(`/proc/${pid}/maps`, 'latin1').matchAll(/\/([^/\s]*(?:_dri|gallium|lvp|swiftshader|nvidia|radeon|iris)[^/\s]*\.so[.\d]*)$/gm)) if (!m[1].startsWith('libdrm')) found.add(m[1]);
+    } catch {
+      // gone, or not ours to read
+    }
+  }
+  return [...found];
+}
+
 // [name, job, frames, preview]
 const stageRuns = [
   ['phone shot 1920x1080, 1 sample', { ...phone(1920, 1080), samples: 1 }, stageFrames, false],
@@ -54,9 +69,9 @@ const stageRuns = [
   ['ten objects 960x540 preview', tenObjects(960, 540), stageFrames * 2, true],
 ];
 
-function printStage(where, results) {
+function printStage(where, results, driver) {
   console.log(`\nWebGL stage in ${where} (${cpus().length} cores, load ${loadavg().map((v) => v.toFixed(1)).join(' ')})`);
-  console.log(`renderer: ${results[0]?.renderer}; engine: ${results[0]?.engine}`);
+  console.log(`renderer: ${results[0]?.renderer}${driver ? ` (GL libraries in the web process: ${driver})` : ''}; engine: ${results[0]?.engine}`);
   console.log('run'.padEnd(34), 'fps'.padStart(7), 'samples'.padStart(8), 'ratio'.padStart(6));
   results.forEach((r, i) => console.log(stageRuns[i][0].padEnd(34), f1(r.fps).padStart(7), String(r.samples).padStart(8), r.ratio.toFixed(2).padStart(6)));
 }
@@ -106,9 +121,12 @@ try {
   await fetch('ipc://localhost/plugin/smoke/report', { method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify(report) });
 })();`;
     try {
-      const r = await runDesktop({ assets: dir, driver, out: join(out, 'run'), seconds: 1200 });
+      const run = join(out, 'run');
+      const libs = new Set();
+      const look = setInterval(() => glLibraries(run).forEach((l) => libs.add(l)), 3000);
+      const r = await runDesktop({ assets: dir, driver, out: run, seconds: 1200 }).finally(() => clearInterval(look));
       if (!r.report || r.report.error) throw new Error(`the desktop run failed (${r.status}): ${r.report?.error ?? r.stderr.slice(-1500)}`);
-      printStage('the desktop window under Xvfb', r.report.results);
+      printStage('the desktop window under Xvfb', r.report.results, [...libs].join(', ') || 'not seen');
     } finally {
       rmSync(out, { recursive: true, force: true });
     }

@@ -6,7 +6,7 @@ import { lerp } from './camera';
 import { renderStage, stageAvailable, type DrawItem } from './gl';
 import { chain, lookAt, perspective, projectPoint, rotateX, rotateY, rotateZ, scale, translate, type Mat4, type Vec3 } from './matrix';
 import { cleanScene, DEVICE_SHAPES, objectMesh, type ObjectScene, type SceneObject } from './objects';
-import { drawContactShadow, drawSubject, readBack } from './overlay';
+import { drawContactShadow, drawSubject } from './overlay';
 import { drawSideWords, filmGrain } from './particles';
 import { cardFace, mockApp } from './pictures';
 import { paintScene, sceneLook, type StageTheme } from './scenes';
@@ -150,7 +150,7 @@ export function drawObjectScene(g: Ctx2D, W: number, H: number, t: number, dur: 
       crop = { x: x0, y: y0, w: x1 - x0, h: y1 - y0 };
       const rendered = renderStage({ W, H, ratio: stageRatio(W, H), crop, look, glow: glowOf(accent), samples: [{ viewProj, eye, items }] });
       if (!rendered) return false;
-      picture = look.light ? rendered : readBack(rendered);
+      picture = rendered;
     }
   }
 

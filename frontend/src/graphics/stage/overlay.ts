@@ -11,9 +11,13 @@ type Rect = { x: number; y: number; w: number; h: number };
 
 let copy: AnyCanvas | null = null;
 let bloom: AnyCanvas | null = null;
+let quarter: AnyCanvas | null = null;
 
-// The GL picture read back once into a 2D copy, which the frame and the bloom then both use.
+// The GL picture read back once, which the frame and the bloom then both use: a bitmap handed
+// over by the GL canvas is that read-back already (copying it again into a canvas only costs a
+// snapshot of the copy at each use); a GL canvas itself is copied into a 2D one.
 export function readBack(p: StagePicture): StagePicture {
+  if (typeof ImageBitmap !== 'undefined' && p.img instanceof ImageBitmap) return p;
   const w = Math.max(1, Math.round(p.sw));
   const h = Math.max(1, Math.round(p.sh));
   if (!copy) copy = makeCanvas(w, h);
@@ -33,7 +37,10 @@ export function drawSubject(g: Ctx2D, p: StagePicture, crop: Rect, alpha: number
   g.save();
   g.globalAlpha = Math.min(1, alpha);
   g.globalCompositeOperation = 'source-over';
-  g.imageSmoothingEnabled = true;
+  // Drawn one to one (the playing preview) nothing is resampled, and the best filter would only
+  // cost time.
+  const same = Math.round(p.sw) === crop.w && Math.round(p.sh) === crop.h;
+  g.imageSmoothingEnabled = !same;
   g.imageSmoothingQuality = 'high';
   g.drawImage(p.img, p.sx, p.sy, p.sw, p.sh, crop.x, crop.y, crop.w, crop.h);
   g.restore();
@@ -49,11 +56,26 @@ export function drawBloom(g: Ctx2D, W: number, H: number, p: StagePicture, crop:
     bloom.width = bw;
     bloom.height = bh;
   }
+  // Shrunk in two steps: a quarter with a plain filter, then the rest with a smooth one. A smooth
+  // filter straight from the full picture builds its whole mipmap chain every frame.
+  const qw = Math.max(1, Math.round(p.sw / 4));
+  const qh = Math.max(1, Math.round(p.sh / 4));
+  if (!quarter) quarter = makeCanvas(qw, qh);
+  if (quarter.width < qw || quarter.height < qh) {
+    quarter.width = Math.max(quarter.width, qw);
+    quarter.height = Math.max(quarter.height, qh);
+  }
+  const q = quarter.getContext('2d') as Ctx2D;
+  q.globalCompositeOperation = 'copy';
+  q.imageSmoothingEnabled = true;
+  q.imageSmoothingQuality = 'low';
+  q.drawImage(p.img, p.sx, p.sy, p.sw, p.sh, 0, 0, qw, qh);
+  q.globalCompositeOperation = 'source-over';
   const b = bloom.getContext('2d') as Ctx2D;
   b.clearRect(0, 0, bw, bh);
   b.imageSmoothingEnabled = true;
   b.imageSmoothingQuality = 'medium';
-  b.drawImage(p.img, p.sx, p.sy, p.sw, p.sh, (crop.x * bw) / W, (crop.y * bh) / H, (crop.w * bw) / W, (crop.h * bh) / H);
+  b.drawImage(quarter as CanvasImageSource, 0, 0, qw, qh, (crop.x * bw) / W, (crop.y * bh) / H, (crop.w * bw) / W, (crop.h * bh) / H);
   g.save();
   g.globalCompositeOperation = 'lighter';
   g.globalAlpha = 0.06;
