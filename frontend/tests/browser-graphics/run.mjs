@@ -253,7 +253,7 @@ describe('WebGL stage', () => {
     }
   });
 
-  it('answers false after one attempt without WebGL, and for one frame after losing the context', async () => {
+  it('answers false after one attempt without WebGL, for one frame after losing the context, and for good after three losses', async () => {
     const job = { W, H, t: 1, spec: { device: 'phone' }, picture: phone };
     const none = await page.evaluate((j) => window.stage.withoutWebgl(j, 4), job);
     assert.deepEqual(none.answers, [false, false, false, false]);
@@ -262,6 +262,10 @@ describe('WebGL stage', () => {
     const lost = await page.evaluate((j) => window.stage.losing(j), job);
     assert.deepEqual(lost.answers, [true, false, true]);
     assert.equal(lost.info.gaveUp, false);
+    // The third loss within a minute gives WebGL up for the page.
+    const thrice = await page.evaluate((j) => window.stage.losing(j, 3), job);
+    assert.deepEqual(thrice.answers, [true, false, true, false, true, false, false]);
+    assert.equal(thrice.info.gaveUp, true);
   });
 
   it('averages ten samples of a still camera into the same picture as one', async () => {

@@ -162,13 +162,15 @@ function withoutWebgl(job: ShotJob, tries: number) {
   }
 }
 
-// Draws a shot, loses the context, and draws twice more: what each answers.
-function losing(job: ShotJob) {
+// Draws a shot, then `losses` times loses the context and draws twice more: what each answers.
+function losing(job: ShotJob, losses = 1) {
   resetStage();
   const answers = [drawShot(frameOf(job.W, job.H), job)];
-  stageContext()?.getExtension('WEBGL_lose_context')?.loseContext();
-  answers.push(drawShot(frameOf(job.W, job.H), job));
-  answers.push(drawShot(frameOf(job.W, job.H), job));
+  for (let i = 0; i < losses; i++) {
+    stageContext()?.getExtension('WEBGL_lose_context')?.loseContext();
+    answers.push(drawShot(frameOf(job.W, job.H), job));
+    answers.push(drawShot(frameOf(job.W, job.H), job));
+  }
   const info = stageInfo();
   resetStage();
   return { answers, info };
