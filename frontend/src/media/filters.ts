@@ -18,6 +18,25 @@ export function makeCanvas(w: number, h: number): AnyCanvas {
 
 type AnyContext = OffscreenCanvasRenderingContext2D | CanvasRenderingContext2D;
 const filterSupport = new WeakMap<AnyContext, boolean>();
+let filterDraws: boolean | null = null;
+
+// Whether a filter changes what is drawn: WebKitGTK keeps the filter text it is given but
+// draws as if there were none, so reading the text back is not enough.
+function filterTakesEffect(): boolean {
+  if (filterDraws === null) {
+    try {
+      const g = makeCanvas(4, 4).getContext('2d', { willReadFrequently: true }) as AnyContext | null;
+      if (!g) return (filterDraws = false);
+      g.filter = 'brightness(0)';
+      g.fillStyle = '#ffffff';
+      g.fillRect(0, 0, 4, 4);
+      filterDraws = g.getImageData(1, 1, 1, 1).data[0] < 128;
+    } catch {
+      filterDraws = false;
+    }
+  }
+  return filterDraws;
+}
 
 export function canvasFilterSupported(g: AnyContext): boolean {
   let ok = filterSupport.get(g);
@@ -25,7 +44,7 @@ export function canvasFilterSupported(g: AnyContext): boolean {
     const before = g.filter;
     try {
       g.filter = 'blur(2px)';
-      ok = g.filter === 'blur(2px)';
+      ok = g.filter === 'blur(2px)' && filterTakesEffect();
     } catch {
       ok = false;
     }
