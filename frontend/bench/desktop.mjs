@@ -10,8 +10,8 @@ import { join, resolve } from 'node:path';
 import { frontend, workDir } from '../tests/browser-media/serve.mjs';
 import { buildPage as buildMediaPage } from '../tests/browser-media/serve.mjs';
 import { buildPage as buildRenderPage } from '../tests/browser-render/serve.mjs';
-import { buildExportPage, probe } from '../tests/browser-export/tools.mjs';
-import { exportCuts, exportSource, soundVideo } from './fixtures.mjs';
+import { buildExportPage } from '../tests/browser-export/tools.mjs';
+import { describeSaved, exportCuts, exportSource, soundVideo } from './fixtures.mjs';
 import { composeCases, machine, peaks, printCompose, printExport, stages, WEBKIT_KINDS } from './report.mjs';
 
 const what = process.argv[2];
@@ -106,8 +106,7 @@ if (what === 'compose') {
 } else if (what === 'export') {
   for (const r of results) {
     if (!r.ok) throw new Error(r.error);
-    const f = probe(r.path);
-    r.probe = `${f.video.width}x${f.video.height} ${f.video.codec_name}+${f.audio?.codec_name}, ${f.video.nb_frames} frames, ${f.duration.toFixed(2)} s`;
+    r.probe = describeSaved(r.path, p.setup);
   }
   printExport(label, p.setup, results, memory);
 } else {

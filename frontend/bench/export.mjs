@@ -5,8 +5,8 @@
 // page's and the GPU's processes. The desktop window's figures: bench/desktop.mjs export.
 //   node bench/export.mjs     BENCH_RUNS=2 BENCH_MINUTES=1 BENCH_DECODE=worker|page
 import { openBrowser, startCore, workDir } from '../tests/browser-media/serve.mjs';
-import { buildExportPage, openInContext, probe } from '../tests/browser-export/tools.mjs';
-import { exportCuts, exportSource } from './fixtures.mjs';
+import { buildExportPage, openInContext } from '../tests/browser-export/tools.mjs';
+import { describeSaved, exportCuts, exportSource } from './fixtures.mjs';
 import { CHROMIUM_KINDS, peaks, printExport } from './report.mjs';
 
 const minutes = Number(process.env.BENCH_MINUTES ?? 1);
@@ -24,8 +24,7 @@ try {
   for (let i = 0; i < Number(process.env.BENCH_RUNS ?? 2); i++) {
     const r = await page.evaluate((setup) => window.exp.exportOnce(setup), { path: src, cuts, profile: i === 0, decoding });
     if (!r.ok) throw new Error(r.error);
-    const p = probe(r.path);
-    r.probe = `${p.video.width}x${p.video.height} ${p.video.codec_name}+${p.audio?.codec_name}, ${p.video.nb_frames} frames, ${p.duration.toFixed(2)} s`;
+    r.probe = describeSaved(r.path, { path: src, cuts });
     runs.push(r);
   }
   printExport('headless chromium, core in serve mode', { cuts }, runs, peaks(process.pid, CHROMIUM_KINDS));

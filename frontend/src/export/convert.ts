@@ -55,14 +55,17 @@ export function plainFrame(sample: VideoSample, f: SourceFacts): boolean {
 }
 
 // Copies a plain frame's pixels out; false when the web view cannot (then draw it instead).
+// WebKitGTK takes the format option without complaint and copies the frame's own planes: only
+// one tightly packed plane is RGBA.
 export async function copyRgba(sample: VideoSample, into: Uint8ClampedArray | Uint8Array): Promise<boolean> {
   try {
-    await sample.copyTo(into, { format: 'RGBA', colorSpace: 'srgb' });
-    return true;
+    const planes = await sample.copyTo(into, { format: 'RGBA', colorSpace: 'srgb' });
+    if (planes.length === 1 && planes[0].offset === 0 && planes[0].stride === sample.visibleRect.width * 4) return true;
   } catch {
-    rgbaCopies = false;
-    return false;
+    // Refused: drawn from now on.
   }
+  rgbaCopies = false;
+  return false;
 }
 
 export function canvasContext(canvas: AnyCanvas, w: number, h: number): Ctx {

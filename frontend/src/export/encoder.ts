@@ -25,9 +25,9 @@ import type { MediaSource } from '../media/input';
 import { laps, type StageTimes } from '../media/laps';
 import type { AudioMixer } from '../mix/mixer';
 import type { SourceFacts } from './convert';
-import { NO_PICTURE_LAYER, openPictures, type ClipFrames, type ClipPicture, type Pictures } from './pictures';
+import { DECODER_STOPPED, NO_PICTURE_LAYER, openPictures, type ClipFrames, type ClipPicture, type Pictures } from './pictures';
 
-export { NO_PICTURE_LAYER, type ClipPicture } from './pictures';
+export { DECODER_STOPPED, NO_PICTURE_LAYER, type ClipPicture } from './pictures';
 
 export type Quality = 'best' | 'hd' | 'small';
 
@@ -364,7 +364,7 @@ export async function exportVideo(req: ExportRequest, compositor: Compositor): P
             const p = await picture(track, k, Math.round(t * c));
             if (p) pics.set(track.clips[k].id, p);
           } catch (e) {
-            if (e instanceof Error && e.message === NO_PICTURE_LAYER) throw e;
+            if (e instanceof Error && (e.message === NO_PICTURE_LAYER || e.message === DECODER_STOPPED)) throw e;
             // A picture the decoder cannot deliver is missing from this frame.
           }
         }

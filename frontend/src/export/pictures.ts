@@ -11,6 +11,9 @@ import { canvasContext, convertFrame, sourceFacts, type ConvertState, type Sourc
 import type { FromFrames, ToFrames } from './frameswire';
 
 export const NO_PICTURE_LAYER = 'A video layer has no picture.';
+// A worker that fails outside its own error handling takes every clip's pictures with it: the
+// save stops rather than going on with empty frames.
+export const DECODER_STOPPED = 'The video decoder stopped unexpectedly. Please save again.';
 
 // Pictures a worker may send ahead of use, per clip: enough to ride out a slow frame.
 const AHEAD = 4;
@@ -152,12 +155,14 @@ async function workerPictures(outLong: number, clock: Laps): Promise<Pictures | 
     worker.terminate();
     return null;
   }
-  // A worker that dies later fails the clips still waiting; their frames go without them.
+  let dead = false;
   worker.onerror = () => {
+    dead = true;
     for (const w of clips.values()) {
-      w.failure = new Error('The decoder stopped.');
+      w.failure = new Error(DECODER_STOPPED);
       w.wake?.();
     }
+    for (const o of opened.values()) o.bad(new Error(DECODER_STOPPED));
   };
 
   function onMessage(m: FromFrames): void {
@@ -212,14 +217,15 @@ async function workerPictures(outLong: number, clock: Laps): Promise<Pictures | 
         const p = new Promise<SourceFacts>((a, b) => ((ok = a), (bad = b)));
         o = { ok, bad, p };
         opened.set(key, o);
-        if (!source) bad(new Error(NO_PICTURE_LAYER));
+        if (dead) bad(new Error(DECODER_STOPPED));
+        else if (!source) bad(new Error(NO_PICTURE_LAYER));
         else send({ op: 'open', key, path, file: path ? undefined : source.file, url: path || source.file ? undefined : source.url, cacheBytes: readCacheBytes(), outLong, noPicture: NO_PICTURE_LAYER });
       }
       return o.p;
     },
     clip(key, times) {
       const id = ++clipCount;
-      const w: Waiting = { pictures: [], ended: false, failure: null, wake: null };
+      const w: Waiting = { pictures: [], ended: false, failure: dead ? new Error(DECODER_STOPPED) : null, wake: null };
       clips.set(id, w);
       send({ op: 'clip', id, key, times, ahead: AHEAD });
       let last: ImageBitmap | null = null;

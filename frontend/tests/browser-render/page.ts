@@ -4,7 +4,7 @@ import { loadFontsFor } from '../../src/graphics/fonts';
 import { composeFrame, keyAvailable, layoutBoxes } from '../../src/render/compose';
 import { filterWorks, setFilterDisabled } from '../../src/render/picture';
 import { colourPassInfo } from '../../src/render/colourpass';
-import { startProfile, stopProfile } from '../../src/render/profile';
+import { stage, startProfile, stopProfile } from '../../src/render/profile';
 import type { ClipPicture, Ctx2D, FrameScene } from '../../src/render/scene';
 import type { Timeline } from '../../src/edit/model';
 import type { StyleOptions } from '../../src/edit/options';
@@ -219,6 +219,7 @@ async function bench(setup: BenchSetup) {
   }
   let handOver = 0;
   const nextPictures = (i: number) => {
+    stage(null, 'pictures handed over (not compose)');
     const began = performance.now();
     for (const d of decoded) d.g.putImageData(d.data[i % 2], 0, 0);
     handOver += performance.now() - began;
