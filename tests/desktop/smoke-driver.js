@@ -24,6 +24,8 @@
     // The page's policy: no eval, no connection to other hosts.
     try { (0, eval)('1'); report.checks.evalBlocked = false; } catch { report.checks.evalBlocked = true; }
     try { await fetch('https://example.invalid/'); report.checks.remoteFetch = 'allowed'; } catch { report.checks.remoteFetch = 'blocked'; }
+    // WebAssembly compiles under it (the AAC encoder fallback and wasm runtimes need it).
+    try { await WebAssembly.compile(new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0])); report.checks.wasm = true; } catch (e) { report.checks.wasm = String(e); }
 
     // What the web view offers, as measured for this shell.
     report.checks.secure = window.isSecureContext;
@@ -141,12 +143,12 @@
       const drop1 = window.__SMOKE_DROP__;
       const options = { multiple: false, filters: [{ name: 'video', extensions: ['mp4', 'mov'] }] };
       const answer = async (res) => ({ status: res.status, body: await res.text() });
-      // The keys wait in the shell until the dialog is up and has the focus.
+      // The shell answers the dialog once it is on screen.
       let pending = ipc('plugin/dialog/open', options);
-      await ipc('plugin/smoke/type', { keys: ['Escape'], dialog: true });
+      await ipc('plugin/smoke/dialog', {});
       report.dialogCancel = await answer(await pending);
       pending = ipc('plugin/dialog/open', options);
-      await ipc('plugin/smoke/type', { keys: [drop1.pick, 'Return'], dialog: true });
+      await ipc('plugin/smoke/dialog', { pick: drop1.pick });
       report.dialogPick = await answer(await pending);
     }
 
@@ -168,5 +170,6 @@
   } catch (e) {
     report.error = String(e && e.stack || e);
   }
+  report.waitForPaint = true;
   await ipc('plugin/smoke/report', report);
 })();

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Starts the real snipora under Xvfb: the page loads, a command round-trips through the
-# bridge scheme, the native file dialog answers a cancel and a typed pick, a video dragged onto the window (a real X drag and drop from a small
+# bridge scheme, the native file dialog answers a cancel and a pick, a video dragged onto the window (a real X drag and drop from a small
 # source window) opens the create screen through the core's drag-drop event, and the
 # window's screenshot is checked not blank. Usage: smoke_test.sh SNIPORA OUT_DIR
 set -euo pipefail
@@ -54,7 +54,7 @@ c = r.get("checks", {})
 need(c.get("evalBlocked") is True, "eval not blocked by the page policy")
 need(c.get("remoteFetch") == "blocked", "remote fetch not blocked")
 need("connect-src" in r.get("violations", []), "no connect-src violation reported")
-for k in ("secure", "webcodecs", "sharedArrayBuffer", "webgl2", "h264", "workerWebgl", "aac", "av1EncodeOff",
+for k in ("wasm", "secure", "webcodecs", "sharedArrayBuffer", "webgl2", "h264", "workerWebgl", "aac", "av1EncodeOff",
           "bigBody", "parallel", "encode hvc1.1.6.L93.B0", "encode vp8", "encode vp09.00.10.08", "opus",
           "offlineAudio", "webLocks", "moduleWorker"):
     need(c.get(k) is True, "web view lacks " + k)

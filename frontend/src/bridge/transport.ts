@@ -110,8 +110,10 @@ function serveTransport(token: string): Transport {
         deliver(event, payload);
       });
     },
-    fileUrl() {
-      return '';
+    // The core serves local files under /media/ on the page's own origin; the token cookie
+    // set with the page authorises media elements, and no port or token is stored.
+    fileUrl(path) {
+      return path ? '/media/' + encodeURIComponent(path) : '';
     },
   };
 }

@@ -19,25 +19,15 @@ export function shapeOf(format: string | undefined): Shape {
 
 const NO_STOCK_PEOPLE = ['commercial', 'promo', 'product', 'brand'];
 
-// The kinds of video a director's plan can name, with the style each stands for.
-export const PLAN_KINDS: Record<string, string> = {
-  talking: 'talking',
-  tutorial: 'educational',
-  educational: 'educational',
-  product: 'product',
-  travel: 'travel',
-  podcast: 'podcast',
-  vlog: 'vlog',
-  gaming: 'gaming',
-  entertainment: 'entertainment',
-};
+// The kinds of video a director's plan can name; each stands for the style preset of its id.
+export const PLAN_KINDS = ['talking', 'product', 'podcast', 'travel', 'educational', 'entertainment', 'gaming'] as const;
 
 export function kindOfStyle(style: string | undefined): string {
   const s = style ?? '';
-  for (const [kind, named] of Object.entries(PLAN_KINDS)) if (named === s) return kind;
-  if (s === 'reels' || s === 'vlog' || s === 'brand') return 'talking';
+  if ((PLAN_KINDS as readonly string[]).includes(s)) return s;
   if (s === 'event') return 'travel';
   if (s === 'promo' || s === 'commercial') return 'product';
+  // reels, vlog, brand and anything else
   return 'talking';
 }
 

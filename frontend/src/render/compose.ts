@@ -647,6 +647,7 @@ export function composeFrame(g: Ctx2D, W: number, H: number, t: number, scene: F
   textFrame.zone = null;
   textFrame.W = W;
   textFrame.H = H;
+  hooks.setTextLayer('all');
   stage(g, 'clear');
 
   const tracks = tl.tracks;

@@ -2,6 +2,7 @@
 // needs an answer the core would only give with a live service behind it, the request is
 // answered by the test on its way (page.route); everything else reaches the core.
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
+import { execFileSync } from 'node:child_process';
 import { mkdirSync, writeFileSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import type { Route, Request } from 'playwright-core';
@@ -140,6 +141,30 @@ describe('bridge in serve mode', () => {
     await s.page.unroute('**/ipc/file_read');
     expect(decoded).toEqual([path]);
     expect(text).toBe('34567');
+  });
+
+  test('a local file has an address that media elements and ranged reads use', async () => {
+    const dir = join(s.home, 'Vidéos été');
+    mkdirSync(dir, { recursive: true });
+    const path = join(dir, 'Clip #1 100% 日本.mp4');
+    execFileSync('ffmpeg', ['-v', 'error', '-y', '-f', 'lavfi', '-i', 'testsrc2=s=320x180:r=25:d=1', '-c:v', 'libx264', '-preset', 'ultrafast', '-pix_fmt', 'yuv420p', path]);
+    const out = await s.page.evaluate(async (p) => {
+      const url = window.bridge.mediaUrl(p);
+      const res = await fetch(url, { headers: { Range: 'bytes=4-11' } });
+      const head = new TextDecoder().decode(await res.arrayBuffer());
+      const v = document.createElement('video');
+      v.muted = true;
+      v.src = url;
+      const size = await new Promise<string>((ok) => {
+        v.onloadedmetadata = () => ok(`${v.videoWidth}x${v.videoHeight}`);
+        v.onerror = () => ok('error ' + v.error?.code);
+      });
+      return { url, status: res.status, head, size };
+    }, path);
+    expect(out.url.startsWith('/media/')).toBe(true);
+    expect(out.status).toBe(206);
+    expect(out.head).toBe('ftypisom');
+    expect(out.size).toBe('320x180');
   });
 
   test('a cancelled picker calls nothing else; a pick is remembered', async () => {

@@ -46,3 +46,24 @@ test('tabs, the create screen and the theme from the settings', async () => {
   await page.waitForSelector('[data-screen="tabs"]');
   expect(await page.evaluate(() => document.documentElement.className)).toBe('dark');
 });
+
+test("the page's own policy lets WebAssembly compile and refuses eval", async () => {
+  const { page } = s;
+  await page.goto(page.url());
+  await page.waitForSelector('[data-screen]');
+  const out = await page.evaluate(async () => {
+    let wasm = 'ok';
+    try {
+      await WebAssembly.compile(new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0]));
+    } catch (e) {
+      wasm = String(e);
+    }
+    const el = document.createElement('script');
+    el.textContent = 'window.__inline = 1';
+    document.head.append(el);
+    return { wasm, inline: (window as unknown as { __inline?: number }).__inline ?? 0, policy: document.querySelector('meta[http-equiv="Content-Security-Policy"]')?.getAttribute('content') ?? '' };
+  });
+  expect(out.wasm).toBe('ok');
+  expect(out.inline).toBe(0);
+  expect(out.policy).toContain("'wasm-unsafe-eval'");
+});

@@ -4,6 +4,7 @@ import { setTransport } from '../../src/bridge/transport';
 import { defaultSettings, type SettingsRecord } from '../../src/bridge';
 import { emptyTimeline } from '../../src/edit/model';
 import { presetOptions } from '../../src/edit/options';
+import { STYLE_PRESETS } from '../../src/edit/formats';
 import {
   chooseMusic, fillBroll, findInPool, findStockMedia, kindOfStyle, licenceNote, licenceOf, loadPool, mergeScriptDecisions, projectTag, rankByMood,
   readCatalog, readDecisions, rememberStock, resetMusicCatalog, rightsMessage, rightsProblems, savePool, searchWords, stockToMedia, type MediaItem,
@@ -195,8 +196,13 @@ describe('small rules of the make', () => {
     expect(projectTag({ name: 'a.mp4' }, 61)).toMatch(/^v[0-9a-z]+1p$/);
   });
 
-  test('kinds of video from a style', () => {
-    expect(['reels', 'event', 'promo', 'commercial', 'podcast', 'gaming', 'custom'].map(kindOfStyle)).toEqual(['talking', 'travel', 'product', 'product', 'podcast', 'gaming', 'talking']);
+  test('kinds of video from every style', () => {
+    const kinds = Object.fromEntries(STYLE_PRESETS.map((p) => [p.id, kindOfStyle(p.id)]));
+    expect(kinds).toEqual({
+      talking: 'talking', reels: 'talking', vlog: 'talking', travel: 'travel', podcast: 'podcast', product: 'product', promo: 'product',
+      commercial: 'product', brand: 'talking', event: 'travel', entertainment: 'entertainment', educational: 'educational', gaming: 'gaming', custom: 'talking',
+    });
+    expect([undefined, 'tutorial', 'unknown'].map(kindOfStyle)).toEqual(['talking', 'talking', 'talking']);
   });
 
   test('decisions that follow the script', () => {
@@ -272,5 +278,8 @@ describe('picture-mix rebuilds', () => {
     expect(o.picAuto).toMatchObject({ talk: 0.85, anim: 0.6, where: 'explain' });
     const explicit = { ...presetOptions('talking', 'reel'), animShare: 0.2, ownShare: 0.9 };
     expect(chooseAutoMix(explicit, { duration: 40, transcript: t })).toBe(explicit);
+    // An educational video gets the lesson's mix, a vlog the talking one.
+    expect(chooseAutoMix(presetOptions('educational', 'reel'), { duration: 40, transcript: t }).picAuto?.why).toBe('A lesson: animations and pictures show each idea while you explain.');
+    expect(chooseAutoMix(presetOptions('vlog', 'reel'), { duration: 40, transcript: t }).picAuto?.why).toMatch(/^(Mostly you talking|You explain a lot)/);
   });
 });

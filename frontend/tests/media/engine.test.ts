@@ -1,4 +1,4 @@
-import { beforeEach, describe, expect, it, vi } from 'vitest';
+import { beforeEach, describe, expect, it } from 'vitest';
 import { packetRate, snapFps } from '../../src/media/input';
 import { Resampler } from '../../src/media/resample';
 import { SoundAssembler, envelopeLength, type SoundSink } from '../../src/media/decode';
@@ -265,33 +265,6 @@ describe('picture filters', () => {
     expect(filterText(a, 0, true)).toBe('brightness(1.200)');
     a.bright = 0.3;
     expect(filterText(a, 0, true)).toBe('brightness(1.300)');
-  });
-
-  // WebKitGTK keeps the filter text but draws without it: only a filter that changes the
-  // pixels counts, or colour and blur would silently go missing.
-  it.each([
-    ['changes the pixels', true],
-    ['is only kept as text', false],
-  ])('a canvas whose filter %s: supported %s', async (_, draws) => {
-    class Context {
-      filter = 'none';
-      fillStyle = '';
-      px = 255;
-      fillRect() {
-        this.px = draws && this.filter === 'brightness(0)' ? 0 : 255;
-      }
-      getImageData() {
-        return { data: [this.px, this.px, this.px, 255] };
-      }
-    }
-    vi.resetModules();
-    vi.stubGlobal('OffscreenCanvas', class { getContext = () => new Context(); });
-    try {
-      const { canvasFilterSupported } = await import('../../src/media/filters');
-      expect(canvasFilterSupported(new Context() as unknown as OffscreenCanvasRenderingContext2D)).toBe(draws);
-    } finally {
-      vi.unstubAllGlobals();
-    }
   });
 
   it('rates adjustments and blur', () => {

@@ -4,6 +4,7 @@
 #include <cairo.h>
 #include <dlfcn.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -28,9 +29,39 @@ gboolean give_up(gpointer) {
   std::_Exit(3);
 }
 
+// Whether a snapshot holds one colour only: the page has not painted (yet).
+bool flat(cairo_surface_t* surface) {
+  cairo_surface_flush(surface);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+  int stride = cairo_image_surface_get_stride(surface);
+  if (!data || w <= 0 || h <= 0) return true;
+  auto first = *reinterpret_cast<const std::uint32_t*>(data);
+  for (int y = 0; y < h; ++y) {
+    auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+    for (int x = 0; x < w; ++x)
+      if (row[x] != first) return false;
+  }
+  return true;
+}
+
+void take_snapshot();
+
+// A report with "waitForPaint" is photographed once the window shows more than one colour: a
+// busy machine may need a few frames for the last screen change to paint. A page that never
+// paints is photographed blank after a minute, and the check fails on it. Other reports are
+// photographed as they stand.
+bool wait_for_paint = false;
+
 void snapshot_done(GObject* view, GAsyncResult* res, gpointer) {
+  static int tries = 0;
   GError* err = nullptr;
   cairo_surface_t* surface = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(view), res, &err);
+  if (wait_for_paint && surface && flat(surface) && ++tries < 600) {
+    cairo_surface_destroy(surface);
+    g_timeout_add(100, [](gpointer) -> gboolean { return take_snapshot(), G_SOURCE_REMOVE; }, nullptr);
+    return;
+  }
   int rc = 0;
   if (!surface) {
     std::fprintf(stderr, "snipora smoke: snapshot failed: %s\n", err ? err->message : "?");
@@ -43,6 +74,11 @@ void snapshot_done(GObject* view, GAsyncResult* res, gpointer) {
   if (err) g_error_free(err);
   std::fflush(nullptr);
   std::_Exit(rc);
+}
+
+void take_snapshot() {
+  webkit_web_view_get_snapshot(main_view(), WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
+                               snapshot_done, nullptr);
 }
 
 // A real drag and drop: a small window of our own offers the file as text/uri-list and
@@ -72,29 +108,52 @@ guint report_limit_seconds() {
   return n > 0 ? static_cast<guint>(n) : 600;
 }
 
-// Whether a dialog of ours is on screen and holds the focus, so that typed keys reach it.
-bool dialog_has_focus() {
+// Answers the next file dialog once it is on screen, as a user would: Cancel, or a file
+// chosen and Open. Acting on the dialog itself (not through typed keys) keeps the check
+// free of window focus and timing, which Xvfb without a window manager leaves loose.
+struct DialogAnswer {
+  std::string pick;  // empty: cancel
+  bool chosen = false;
+};
+
+gboolean answer_dialog_step(gpointer user) {
+  auto* answer = static_cast<DialogAnswer*>(user);
   GList* all = gtk_window_list_toplevels();
-  bool found = false;
-  for (GList* w = all; w && !found; w = w->next)
-    found = GTK_IS_DIALOG(w->data) && gtk_widget_get_mapped(GTK_WIDGET(w->data)) && gtk_window_is_active(GTK_WINDOW(w->data));
+  GtkWidget* dialog = nullptr;
+  for (GList* w = all; w && !dialog; w = w->next)
+    if (GTK_IS_FILE_CHOOSER_DIALOG(w->data) && gtk_widget_get_mapped(GTK_WIDGET(w->data))) dialog = GTK_WIDGET(w->data);
   g_list_free(all);
-  return found;
+  if (!dialog) return G_SOURCE_CONTINUE;
+  if (answer->pick.empty()) {
+    gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+  } else {
+    auto* chooser = GTK_FILE_CHOOSER(dialog);
+    if (!answer->chosen) {
+      gtk_file_chooser_select_filename(chooser, answer->pick.c_str());
+      answer->chosen = true;
+    }
+    // The dialog selects once it has read the folder; Open with nothing selected does nothing.
+    gchar* now = gtk_file_chooser_get_filename(chooser);
+    bool ready = now && answer->pick == now;
+    g_free(now);
+    if (!ready) return G_SOURCE_CONTINUE;
+    gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
+  }
+  delete answer;
+  return G_SOURCE_REMOVE;
 }
 
 // Types keys (key names as GDK knows them, or single ASCII characters) into whatever has
-// the focus, one press and release every 30 ms; with `for_dialog`, once a dialog has it.
+// the focus, one press and release every 30 ms.
 struct TypeRun {
   FakeInput input;
   Display* display;
   std::vector<std::pair<guint, bool>> keys;  // hardware keycode, needs shift
   std::size_t at = 0;
-  bool for_dialog = false;
 };
 
 gboolean type_step(gpointer user) {
   auto* run = static_cast<TypeRun*>(user);
-  if (run->at == 0 && run->for_dialog && !dialog_has_focus()) return G_SOURCE_CONTINUE;
   if (run->at >= run->keys.size()) {
     delete run;
     return G_SOURCE_REMOVE;
@@ -116,12 +175,12 @@ gboolean type_step(gpointer user) {
   return G_SOURCE_CONTINUE;
 }
 
-Status start_typing(const json& keys, bool for_dialog) {
+Status start_typing(const json& keys) {
   GdkDisplay* gdisplay = gdk_display_get_default();
   if (!GDK_IS_X11_DISPLAY(gdisplay)) return fail("not an X display");
   auto input = fake_input();
   if (!input) return input.take_error();
-  auto* run = new TypeRun{*input, gdk_x11_display_get_xdisplay(gdisplay), {}, 0, for_dialog};
+  auto* run = new TypeRun{*input, gdk_x11_display_get_xdisplay(gdisplay), {}, 0};
   GdkKeymap* map = gdk_keymap_get_for_display(gdisplay);
   auto add = [&](guint keyval) -> bool {
     GdkKeymapKey* k = nullptr;
@@ -255,16 +314,21 @@ bool handle_smoke_call(WebKitURISchemeRequest* req, const std::string& command, 
     answer_reply(req, started ? Reply(Answer(json(nullptr))) : Reply(started.take_error()));
     return true;
   }
+  if (command == "plugin/smoke/dialog") {
+    g_timeout_add(30, answer_dialog_step, new DialogAnswer{args.value("pick", "")});
+    answer_reply(req, Answer(json(nullptr)));
+    return true;
+  }
   if (command == "plugin/smoke/type") {
-    auto started = start_typing(args.value("keys", json::array()), args.value("dialog", false));
+    auto started = start_typing(args.value("keys", json::array()));
     answer_reply(req, started ? Reply(Answer(json(nullptr))) : Reply(started.take_error()));
     return true;
   }
   if (command == "plugin/smoke/report") {
     std::ofstream(smoke_dir() + "/report.json") << args.dump(2);
     answer_reply(req, Answer(json(nullptr)));
-    webkit_web_view_get_snapshot(main_view(), WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
-                                 snapshot_done, nullptr);
+    wait_for_paint = args.value("waitForPaint", false);
+    take_snapshot();
     return true;
   }
   return false;
