@@ -1,7 +1,7 @@
 // The export's decoding beside the page: demuxing, decoding and turning frames into pictures
 // here keeps the decoders fed while the page composes and encodes. File bytes are asked of the
 // page, which reads them through the core. Each clip's pictures are sent a few ahead of use.
-import { ALL_FORMATS, BlobSource, Input, UrlSource, VideoSampleSink, type InputVideoTrack, type Source, type VideoSample } from 'mediabunny';
+import { ALL_FORMATS, Input, VideoSampleSink, type InputVideoTrack, type Source, type VideoSample } from 'mediabunny';
 import { readerSource } from '../media/input';
 import { canvasContext, copyRgba, drawScaled, plainFrame, sourceFacts } from './convert';
 import type { FromFrames, ToFrames } from './frameswire';
@@ -37,16 +37,13 @@ interface Stream {
 const streams = new Map<number, Stream>();
 
 async function open(key: string, m: Extract<ToFrames, { op: 'open' }>): Promise<Opened> {
-  let source: Source;
-  if (m.path) {
-    const path = m.path;
-    source = readerSource(
-      () => ask<number>((id) => ({ op: 'size', id, path })),
-      (start, end) => ask<Uint8Array>((id) => ({ op: 'read', id, path, start, end })),
-      m.cacheBytes,
-    );
-  } else if (m.file) source = new BlobSource(m.file);
-  else source = new UrlSource(m.url!);
+  if (!m.path) throw new Error(m.noPicture);
+  const path = m.path;
+  const source: Source = readerSource(
+    () => ask<number>((id) => ({ op: 'size', id, path })),
+    (start, end) => ask<Uint8Array>((id) => ({ op: 'read', id, path, start, end })),
+    m.cacheBytes,
+  );
   const input = new Input({ source, formats: ALL_FORMATS });
   try {
     const track = await input.getPrimaryVideoTrack();

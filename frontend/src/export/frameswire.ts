@@ -2,8 +2,8 @@
 import type { SourceFacts } from './convert';
 
 export type ToFrames =
-  // Opens a source under a key: a local path (its bytes are asked of the page), a file or a URL.
-  | { op: 'open'; key: string; path?: string; file?: Blob; url?: string; cacheBytes: number; outLong: number; noPicture: string }
+  // Opens a local file under a key; its bytes are asked of the page.
+  | { op: 'open'; key: string; path?: string; cacheBytes: number; outLong: number; noPicture: string }
   // Starts a clip's pictures at the given source times; `ahead` pictures may be sent unasked.
   | { op: 'clip'; id: number; key: string; times: number[]; ahead: number }
   // One picture of the clip was taken: one more may be sent; its pixel buffer comes back for reuse.

@@ -39,8 +39,28 @@ export interface Pictures {
 }
 
 // `where` 'page' keeps the decoding in the page (benchmarks compare the two).
+// Sources read by URL or from a file object stay in the page: the worker reads only local
+// files, through the page's own bridge.
 export async function openPictures(outLong: number, clock: Laps, where?: 'worker' | 'page'): Promise<Pictures> {
-  return (where === 'page' ? null : await workerPictures(outLong, clock)) ?? pagePictures(outLong, clock);
+  const page = pagePictures(outLong, clock);
+  const worker = where === 'page' ? null : await workerPictures(outLong, clock);
+  if (!worker) return page;
+  const inPage = new Set<string>();
+  return {
+    where: 'worker',
+    open(key, source, path) {
+      if (source && !path && !source.path) {
+        inPage.add(key);
+        return page.open(key, source, path);
+      }
+      return worker.open(key, source, path ?? source?.path);
+    },
+    clip: (key, times) => (inPage.has(key) ? page.clip(key, times) : worker.clip(key, times)),
+    async close() {
+      await worker.close();
+      await page.close();
+    },
+  };
 }
 
 // ---- in the page
@@ -219,7 +239,7 @@ async function workerPictures(outLong: number, clock: Laps): Promise<Pictures | 
         opened.set(key, o);
         if (dead) bad(new Error(DECODER_STOPPED));
         else if (!source) bad(new Error(NO_PICTURE_LAYER));
-        else send({ op: 'open', key, path, file: path ? undefined : source.file, url: path || source.file ? undefined : source.url, cacheBytes: readCacheBytes(), outLong, noPicture: NO_PICTURE_LAYER });
+        else send({ op: 'open', key, path, cacheBytes: readCacheBytes(), outLong, noPicture: NO_PICTURE_LAYER });
       }
       return o.p;
     },
