@@ -9,6 +9,7 @@ import { registerGraphicsHooks } from '../../src/graphics/hooks';
 import { composeFrame } from '../../src/render/compose';
 import { keyAvailable } from '../../src/render/colourpass';
 import type { Timeline } from '../../src/edit/model';
+import { base64, hash } from './pixels';
 
 export interface Picture {
   w: number;
@@ -81,18 +82,6 @@ function frameOf(W: number, H: number): CanvasRenderingContext2D {
   g.fillStyle = '#ff00ff';
   g.fillRect(0, 0, W, H);
   return g;
-}
-
-function hash(data: Uint8ClampedArray): string {
-  let h = 0x811c9dc5;
-  for (let i = 0; i < data.length; i++) h = Math.imul(h ^ data[i], 0x01000193);
-  return (h >>> 0).toString(16);
-}
-
-function base64(data: Uint8ClampedArray): string {
-  let s = '';
-  for (let i = 0; i < data.length; i += 0x8000) s += String.fromCharCode(...data.subarray(i, i + 0x8000));
-  return btoa(s);
 }
 
 function drawShot(g: CanvasRenderingContext2D, job: ShotJob): boolean {

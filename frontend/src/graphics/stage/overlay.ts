@@ -20,16 +20,26 @@ export function readBack(p: StagePicture): StagePicture {
   if (typeof ImageBitmap !== 'undefined' && p.img instanceof ImageBitmap) return p;
   const w = Math.max(1, Math.round(p.sw));
   const h = Math.max(1, Math.round(p.sh));
-  if (!copy) copy = makeCanvas(w, h);
-  if (copy.width < w || copy.height < h) {
-    copy.width = Math.max(copy.width, w);
-    copy.height = Math.max(copy.height, h);
+  copy = shrinkInto(copy, p, w, h, null);
+  return { img: copy as CanvasImageSource, sx: 0, sy: 0, sw: w, sh: h };
+}
+
+// `p` drawn over the top left w x h of a scratch canvas that only grows; answers the canvas.
+function shrinkInto(c: AnyCanvas | null, p: StagePicture, w: number, h: number, quality: ImageSmoothingQuality | null): AnyCanvas {
+  if (!c) c = makeCanvas(w, h);
+  if (c.width < w || c.height < h) {
+    c.width = Math.max(c.width, w);
+    c.height = Math.max(c.height, h);
   }
-  const g = copy.getContext('2d') as Ctx2D;
+  const g = c.getContext('2d') as Ctx2D;
   g.globalCompositeOperation = 'copy';
+  if (quality) {
+    g.imageSmoothingEnabled = true;
+    g.imageSmoothingQuality = quality;
+  }
   g.drawImage(p.img, p.sx, p.sy, p.sw, p.sh, 0, 0, w, h);
   g.globalCompositeOperation = 'source-over';
-  return { img: copy as CanvasImageSource, sx: 0, sy: 0, sw: w, sh: h };
+  return c;
 }
 
 export function drawSubject(g: Ctx2D, p: StagePicture, crop: Rect, alpha: number): void {
@@ -60,17 +70,7 @@ export function drawBloom(g: Ctx2D, W: number, H: number, p: StagePicture, crop:
   // filter straight from the full picture builds its whole mipmap chain every frame.
   const qw = Math.max(1, Math.round(p.sw / 4));
   const qh = Math.max(1, Math.round(p.sh / 4));
-  if (!quarter) quarter = makeCanvas(qw, qh);
-  if (quarter.width < qw || quarter.height < qh) {
-    quarter.width = Math.max(quarter.width, qw);
-    quarter.height = Math.max(quarter.height, qh);
-  }
-  const q = quarter.getContext('2d') as Ctx2D;
-  q.globalCompositeOperation = 'copy';
-  q.imageSmoothingEnabled = true;
-  q.imageSmoothingQuality = 'low';
-  q.drawImage(p.img, p.sx, p.sy, p.sw, p.sh, 0, 0, qw, qh);
-  q.globalCompositeOperation = 'source-over';
+  quarter = shrinkInto(quarter, p, qw, qh, 'low');
   const b = bloom.getContext('2d') as Ctx2D;
   b.clearRect(0, 0, bw, bh);
   b.imageSmoothingEnabled = true;
