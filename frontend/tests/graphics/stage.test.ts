@@ -1,6 +1,6 @@
 // The WebGL stage's pure parts: matrices, meshes, scene colours, media themes, camera rules and
 // the object-scene cleaner.
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import { hexHsl } from '../../src/graphics/colour';
 import { tapZoom, runFraming, WIDE, heroPose } from '../../src/graphics/stage/camera';
 import { buildDeviceMesh } from '../../src/graphics/stage/devices';
@@ -10,7 +10,7 @@ import { cleanScene, colourOf, finishOf } from '../../src/graphics/stage/objects
 import { entrance } from '../../src/graphics/stage/objectscene';
 import { auroraColours, sceneLook } from '../../src/graphics/stage/scenes';
 import { planShot } from '../../src/graphics/stage/shotplan';
-import { themeFromColour, vividColour } from '../../src/graphics/stage/theme';
+import { themeFromColour, themeFromMedia, vividColour } from '../../src/graphics/stage/theme';
 
 const near = (a: number[], b: number[], eps = 1e-6) => a.every((v, i) => Math.abs(v - b[i]) < eps);
 
@@ -119,6 +119,25 @@ describe('scene colours and media themes', () => {
     expect(themeFromColour(red!)).toEqual({ bg: '#250c0d', glow: '#dc1e14' });
     // Too dark or too pale to count.
     expect(vividColour(new Uint8ClampedArray([60, 10, 10, 255, 250, 230, 230, 255]))).toBeNull();
+  });
+
+  it('gives up on a picture that never loads after 8 s, with no theme', async () => {
+    vi.useFakeTimers();
+    const canvas = { width: 0, height: 0, getContext: () => ({ drawImage() {}, getImageData: () => ({ data: new Uint8ClampedArray(24 * 24 * 4) }) }) };
+    vi.stubGlobal('document', { createElement: () => canvas });
+    // A server that accepts the request and never answers.
+    vi.stubGlobal('Image', class { onload: unknown = null; onerror: unknown = null; crossOrigin = ''; src = ''; });
+    try {
+      let answer: unknown = 'pending';
+      void themeFromMedia('http://127.0.0.1:9/never.png').then((v) => (answer = v));
+      await vi.advanceTimersByTimeAsync(7900);
+      expect(answer).toBe('pending');
+      await vi.advanceTimersByTimeAsync(200);
+      expect(answer).toBeNull();
+    } finally {
+      vi.unstubAllGlobals();
+      vi.useRealTimers();
+    }
   });
 });
 
