@@ -169,7 +169,7 @@ export async function startUp(): Promise<void> {
   void saveQueue.resume((id) => loadProject(id)).catch(() => 0);
   const ls = local();
   // A sound that ended the web view's page: the shell reloaded it, and that kind of sound is
-  // not decoded here again.
+  // decoded by the core from now on.
   const crashed = takeCrashedDecode();
   const making = ls?.getItem(MAKING_KEY);
   if (making != null) {
@@ -182,10 +182,10 @@ export async function startUp(): Promise<void> {
       // an unreadable record still means a make was cut short
     }
     st.message.value = crashed
-      ? `Your video “${name}” stopped the app while its sound was being read. Your footage is safe: tap New video and start it again; it will be made without that sound.`
+      ? `Your video “${name}” stopped the app while its sound was being read. Your footage is safe: tap New video and start it again; that kind of sound is now read another way.`
       : `Your video “${name}” was still being made when the app was closed. Your footage is safe: tap New video and start it again.`;
   } else if (crashed) {
-    st.message.value = `The app restarted because ${crashed.name ? `the sound of “${crashed.name}”` : 'a sound'} could not be read. Your work is safe; sounds of that kind are skipped from now on.`;
+    st.message.value = `The app restarted because reading ${crashed.name ? `the sound of “${crashed.name}”` : 'a sound'} stopped it. Your work is safe; that kind of sound is now read another way.`;
   }
   const openId = ls?.getItem(OPEN_KEY);
   if (openId) {

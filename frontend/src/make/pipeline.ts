@@ -171,7 +171,7 @@ export async function decodeOwnSound(
     const track = await input.getPrimaryAudioTrack();
     if (!track) return null;
     if (!(await canDecodeSound(track, src.path || undefined))) return 'undecodable';
-    return await decodeSound(track, duration, onProgress, writerSink(), { path: src.path || undefined, name: src.name });
+    return await decodeSound(track, duration, onProgress, undefined, { path: src.path || undefined, name: src.name });
   } finally {
     input.dispose();
   }

@@ -71,7 +71,7 @@ describe('sound in the desktop window', () => {
     assert.equal(run, 2, 'the page was reloaded once');
     assert.equal(start.screen, 'editor');
     assert.match(start.open ?? '', /^p-open-/);
-    assert.match(start.message, /restarted because the sound of “aac-lc-stereo-48k\.mp4” could not be read/);
+    assert.match(start.message, /restarted because reading the sound of “aac-lc-stereo-48k\.mp4” stopped it/);
     // That kind is no longer decoded in the web view; the core decodes it, others stay.
     assert.equal(aac, false);
     assert.equal(opus, true);
