@@ -81,6 +81,4 @@ async function hold(path: string): Promise<void> {
 
 const api = { decode, openProject, start, hold, safeToDecode };
 (window as unknown as { snd: typeof api }).snd = api;
-// Something on screen: the test mode photographs the window once it is not one flat colour.
-document.body.textContent = 'Sound checks';
 document.body.dataset.ready = '1';
