@@ -247,6 +247,12 @@ export async function canDecodeSound(track: InputAudioTrack, path?: string): Pro
   return !!path || (await webViewDecodes(track));
 }
 
+// Which decoder `decodeSound` gives the track to; null when neither can take it.
+export async function soundRoad(track: InputAudioTrack, path?: string): Promise<'web view' | 'core' | null> {
+  if (await webViewDecodes(track)) return 'web view';
+  return path ? 'core' : null;
+}
+
 export async function decodeSound(
   track: InputAudioTrack,
   duration: number,
@@ -254,10 +260,9 @@ export async function decodeSound(
   makeSink: SinkMaker = writerSink(),
   from: SoundFile = {},
 ): Promise<DecodedSound> {
-  if (!(await webViewDecodes(track))) {
-    if (!from.path) throw new Error(UNSAFE_SOUND);
-    return decodeInCore(from.path, duration, onProgress, makeSink);
-  }
+  const road = await soundRoad(track, from.path);
+  if (road === null) throw new Error(UNSAFE_SOUND);
+  if (road === 'core') return decodeInCore(from.path!, duration, onProgress, makeSink);
   const done = markDecoding(await trackKind(track), from.name ?? '');
   try {
     return await decodeMarked(track, duration, onProgress, makeSink);

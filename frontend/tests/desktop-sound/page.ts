@@ -1,6 +1,6 @@
 // Entry points that the desktop window's sound checks call from their driver script.
 import { decodeOwnSound } from '../../src/make/pipeline';
-import { decodeSound, openMediaInput, readSoundFrames, resetTier, safeToDecode, tierRecord } from '../../src/media';
+import { decodeSound, openMediaInput, readSoundFrames, resetTier, safeToDecode, soundRoad, tierRecord } from '../../src/media';
 import { OPEN_KEY, startUp } from '../../src/app/root';
 import * as st from '../../src/screens/state';
 import { saveProject } from '../../src/store';
@@ -30,14 +30,26 @@ function tone(samples: Float32Array): { hz: number; db: number } {
   return { hz: rises > 0 ? (rises * 48_000) / (last - first) : 0, db: 10 * Math.log10(sum / Math.max(1, to - from) + 1e-12) };
 }
 
+// Which decoder the sound goes to, asked before the decode.
+async function road(path: string): Promise<string | null> {
+  const input = openMediaInput({ path });
+  try {
+    const track = await input.getPrimaryAudioTrack();
+    return track ? await soundRoad(track, path) : null;
+  } finally {
+    input.dispose();
+  }
+}
+
 async function decode(path: string) {
   try {
+    const by = await road(path);
     const sound = await decodeOwnSound({ name: path.split('/').pop()!, path, url: '' } as never, 3, () => undefined);
-    if (sound === null || sound === 'undecodable') return { sound };
+    if (sound === null || sound === 'undecodable') return { by, sound };
     const { ref } = sound;
     const all = await readSoundFrames(ref, 0, ref.frames);
     const channels = Array.from({ length: ref.channels }, (_, c) => tone(all.filter((_, i) => i % ref.channels === c)));
-    return { frames: ref.frames, seconds: ref.frames / 48_000, channels };
+    return { by, frames: ref.frames, seconds: ref.frames / 48_000, channels };
   } catch (e) {
     return { error: String((e as Error)?.message ?? e) };
   }

@@ -17,27 +17,30 @@ const picture = ['-f', 'lavfi', '-i', `testsrc2=s=160x90:r=10:d=${SECONDS}`];
 const h264 = ['-c:v', 'libx264', '-preset', 'ultrafast', '-pix_fmt', 'yuv420p'];
 const vp8 = ['-c:v', 'libvpx', '-deadline', 'realtime', '-b:v', '200k'];
 
-// [name, codec and layout, ffmpeg sound arguments, picture codec, expected channels in the cache]
+// [name, rate, layout, ffmpeg sound arguments, picture codec, expected channels in the cache,
+// decoder]. One-channel sound goes to the core: WebKitGTK's AudioData.copyTo ends the web
+// process on any one-channel buffer, whichever decoder made it.
 const KINDS = [
-  ['aac-lc-mono-44k.mp4', 44100, 'mono', ['-c:a', 'aac', '-b:a', '96k'], h264, 1],
-  ['aac-lc-mono-48k.mov', 48000, 'mono', ['-c:a', 'aac', '-b:a', '96k'], h264, 1],
-  ['aac-lc-stereo-44k.mkv', 44100, 'stereo', ['-c:a', 'aac', '-b:a', '128k'], h264, 2],
-  ['aac-lc-stereo-48k.mp4', 48000, 'stereo', ['-c:a', 'aac', '-b:a', '128k'], h264, 2],
-  ['aac-5.1.mp4', 48000, '5.1', ['-c:a', 'aac', '-b:a', '256k'], h264, 2],
-  ['opus-stereo.webm', 48000, 'stereo', ['-c:a', 'libopus', '-b:a', '96k'], vp8, 2],
-  ['opus-mono.mp4', 48000, 'mono', ['-c:a', 'libopus', '-b:a', '64k'], h264, 1],
-  ['mp3-stereo.mp4', 44100, 'stereo', ['-c:a', 'libmp3lame', '-b:a', '160k'], h264, 2],
-  ['pcm-stereo.mov', 48000, 'stereo', ['-c:a', 'pcm_s16le'], h264, 2],
+  ['aac-lc-mono-44k.mp4', 44100, 'mono', ['-c:a', 'aac', '-b:a', '96k'], h264, 1, 'core'],
+  ['aac-lc-mono-48k.mov', 48000, 'mono', ['-c:a', 'aac', '-b:a', '96k'], h264, 1, 'core'],
+  ['aac-lc-stereo-44k.mkv', 44100, 'stereo', ['-c:a', 'aac', '-b:a', '128k'], h264, 2, 'web view'],
+  ['aac-lc-stereo-48k.mp4', 48000, 'stereo', ['-c:a', 'aac', '-b:a', '128k'], h264, 2, 'web view'],
+  ['aac-5.1.mp4', 48000, '5.1', ['-c:a', 'aac', '-b:a', '256k'], h264, 2, 'web view'],
+  ['opus-stereo.webm', 48000, 'stereo', ['-c:a', 'libopus', '-b:a', '96k'], vp8, 2, 'web view'],
+  ['opus-mono.mp4', 48000, 'mono', ['-c:a', 'libopus', '-b:a', '64k'], h264, 1, 'core'],
+  ['mp3-stereo.mp4', 44100, 'stereo', ['-c:a', 'libmp3lame', '-b:a', '160k'], h264, 2, 'web view'],
+  ['pcm-stereo.mov', 48000, 'stereo', ['-c:a', 'pcm_s16le'], h264, 2, 'web view'],
 ];
 
 export function makeRecordings(dir) {
-  const cases = KINDS.map(([name, rate, layout, codec, video, channels]) => ({
+  const cases = KINDS.map(([name, rate, layout, codec, video, channels, by]) => ({
     name,
     path: ffmpeg(join(dir, name), [...picture, ...sound(rate, layout), '-map', '0:v', '-map', '1:a', ...video, ...codec]),
     channels,
+    by,
   }));
-  cases.push({ name: 'he-aac-stereo.mp4', path: join(dir, 'he-aac-stereo.mp4'), channels: 2, heFrom: ffmpeg(join(dir, 'he-core-24k.mp4'), [...picture, ...sound(24000, 'stereo'), '-map', '0:v', '-map', '1:a', ...h264, '-c:a', 'aac', '-b:a', '64k']) });
-  cases.push({ name: 'no-sound.mp4', path: ffmpeg(join(dir, 'no-sound.mp4'), [...picture, ...h264]), channels: 0 });
+  cases.push({ name: 'he-aac-stereo.mp4', path: join(dir, 'he-aac-stereo.mp4'), channels: 2, by: 'web view', heFrom: ffmpeg(join(dir, 'he-core-24k.mp4'), [...picture, ...sound(24000, 'stereo'), '-map', '0:v', '-map', '1:a', ...h264, '-c:a', 'aac', '-b:a', '64k']) });
+  cases.push({ name: 'no-sound.mp4', path: ffmpeg(join(dir, 'no-sound.mp4'), [...picture, ...h264]), channels: 0, by: null });
   return cases;
 }
 

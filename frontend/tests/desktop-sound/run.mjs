@@ -32,6 +32,8 @@ describe('sound in the desktop window', () => {
     for (const c of cases) {
       const got = r.report[c.path];
       const say = (what) => wrong.push(`${c.name}: ${what} (${JSON.stringify(got)})`);
+      // What the web view decodes safely stays with it.
+      if (got.by !== c.by) say(`decoded by ${got.by}`);
       if (c.channels === 0) {
         if (got.sound !== null) say('a sound where there is none');
         continue;
