@@ -7,7 +7,7 @@ import { existsSync, readdirSync } from 'node:fs';
 import { resolve } from 'node:path';
 import { frontend, workDir } from '../browser-media/serve.mjs';
 import { startFakes } from '../browser-make/fakes.mjs';
-import { driverScript, runDesktop } from '../support/desktop.mjs';
+import { driverScript, runDesktop } from '../support/core.mjs';
 import { buildExportPage, longestSilence, probe, spokenVideo } from './tools.mjs';
 
 const page = workDir('snipora-export-desktop-page');

@@ -6,8 +6,7 @@ import { join } from 'node:path';
 import { describe, it } from 'node:test';
 import * as mediabunny from 'mediabunny';
 import { workDir } from '../browser-media/serve.mjs';
-import { buildTestPage } from '../support/core.mjs';
-import { driverScript, runDesktop } from '../support/desktop.mjs';
+import { buildTestPage, driverScript, runDesktop } from '../support/core.mjs';
 import { LEVEL_DB, SECONDS, makeRecordings, writeHeAac } from './recordings.mjs';
 
 const fx = workDir('snipora-sound-fixtures');
