@@ -27,9 +27,10 @@ constexpr const char* kStoppedDetail = "Your projects are saved. Start Snipora a
 // Settings the web process must see before it starts (measured on WebKitGTK 2.50).
 // WebKit's AudioData.copyTo ends the web process on the planar floats of avdec_aac and on
 // any one-channel buffer (whichever decoder made it, so the page hands mono to the core);
-// faad answers interleaved samples and goes first, avdec_aac_fixed stays as a fallback. For MP3 the web view takes the MPEG-1
-// layer 1 decoder unless mpg123 outranks it. libaom's AV1 encoder asserts. SharedArrayBuffer
-// exists only with the JSC option. Ranks given in the environment come last, so they win.
+// faad answers interleaved samples and goes first, avdec_aac_fixed stays as a fallback. For
+// MP3 the web view takes the MPEG-1 layer 1 decoder unless mpg123 outranks it. libaom's AV1
+// encoder asserts. SharedArrayBuffer exists only with the JSC option. Ranks given in the
+// environment come last, so they win.
 void prepare_environment() {
   std::string ranks = "avdec_aac:NONE,faad:264,mpg123audiodec:264,av1enc:NONE";
   if (const char* own = std::getenv("GST_PLUGIN_FEATURE_RANK"); own && *own) ranks += std::string(",") + own;
