@@ -21,10 +21,10 @@ testing::TempHome& home() {
 }
 
 bool run(std::vector<std::string> argv) {
-  platform::ChildSpec spec;
-  spec.quiet = true;
-  spec.argv = std::move(argv);
-  auto child = platform::start_child(spec);
+  platform::ChildSpec launch;
+  launch.quiet = true;
+  launch.argv = std::move(argv);
+  auto child = platform::start_child(launch);
   return child.ok() && platform::wait_child(*child) == 0;
 }
 
