@@ -14,7 +14,7 @@ import { join } from 'node:path';
 import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { buildGraphicsPage, openBrowser, openPage, servePage } from '../tests/browser-graphics/serve.mjs';
-import { runDesktop } from '../tests/support/core.mjs';
+import { driverScript, runDesktop } from '../tests/support/core.mjs';
 
 const frames = Number(process.env.BENCH_FRAMES ?? 120);
 const stageFrames = Number(process.env.BENCH_STAGE_FRAMES ?? 30);
@@ -109,17 +109,8 @@ try {
   }
   if (parts.includes('desktop')) {
     const out = mkdtempSync(join(tmpdir(), 'snipora-stage-bench-'));
-    const driver = `(async () => {
-  const report = {};
-  try {
-    const end = Date.now() + 120000;
-    while (!(window.stage && document.body.dataset.ready === '1') && Date.now() < end) await new Promise((r) => setTimeout(r, 50));
-    report.results = ${JSON.stringify(stageRuns.map(([, job, n, preview]) => [job, n, preview]))}.map(([j, n, p]) => window.stage.bench(j, n, p));
-  } catch (e) {
-    report.error = String((e && e.stack) || e);
-  }
-  await fetch('ipc://localhost/plugin/smoke/report', { method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify(report) });
-})();`;
+    const runs = JSON.stringify(stageRuns.map(([, job, n, preview]) => [job, n, preview]));
+    const driver = driverScript("window.stage && document.body.dataset.ready === '1'", `return { results: ${runs}.map(([j, n, p]) => window.stage.bench(j, n, p)) };`);
     try {
       const run = join(out, 'run');
       const libs = new Set();
