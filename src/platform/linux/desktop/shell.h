@@ -65,6 +65,9 @@ Status register_updater();
 
 // Test mode: SNIPORA_SMOKE_DIR set.
 bool smoke_mode();
+// In test mode every request of the app's schemes is written to <smoke dir>/requests.log with
+// its origin and whether it came from the main view, another view or none (a worker).
+void log_smoke_request(WebKitURISchemeRequest* req, const char* scheme);
 void smoke_page_loaded();
 bool handle_smoke_call(WebKitURISchemeRequest* req, const std::string& command, const json& args,
                        const std::string& body);
