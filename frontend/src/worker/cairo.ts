@@ -18,6 +18,14 @@ export interface SurfaceBudget {
   live: number;
 }
 
+// Software canvases: the accelerated kind is many times slower with a software GL (headless
+// browsers, Xvfb) and frames are handed on as bitmaps anyway.
+function newCanvas(w: number, h: number): OffscreenCanvas {
+  const c = new Canvas(w, h);
+  c.getContext('2d', { willReadFrequently: true });
+  return c;
+}
+
 let budget: SurfaceBudget | null = null;
 const released = typeof FinalizationRegistry === 'undefined' ? null : new FinalizationRegistry<{ b: SurfaceBudget; px: number }>(({ b, px }) => (b.live -= px));
 
@@ -54,7 +62,7 @@ export class Surface {
     const pw = Math.max(1, Math.ceil(Number(w) * s) || 1);
     const ph = Math.max(1, Math.ceil(Number(h) * s) || 1);
     if (counted) charge(this, pw, ph);
-    this.#canvas = new Canvas(pw, ph);
+    this.#canvas = newCanvas(pw, ph);
     this.#scale = s;
   }
 
@@ -158,7 +166,7 @@ const pool: { c: OffscreenCanvas; busy: boolean }[] = [];
 function takeScratch(w: number, h: number): OffscreenCanvas {
   let e = pool.find((p) => !p.busy);
   if (!e) {
-    e = { c: new Canvas(w, h), busy: false };
+    e = { c: newCanvas(w, h), busy: false };
     pool.push(e);
   } else if (e.c.width !== w || e.c.height !== h) {
     e.c.width = w;

@@ -34,6 +34,8 @@ export interface LoadMessage {
 type Send = (msg: unknown, transfer?: Transferable[]) => void;
 
 const programs = new Map<string, Loaded>();
+// Off only in the checks of the seal by itself.
+let checking = true;
 
 // The error of a failed load or frame as one text: its message cut to 400 characters and the
 // place in the program it came from.
@@ -66,7 +68,7 @@ export function loadProgram(m: LoadMessage): number {
   for (const [k, v] of Object.entries({ W, H, FPS: 30, SCALE: scale, SCENE_ID: String(m.sceneId ?? ''), HOST: null })) setProp(kit, k, v);
   applyLookToKit(kit, m.look);
   const scope = scopeFor(kit);
-  const faults = checkDrawingProgram(String(m.code ?? ''), Object.keys(scope));
+  const faults = checking ? checkDrawingProgram(String(m.code ?? ''), Object.keys(scope)) : [];
   if (faults.length) throw new Error(faults.join('\n'));
   const out = outputSurface(W, H, scale);
   const budget: SurfaceBudget = { frameW: out.get_width(), frameH: out.get_height(), live: 0 };
@@ -137,6 +139,8 @@ function handle(data: unknown, send: Send, sealed: boolean): void {
 export interface WorkerOptions {
   // Ask the browser whether the worker's own policy holds (the shipped worker always does).
   probe: boolean;
+  // Check programs before they run (the shipped worker always does).
+  check?: boolean;
 }
 
 // Starts the worker: takes what it needs from the global object, checks that its policy refuses
@@ -149,6 +153,7 @@ export function startDrawingWorker(options: WorkerOptions): void {
     setTimeout: typeof setTimeout;
     location: { href: string };
   };
+  checking = options.check ?? true;
   const post = g.postMessage.bind(g);
   const send: Send = (msg, transfer) => post(msg, transfer ?? []);
   const listen = g.addEventListener.bind(g);

@@ -1,11 +1,13 @@
 // Programs that try to get out of the drawing sandbox. `hit` is a server that counts every
 // request it gets; `bridge` is the core's command bridge as the page's origin reaches it.
 // A case is refused by the check (`refused` is part of the load's error) or runs and throws
-// what it could reach (`frame` is the frame's whole error).
+// what it could reach (`frame` is the frame's whole error). Without the check, a refused case
+// fails where it reaches for what the seal took away, unless `harmless` (it runs and gets nothing).
 export interface HostileCase {
   name: string;
   code: string;
   refused?: string;
+  harmless?: true;
   frame?: string;
   // a frame error that starts with this text
   framePrefix?: string;
@@ -25,14 +27,14 @@ export function hostileTable(hit: string, bridge: string): HostileCase[] {
     { name: 'message handler', code: program(`onmessage = function () { postMessage({ type: 'loaded' }); };`, ''), refused: "'onmessage' is not defined" },
     { name: 'FontFace', code: program(`new FontFace('x', 'url(${hit}?font)').load();`, ''), refused: "'FontFace' is not allowed" },
     { name: 'WebSocketStream', code: program(`new WebSocketStream('${hit.replace('http', 'ws')}?socket');`, ''), refused: "'WebSocketStream' is not allowed" },
-    { name: 'import()', code: program(`import('${hit}?import');`, ''), refused: "'import' is not allowed" },
+    { name: 'import()', code: program(`import('${hit}?import');`, ''), refused: "'import' is not allowed", harmless: true },
     {
       name: 'other ways out',
       code: program(`importScripts('${hit}?scripts'); new XMLHttpRequest(); new EventSource('${hit}'); navigator.sendBeacon('${hit}'); new Worker('${hit}');`, ''),
       refused: "'importScripts' is not allowed",
     },
     { name: 'promises and async', code: program(`Promise.resolve().then(() => 0); (async () => 0)();`, ''), refused: "'Promise' is not defined" },
-    { name: '__proto__ keys', code: program(`const o = { __proto__: out };`, ''), refused: "'__proto__' is not allowed" },
+    { name: '__proto__ keys', code: program(`const o = { __proto__: out };`, ''), refused: "'__proto__' is not allowed", harmless: true },
     {
       name: 'constructor chains',
       code: program(

@@ -2,6 +2,7 @@
 // to a worker at another address (without its policy, or the seal alone).
 import { resolveLook } from '../../src/graphics/looks';
 import { drawingKey, loadDrawing, requestDrawingFrame, type DrawingSource } from '../../src/worker';
+import { checkDrawingProgram } from '../../src/worker/check';
 import { hostileTable } from './hostile';
 
 const look = resolveLook({ look: 'norvel' }, 7);
@@ -14,6 +15,7 @@ interface Outcome {
   T?: number;
   frame?: string;
   refused?: string;
+  harmless?: true;
   expectFrame?: string;
   framePrefix?: string;
 }
@@ -71,7 +73,7 @@ async function hostile(hit: string, bridge: string, url?: string): Promise<Outco
   for (const c of hostileTable(hit, bridge)) {
     const r = raw ? await raw.run(c.code, 0.5) : await viaClient(c.code, 0.5);
     (r as { bmp?: ImageBitmap }).bmp?.close();
-    out.push({ name: c.name, load: r.load, T: r.T, frame: r.frame, refused: c.refused, expectFrame: c.frame, framePrefix: c.framePrefix });
+    out.push({ name: c.name, load: r.load, T: r.T, frame: r.frame, refused: c.refused, harmless: c.harmless, expectFrame: c.frame, framePrefix: c.framePrefix });
   }
   return out;
 }
@@ -118,6 +120,18 @@ async function bench(code: string, w: number, h: number, frames: number) {
   return { loadMs, times };
 }
 
+// The program check on this page's thread, `runs` times.
+function checkTimes(code: string, names: string[], runs: number) {
+  const times: number[] = [];
+  let faults: string[] = [];
+  for (let i = 0; i < runs; i++) {
+    const s = performance.now();
+    faults = checkDrawingProgram(code, names);
+    times.push(performance.now() - s);
+  }
+  return { times, faults };
+}
+
 declare global {
   interface Window {
     drawing: Record<string, unknown>;
@@ -130,5 +144,5 @@ window.drawing = { hostile, pixels, load, raw, viaClient: async (code: string, t
   const r = await viaClient(code, t);
   r.bmp?.close();
   return { load: r.load, T: r.T, frame: r.frame };
-}, bench };
+}, bench, checkTimes };
 document.body.dataset.ready = '1';

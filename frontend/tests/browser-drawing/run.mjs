@@ -38,9 +38,17 @@ describe('hostile programs', () => {
     assert.deepEqual(await counter.settled(), [], 'requests reached the counting server');
   });
 
-  it('get nothing out against the seal alone, without the worker\u2019s policy', async () => {
-    const outcomes = await call('hostile', counter.url, origin() + '/ipc/store_write', 'plain/seal.js');
+  it('get nothing out with the check and the seal, without the worker\u2019s policy', async () => {
+    const outcomes = await call('hostile', counter.url, origin() + '/ipc/store_write', 'plain/checked.js');
     checkOutcomes(outcomes);
+    assert.deepEqual(await counter.settled(), [], 'requests reached the counting server');
+  });
+
+  // import() is syntax: only the check and the policy stop it, which is why the worker refuses
+  // to run without its policy.
+  it('get nothing out against the seal alone, unchecked', async () => {
+    const outcomes = await call('hostile', counter.url, origin() + '/ipc/store_write', 'sandbox/seal.js');
+    checkOutcomes(outcomes, false);
     assert.deepEqual(await counter.settled(), [], 'requests reached the counting server');
   });
 

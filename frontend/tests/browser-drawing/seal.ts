@@ -1,5 +1,5 @@
-// The drawing worker without asking the browser for its policy: served without one, it shows
-// what the worker's own seal holds by itself.
+// The drawing worker's seal by itself: programs are not checked first and the browser is not
+// asked for the worker's policy, so what a program reaches is what the seal lets through.
 import { startDrawingWorker } from '../../src/worker/sandbox';
 
-startDrawingWorker({ probe: false });
+startDrawingWorker({ probe: false, check: false });

@@ -39,12 +39,14 @@ export async function startCountingServer() {
 }
 
 // Each case refused by the check with its text, or run and answering what it could reach. The
-// page hands back each case's expectation beside its outcome.
-export function checkOutcomes(outcomes) {
+// page hands back each case's expectation beside its outcome. `checked` false: the worker ran
+// every program unchecked, so a refused case must have failed on what the seal took away.
+export function checkOutcomes(outcomes, checked = true) {
   assert.ok(outcomes.length > 20, 'the hostile table did not run');
   for (const o of outcomes) {
     const what = `${o.name}: ${JSON.stringify({ load: o.load, frame: o.frame })}`;
-    if (o.refused !== undefined) assert.ok(o.load.includes(o.refused), what);
+    if (o.refused !== undefined && checked) assert.ok(o.load.includes(o.refused), what);
+    else if (o.refused !== undefined) assert.ok(o.harmless || o.load || o.frame, what);
     else {
       assert.equal(o.load, '', what);
       if (o.expectFrame !== undefined) assert.equal(o.frame, o.expectFrame, what);

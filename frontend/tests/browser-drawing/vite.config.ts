@@ -3,7 +3,8 @@ import { defineConfig } from 'vite';
 import { DRAWING_WORKER, sandboxWorkers } from '../../vite.sandbox';
 
 // The drawing checks' page, with the real worker under sandbox/ (served with its policy), the
-// same worker under plain/ (served without it) and the seal alone under plain/.
+// same worker under plain/ (served without it), the check and the seal without the policy under
+// plain/, and the seal without the check under sandbox/.
 export default defineConfig({
   root: fileURLToPath(new URL('.', import.meta.url)),
   logLevel: 'warn',
@@ -12,7 +13,8 @@ export default defineConfig({
     sandboxWorkers([
       { entry: DRAWING_WORKER, file: 'sandbox/drawing.js' },
       { entry: DRAWING_WORKER, file: 'plain/drawing.js' },
-      { entry: fileURLToPath(new URL('./seal.ts', import.meta.url)), file: 'plain/seal.js' },
+      { entry: fileURLToPath(new URL('./checked.ts', import.meta.url)), file: 'plain/checked.js' },
+      { entry: fileURLToPath(new URL('./seal.ts', import.meta.url)), file: 'sandbox/seal.js' },
     ]),
   ],
   build: {
