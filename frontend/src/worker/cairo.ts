@@ -189,7 +189,7 @@ function giveBack(c: OffscreenCanvas): void {
 
 type Source =
   | { kind: 'colour'; css: string }
-  | { kind: 'gradient'; g: CanvasGradient; m: DOMMatrix }
+  | { kind: 'gradient'; g: CanvasGradient; m: DOMMatrix; key: string }
   | { kind: 'surface'; c: OffscreenCanvas; x: number; y: number; w: number; h: number }
   | { kind: 'group'; c: OffscreenCanvas };
 
@@ -235,7 +235,57 @@ export const OPERATORS = [
 const CAPS = ['butt', 'round', 'square'];
 const JOINS = ['miter', 'round', 'bevel'];
 const clamp01 = (v: unknown) => Math.min(1, Math.max(0, Number(v) || 0));
-const HUGE = 1e7;
+
+// The whole canvas in the current user space.
+function everywhere(g: G): Path2D {
+  const inv = g.getTransform().inverse();
+  const w = g.canvas.width;
+  const h = g.canvas.height;
+  const p = new Path();
+  const pt = (x: number, y: number) => inv.transformPoint({ x, y });
+  const [a, b, c, d] = [pt(0, 0), pt(w, 0), pt(w, h), pt(0, h)];
+  p.moveTo(a.x, a.y);
+  p.lineTo(b.x, b.y);
+  p.lineTo(c.x, c.y);
+  p.lineTo(d.x, d.y);
+  p.closePath();
+  return p;
+}
+
+// Full-frame gradients that come back frame after frame (a backdrop, a vignette) are drawn once
+// into a canvas of their own and copied after that: the canvas fills a gradient many times
+// slower than it copies pixels. A gradient is drawn into a tile the second time it is seen, so
+// one that changes every frame costs nothing extra.
+const tiles = new Map<string, OffscreenCanvas | null>();
+const MAX_TILES = 2;
+const MAX_SEEN = 16;
+
+function gradientTile(src: { g: CanvasGradient; m: DOMMatrix; key: string }, w: number, h: number): OffscreenCanvas | null {
+  const key = `${w}x${h}|${src.key}`;
+  const known = tiles.has(key);
+  let tile = tiles.get(key) ?? null;
+  tiles.delete(key);
+  if (known && !tile) {
+    tile = newCanvas(w, h);
+    const g = tile.getContext('2d') as G;
+    g.setTransform(src.m);
+    g.fillStyle = src.g;
+    g.fill(everywhere(g));
+  }
+  tiles.set(key, tile);
+  const filled = [...tiles].filter(([, c]) => c);
+  for (let i = 0; i < filled.length - MAX_TILES; i++) tiles.delete(filled[i][0]);
+  while (tiles.size > MAX_SEEN) tiles.delete(tiles.keys().next().value as string);
+  return tile;
+}
+
+// Copies a canvas of the target's size onto it in device pixels.
+function copyOver(g: G, c: OffscreenCanvas): void {
+  g.save();
+  g.setTransform(1, 0, 0, 1, 0, 0);
+  g.drawImage(c, 0, 0);
+  g.restore();
+}
 
 export class Context {
   #t: Target;
@@ -420,7 +470,9 @@ export class Context {
       const [o, r, gg, b, al] = s;
       grad.addColorStop(clamp01(o), `rgba(${Math.round(255 * clamp01(r))}, ${Math.round(255 * clamp01(gg))}, ${Math.round(255 * clamp01(b))}, ${clamp01(al)})`);
     }
-    return { kind: 'gradient', g: grad, m: g.getTransform() };
+    const m = g.getTransform();
+    const key = `${p.kind}|${a.join(',')}|${stops.map(({ s }) => s.join(',')).join(';')}|${[m.a, m.b, m.c, m.d, m.e, m.f].join(',')}`;
+    return { kind: 'gradient', g: grad, m, key };
   }
 
   #setSource(s: Source): void {
@@ -517,26 +569,12 @@ export class Context {
     t.g.clip(t.state.evenOdd ? 'evenodd' : 'nonzero');
   }
 
-  // The whole canvas in the current user space.
-  #everywhere(g: G): Path2D {
-    const inv = g.getTransform().inverse();
-    const w = g.canvas.width;
-    const h = g.canvas.height;
-    const p = new Path();
-    const pt = (x: number, y: number) => inv.transformPoint({ x, y });
-    const [a, b, c, d] = [pt(0, 0), pt(w, 0), pt(w, h), pt(0, h)];
-    p.moveTo(a.x, a.y);
-    p.lineTo(b.x, b.y);
-    p.lineTo(c.x, c.y);
-    p.lineTo(d.x, d.y);
-    p.closePath();
-    return p;
-  }
-
   paint(): void {
     const t = this.#t;
     const s = t.state.source;
-    if (s.kind === 'colour' || s.kind === 'gradient') this.#withSource(() => t.g.fill(this.#everywhere(t.g)));
+    const tile = s.kind === 'gradient' ? gradientTile(s, t.canvas.width, t.canvas.height) : null;
+    if (tile) copyOver(t.g, tile);
+    else if (s.kind === 'colour' || s.kind === 'gradient') this.#withSource(() => t.g.fill(everywhere(t.g)));
     else this.#paintSource(t.g, s);
   }
   paint_with_alpha(a: unknown): void {
@@ -552,9 +590,11 @@ export class Context {
     if (m instanceof Surface) return this.mask_surface(m, 0, 0);
     if (!(m instanceof Gradient)) raise('TypeError', 'mask takes a gradient or a surface');
     this.#mask((sg) => {
-      const grad = this.#gradient(m as Gradient);
-      sg.fillStyle = (grad as { g: CanvasGradient }).g;
-      sg.fillRect(-HUGE, -HUGE, 2 * HUGE, 2 * HUGE);
+      const grad = this.#gradient(m as Gradient) as Extract<Source, { kind: 'gradient' }>;
+      const tile = gradientTile(grad, sg.canvas.width, sg.canvas.height);
+      if (tile) return copyOver(sg, tile);
+      sg.fillStyle = grad.g;
+      sg.fill(everywhere(sg));
     });
   }
   mask_surface(s: Surface, x: unknown = 0, y: unknown = 0): void {
@@ -569,21 +609,36 @@ export class Context {
     const sg = scratch.getContext('2d') as G;
     const m = t.g.getTransform();
     const src = t.state.source;
-    if (src.kind === 'colour' || src.kind === 'gradient') {
-      sg.setTransform(src.kind === 'gradient' ? src.m : m);
-      sg.fillStyle = src.kind === 'colour' ? src.css : src.g;
-      sg.fillRect(-HUGE, -HUGE, 2 * HUGE, 2 * HUGE);
+    const tile = src.kind === 'gradient' ? gradientTile(src, scratch.width, scratch.height) : null;
+    if (tile) copyOver(sg, tile);
+    else if (src.kind === 'colour') {
+      sg.setTransform(1, 0, 0, 1, 0, 0);
+      sg.fillStyle = src.css;
+      sg.fillRect(0, 0, scratch.width, scratch.height);
+    } else if (src.kind === 'gradient') {
+      sg.setTransform(src.m);
+      sg.fillStyle = src.g;
+      sg.fill(everywhere(sg));
     } else {
       sg.setTransform(m);
       this.#paintSource(sg, src);
     }
-    sg.setTransform(m);
-    sg.globalCompositeOperation = 'destination-in';
-    drawMask(sg);
-    t.g.save();
-    t.g.setTransform(1, 0, 0, 1, 0, 0);
-    t.g.drawImage(scratch, 0, 0);
-    t.g.restore();
+    // Keeping the source where the mask has alpha is done by cutting away the mask's
+    // complement: destination-in composites outside what is drawn too and runs many times
+    // slower than destination-out.
+    const rest = takeScratch(scratch.width, scratch.height);
+    const rg = rest.getContext('2d') as G;
+    rg.setTransform(1, 0, 0, 1, 0, 0);
+    rg.fillStyle = BLACK_CSS;
+    rg.fillRect(0, 0, rest.width, rest.height);
+    rg.setTransform(m);
+    rg.globalCompositeOperation = 'destination-out';
+    drawMask(rg);
+    sg.setTransform(1, 0, 0, 1, 0, 0);
+    sg.globalCompositeOperation = 'destination-out';
+    sg.drawImage(rest, 0, 0);
+    giveBack(rest);
+    copyOver(t.g, scratch);
     giveBack(scratch);
   }
 

@@ -159,6 +159,25 @@ describe('the 2D layer', () => {
     assert.deepEqual(group, [0, 255, 0, 255]);
   });
 
+  // A gradient painted over the whole frame again and again is copied from a canvas of its own
+  // after its second time: the copy must match the first painting and the transform it was set in.
+  it('paints and masks with gradients alike each time, where they were set', async () => {
+    const body = `const g = cairo.LinearGradient(0, 0, 200, 0); g.add_color_stop_rgba(0, 1, 0, 0, 0.6); g.add_color_stop_rgba(1, 0, 0, 1, 0.6);
+ for (const dx of [0, 100]) { c.save(); c.rectangle(dx, 0, 100, 100); c.clip(); c.translate(dx, 0); c.set_source(g); c.paint(); c.restore(); }
+ const m = cairo.LinearGradient(0, 0, 200, 0); m.add_color_stop_rgba(0, 0, 0, 0, 1); m.add_color_stop_rgba(1, 0, 0, 0, 0);
+ c.save(); c.rectangle(0, 100, 200, 100); c.clip(); c.set_source_rgb(0, 1, 0); c.mask(m); c.restore();`;
+    const points = [[50, 50], [150, 50], [10, 150], [100, 150], [190, 150]];
+    const runs = [];
+    for (let i = 0; i < 3; i++) runs.push(await px(body, points));
+    const near = (a, b) => a.every((v, k) => Math.abs(v - b[k]) <= 2);
+    for (const r of runs.slice(1)) assert.ok(r.every((p, k) => near(p, runs[0][k])), JSON.stringify(runs));
+    const [left, right, strong, half, faint] = runs[2];
+    assert.ok(near(left, right), `${left} ${right}`);
+    assert.ok(left[0] > 150 && left[2] > 40 && Math.abs(left[3] - 153) <= 2, `${left}`);
+    assert.deepEqual([strong[1], half[1], faint[1]], [255, 255, 255]);
+    assert.ok(Math.abs(strong[3] - 242) <= 3 && Math.abs(half[3] - 128) <= 3 && Math.abs(faint[3] - 13) <= 3, `${strong} ${half} ${faint}`);
+  });
+
   it('paints the device pixels of a scaled surface', async () => {
     const r = await call('pixels', draw('c.set_source_rgb(1, 1, 0); c.rectangle(50, 50, 50, 50); c.fill();'), 0, [[150, 150], [99, 99]], [200, 200, 2]);
     assert.equal(r.w, 400);
