@@ -25,6 +25,9 @@ export function stepRate(error: number): number {
 
 export class ElementReader implements Reader {
   readonly kind = 'elements';
+  // An element takes a moment to start playing and then catches up slowly: it starts a second
+  // before its cut, so that the cut finds it moving in step.
+  readonly preroll = 1;
   clip: string | null = null;
   used = -1;
   failed = false;
@@ -33,6 +36,13 @@ export class ElementReader implements Reader {
   private pending: number | null = null;
   private hold: Hold | null = null;
   private running = false;
+  // The media time of the last frame the element presented, and when (rVFC).
+  private shown = NaN;
+  private shownAt = 0;
+  // The error smoothed over a few frames, and when the rate last changed: every change of the
+  // rate costs the element a little time, so it changes at most four times a second.
+  private drift = 0;
+  private rateAt = -Infinity;
 
   constructor(readonly url: string, private readonly opts: ElementOptions) {
     const el = document.createElement('video');
@@ -53,6 +63,23 @@ export class ElementReader implements Reader {
     };
     el.src = url;
     this.el = el;
+    if (typeof el.requestVideoFrameCallback === 'function') {
+      const presented = (_now: number, meta: VideoFrameCallbackMetadata) => {
+        this.shown = meta.mediaTime;
+        this.shownAt = opts.now();
+        if (!this.failed) el.requestVideoFrameCallback(presented);
+      };
+      el.requestVideoFrameCallback(presented);
+    }
+  }
+
+  // Where the picture it shows is: the presented frame's time run on since it was presented
+  // (currentTime runs a frame or two ahead of the picture drawn), else currentTime.
+  private position(): number {
+    const el = this.el;
+    const since = (this.opts.now() - this.shownAt) / 1000;
+    if (el.paused || el.seeking || !Number.isFinite(this.shown) || since > 0.2) return el.currentTime;
+    return this.shown + since * el.playbackRate;
   }
 
   get duration(): number {
@@ -82,20 +109,27 @@ export class ElementReader implements Reader {
       this.pending = t;
       return;
     }
-    const error = el.currentTime - t;
     if (this.running) {
+      const error = this.position() - t;
       if (Math.abs(error) > 0.25) {
+        this.drift = 0;
         if (!el.seeking && this.opts.now() - this.lastSeek > 1000) this.seek(t);
       } else {
-        const rate = stepRate(error);
-        if (Math.abs(el.playbackRate - rate) > 0.01) el.playbackRate = rate;
+        // A paused element starts from its error as it is.
+        this.drift = el.paused ? error : 0.8 * this.drift + 0.2 * error;
+        const rate = stepRate(this.drift);
+        const now = this.opts.now();
+        if (Math.abs(el.playbackRate - rate) > 0.01 && (el.paused || now - this.rateAt > 250)) {
+          el.playbackRate = rate;
+          this.rateAt = now;
+        }
       }
       if (el.paused) el.play().catch(() => undefined);
       return;
     }
     if (el.playbackRate !== 1) el.playbackRate = 1;
     if (!el.paused) el.pause();
-    if (Math.abs(error) > 0.04) this.seek(t);
+    if (Math.abs(el.currentTime - t) > 0.04) this.seek(t);
   }
 
   picture(t: number, near: number): ClipPicture | null {

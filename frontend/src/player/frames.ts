@@ -58,6 +58,8 @@ interface Run {
   gen: AsyncGenerator<WrappedCanvas, void, unknown>;
   from: number;
   queue: WrappedCanvas[];
+  // The latest frame this run decoded.
+  last: WrappedCanvas | null;
   busy: boolean;
   done: boolean;
 }
@@ -66,6 +68,8 @@ const even = (v: number) => Math.max(2, Math.round(v / 2) * 2);
 
 export class FrameReader implements Reader {
   readonly kind = 'frames';
+  // A cued decode already holds the cut's first frames.
+  readonly preroll = 0;
   clip: string | null = null;
   used = -1;
   failed = false;
@@ -109,17 +113,12 @@ export class FrameReader implements Reader {
     if (this.sink && !this.failed) this.steer();
   }
 
-  private newest(): WrappedCanvas | null {
-    const q = this.run?.queue;
-    return q?.length ? q[q.length - 1] : this.current;
-  }
-
   // Decides whether the running decode can reach the target, moves decoded frames into view
   // and asks for more.
   private steer(): void {
     const t = this.target;
     const r = this.run;
-    const newest = this.newest();
+    const newest = r?.last ?? null;
     // Going back needs a fresh decode (a picture past a time before the file's first frame does not).
     const behind = !!r && !!this.current && t < this.current.timestamp - 1e-3 && t > r.from + 1e-3;
     const far = newest && t > newest.timestamp + newest.duration + SKIP;
@@ -136,7 +135,7 @@ export class FrameReader implements Reader {
   private restart(t: number): void {
     const old = this.run;
     if (old) void old.gen.return(undefined).catch(() => undefined);
-    this.run = { gen: this.sink!.canvases(Math.max(0, t)), from: t, queue: [], busy: false, done: false };
+    this.run = { gen: this.sink!.canvases(Math.max(0, t)), from: t, queue: [], last: null, busy: false, done: false };
   }
 
   private advance(): void {
@@ -152,8 +151,7 @@ export class FrameReader implements Reader {
   private wants(): boolean {
     const r = this.run!;
     if (r.done) return false;
-    const newest = this.newest();
-    const reached = !!newest && newest.timestamp + newest.duration > this.target + 1e-3;
+    const reached = !!r.last && r.last.timestamp + r.last.duration > this.target + 1e-3;
     return !reached || (this.live && r.queue.length < AHEAD);
   }
 
@@ -166,7 +164,10 @@ export class FrameReader implements Reader {
         r.busy = false;
         if (r !== this.run || this.released) return;
         if (step.done) r.done = true;
-        else r.queue.push(step.value);
+        else {
+          r.queue.push(step.value);
+          r.last = step.value;
+        }
         this.advance();
         this.pull();
       },

@@ -178,6 +178,7 @@ export class Pictures {
         this.mainClip = clip.id;
         this.prepareNextMain(track, clip);
       }
+      if (this.playing) this.prerollNextMain(track, clip, t);
     }
     const pic = r.picture(T, this.playing ? 2 : 0.15);
     if (pic) {
@@ -194,6 +195,15 @@ export class Pictures {
     if (!next || next.kind !== 'main' || this.mainReaders.some((r) => r.clip === next.id)) return;
     const [from] = clipWindow(track, i + 1, this.srcDur);
     this.mainReaderFor(next.id, Math.max(0, (next.in ?? 0) - (next.at - from)));
+  }
+
+  private prerollNextMain(track: TimelineTrack, clip: TimelineClip, t: number): void {
+    const next = track.clips[track.clips.indexOf(clip) + 1];
+    if (!next || next.kind !== 'main' || next.at <= t) return;
+    const r = this.mainReaders.find((x) => x.clip === next.id && !x.failed);
+    if (!r || next.at - t > r.preroll) return;
+    r.used = this.frameNo;
+    r.follow(Math.max(0, (next.in ?? 0) + (t - next.at)), this.started, false);
   }
 
   // ---- overlay videos

@@ -120,6 +120,11 @@ export class Player {
     return this.playing;
   }
 
+  // Playing on the wall clock: the sound output is not running (or the sound failed).
+  get onWallClock(): boolean {
+    return this.clock.onWallClock;
+  }
+
   // The recording's sources, best first (its preview copy, then the recording).
   setMain(sources: PlaySource[]): void {
     this.pics.setMain(sources);

@@ -13,6 +13,8 @@ export interface Reader {
   readonly failed: boolean;
   // Known once the file's header is read; 0 before.
   readonly duration: number;
+  // How long before its clip starts the reader should already run (seconds).
+  readonly preroll: number;
   // Pauses and moves to source time `t` (a cue, or a new clip to serve).
   cue(t: number): void;
   // Keeps the reader at source time `t`. `run`: the clock is playing and has moved past its
