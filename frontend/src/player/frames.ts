@@ -1,6 +1,8 @@
 // WebCodecs frames as a picture reader: the container library decodes the file forward from
-// the wanted time into small canvases, a few frames ahead of the clock while playing.
-import { CanvasSink, type Input, type InputVideoTrack, type WrappedCanvas } from 'mediabunny';
+// the wanted time, each frame is drawn once into a small canvas of a pool, a few frames ahead
+// of the clock while playing. (The library's canvas sink scales down in several passes, which
+// measured 3-5 times slower in WebKit than one draw of each frame.)
+import { VideoSampleSink, type Input, type InputVideoTrack, type VideoSample } from 'mediabunny';
 import { openMediaInput, type MediaSource } from '../media/input';
 import type { ClipPicture } from '../render/scene';
 import type { Reader } from './reader';
@@ -54,12 +56,39 @@ export class FrameFile {
   }
 }
 
+interface Decoded {
+  canvas: HTMLCanvasElement;
+  timestamp: number;
+  duration: number;
+}
+
+// Canvases reused in turn; a frame stays valid until POOL more frames were drawn.
+class CanvasPool {
+  private canvases: HTMLCanvasElement[] = [];
+  private next = 0;
+  constructor(readonly width: number, readonly height: number, private readonly memory: boolean) {}
+
+  draw(sample: VideoSample): Decoded {
+    let c = this.canvases[this.next];
+    if (!c) {
+      c = document.createElement('canvas');
+      c.width = this.width;
+      c.height = this.height;
+      this.canvases[this.next] = c;
+    }
+    this.next = (this.next + 1) % POOL;
+    const g = c.getContext('2d', { alpha: false, willReadFrequently: this.memory })!;
+    sample.drawWithFit(g, { fit: 'fill' });
+    return { canvas: c, timestamp: sample.timestamp, duration: sample.duration };
+  }
+}
+
 interface Run {
-  gen: AsyncGenerator<WrappedCanvas, void, unknown>;
+  gen: AsyncGenerator<VideoSample, void, unknown>;
   from: number;
-  queue: WrappedCanvas[];
+  queue: Decoded[];
   // The latest frame this run decoded.
-  last: WrappedCanvas | null;
+  last: Decoded | null;
   busy: boolean;
   done: boolean;
 }
@@ -74,22 +103,25 @@ export class FrameReader implements Reader {
   used = -1;
   failed = false;
   duration = 0;
-  private sink: CanvasSink | null = null;
+  private sink: VideoSampleSink | null = null;
+  private pool: CanvasPool | null = null;
   private run: Run | null = null;
-  private current: WrappedCanvas | null = null;
+  private current: Decoded | null = null;
   private currentClip: string | null = null;
   private target = 0;
   private live = false;
   private released = false;
 
-  // `long`: the long side of the decoded pictures (never above the file's own).
-  constructor(private readonly file: FrameFile, long: number, private readonly onError: () => void) {
+  // `long`: the long side of the decoded pictures (never above the file's own); `memory`:
+  // canvases kept in memory (faster where the engine's own canvases are slow to draw into).
+  constructor(private readonly file: FrameFile, long: number, memory: boolean, private readonly onError: () => void) {
     file
       .open()
       .then((o) => {
         if (this.released) return;
         const k = Math.min(1, long / Math.max(1, o.width, o.height));
-        this.sink = new CanvasSink(o.track, { width: even(o.width * k), height: even(o.height * k), fit: 'fill', poolSize: POOL });
+        this.pool = new CanvasPool(even(o.width * k), even(o.height * k), memory);
+        this.sink = new VideoSampleSink(o.track);
         this.duration = o.duration;
         this.steer();
       })
@@ -135,7 +167,7 @@ export class FrameReader implements Reader {
   private restart(t: number): void {
     const old = this.run;
     if (old) void old.gen.return(undefined).catch(() => undefined);
-    this.run = { gen: this.sink!.canvases(Math.max(0, t)), from: t, queue: [], last: null, busy: false, done: false };
+    this.run = { gen: this.sink!.samples(Math.max(0, t)), from: t, queue: [], last: null, busy: false, done: false };
   }
 
   private advance(): void {
@@ -162,11 +194,16 @@ export class FrameReader implements Reader {
     r.gen.next().then(
       (step) => {
         r.busy = false;
-        if (r !== this.run || this.released) return;
+        if (r !== this.run || this.released) {
+          step.value?.close();
+          return;
+        }
         if (step.done) r.done = true;
         else {
-          r.queue.push(step.value);
-          r.last = step.value;
+          const d = this.pool!.draw(step.value);
+          step.value.close();
+          r.queue.push(d);
+          r.last = d;
         }
         this.advance();
         this.pull();
@@ -201,6 +238,7 @@ export class FrameReader implements Reader {
     if (this.run) void this.run.gen.return(undefined).catch(() => undefined);
     this.run = null;
     this.sink = null;
+    this.pool = null;
     this.current = null;
     this.file.unref();
   }

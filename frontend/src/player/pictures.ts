@@ -13,17 +13,23 @@ const MAIN_READERS = 3;
 const POOL_READERS = 3;
 const CUE_AHEAD = 2;
 
+const isWebKit = () => {
+  const ua = typeof navigator === 'undefined' ? '' : navigator.userAgent;
+  return /AppleWebKit/.test(ua) && !/Chrome\/|Chromium\//.test(ua);
+};
+
 // The picture reader this engine plays best (see bench/player.mjs): WebKit draws decoded
 // frames far faster than video elements into a canvas; Chromium draws its elements well.
 export function enginePictures(): PictureKind {
-  const ua = typeof navigator === 'undefined' ? '' : navigator.userAgent;
-  return /AppleWebKit/.test(ua) && !/Chrome\/|Chromium\//.test(ua) ? 'frames' : 'elements';
+  return isWebKit() ? 'frames' : 'elements';
 }
 
 export interface PicturesOptions {
   kind: PictureKind;
   // The long side of decoded frames.
   long: number;
+  // Decoded frames go into canvases kept in memory (WebKit draws into those much faster).
+  memory?: boolean;
   now: () => number;
 }
 
@@ -95,7 +101,7 @@ export class Pictures {
 
   private makeReader(a: Attempt, file: () => FrameFile, loop: boolean, holds: boolean, onError: () => void): Reader {
     if (a.kind === 'elements') return new ElementReader(a.source.url, { loop, holds, onError, now: this.opts.now });
-    return new FrameReader(file(), this.opts.long, onError);
+    return new FrameReader(file(), this.opts.long, this.opts.memory ?? isWebKit(), onError);
   }
 
   setMain(sources: PlaySource[]): void {

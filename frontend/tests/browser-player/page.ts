@@ -10,9 +10,9 @@ import { presetOptions } from '../../src/edit/options';
 import { makeVideo } from '../../src/make';
 import { sourceFromPath } from '../../src/screens/source';
 import { faceFollow } from '../../src/render/scene';
-import { CanvasSink } from 'mediabunny';
+import { CanvasSink, VideoSampleSink } from 'mediabunny';
 import { mediaUrl } from '../../src/bridge/files';
-import { mountPlayer, recordSpokenRequest, type PictureKind, type PlayerMount } from '../../src/player';
+import { mountPlayer, recordSpokenRequest, type PictureKind, type PlayerMount, type PlaySource } from '../../src/player';
 
 resetTier(tierRecord('high', 16, 32, 120));
 
@@ -111,23 +111,42 @@ function stale(p: ProjectRecord): ProjectRecord {
   return { ...p, src, media };
 }
 
-// How fast the frame reader's decoding runs on this engine: frames per second over `seconds`
-// of the file, read through the core (path) or over HTTP (url), drawn at `long` pixels.
-async function decodeRate(path: string, seconds: number, long: number, byUrl = false) {
+// How fast decoding and drawing run on this engine: frames per second over `seconds` of the
+// file, read through the core (path) or over HTTP (url), drawn at `long` pixels: by the
+// container library's canvas sink ('sink'), or frame by frame into a canvas of ours, either the
+// engine's default one ('draw') or one kept in memory for reading ('cpu').
+async function decodeRate(path: string, seconds: number, long: number, how: 'sink' | 'draw' | 'cpu' = 'sink', byUrl = false) {
   const input = openMediaInput(byUrl ? { url: mediaUrl(path) } : { path });
   try {
     const track = (await input.getPrimaryVideoTrack())!;
     const w = await track.getDisplayWidth();
     const h = await track.getDisplayHeight();
     const k = Math.min(1, long / Math.max(w, h));
-    const sink = new CanvasSink(track, { width: Math.round(w * k), height: Math.round(h * k), fit: 'fill', poolSize: 6 });
+    const W = Math.round(w * k);
+    const H = Math.round(h * k);
     const began = performance.now();
     let n = 0;
     let first = 0;
-    for await (const c of sink.canvases(1, 1 + seconds)) {
+    const tick = () => {
       if (!n) first = performance.now() - began;
       n++;
-      void c;
+    };
+    if (how === 'sink') {
+      const sink = new CanvasSink(track, { width: W, height: H, fit: 'fill', poolSize: 6 });
+      for await (const c of sink.canvases(1, 1 + seconds)) {
+        void c;
+        tick();
+      }
+    } else {
+      const c = document.createElement('canvas');
+      c.width = W;
+      c.height = H;
+      const g = c.getContext('2d', { alpha: false, willReadFrequently: how === 'cpu' })!;
+      for await (const s of new VideoSampleSink(track).samples(1, 1 + seconds)) {
+        s.draw(g, 0, 0, W, H);
+        s.close();
+        tick();
+      }
     }
     const ms = performance.now() - began;
     return { frames: n, fps: (n * 1000) / ms, firstMs: first };
@@ -223,7 +242,7 @@ interface Sample {
 }
 
 // Samples every drawn frame from `from` for `seconds` of playing (reading the canvas on every
-// `every`-th frame only).
+// `every`-th frame only, never for 0).
 function playFor(seconds: number, from = 0, every = 1): Promise<{ samples: Sample[]; wall: boolean }> {
   const player = mount!.player()!;
   player.seek(from);
@@ -235,7 +254,8 @@ function playFor(seconds: number, from = 0, every = 1): Promise<{ samples: Sampl
       mount!.position.value = t;
       if (!player.isPlaying) return;
       if (!began) began = performance.now();
-      const read = n++ % every === 0;
+      const read = every > 0 && n % every === 0;
+      n++;
       samples.push({ t, code: read ? code() : null, exp: read ? expected(t) : null, at: performance.now(), compose: player.timing.compose, work: player.timing.work });
       if (performance.now() - began > seconds * 1000) {
         const wall = player.onWallClock;
@@ -269,20 +289,23 @@ async function seekTimes(times: number[], limitMs = 3000): Promise<{ t: number; 
   return out;
 }
 
-// The code shown at a paused time once it has settled (the same code on 3 frames in a row).
+// The code shown at a paused time once it has settled (the same code for 0.4 s).
 async function codeAt(t: number): Promise<number | null> {
   const player = mount!.player()!;
   player.pause();
   player.seek(t);
   let last: number | null = -1;
-  let same = 0;
-  const began = performance.now();
+  let since = performance.now();
+  const began = since;
   return new Promise((done) => {
     player.onTime = () => {
       const c = code();
-      same = c === last ? same + 1 : 0;
-      last = c;
-      if ((same >= 3 && c !== null) || performance.now() - began > 5000) {
+      const now = performance.now();
+      if (c !== last) {
+        last = c;
+        since = now;
+      }
+      if ((c !== null && now - since >= 400) || now - began > 5000) {
         player.onTime = null;
         done(c);
       }
@@ -313,6 +336,13 @@ async function speak(ms: number, settings: Partial<SettingsRecord>) {
   }
 }
 
-const api = { decodeRate, build, make, stale, open, load, playFor, seekTimes, codeAt, playNearEnd, speak, project: () => project };
+// The recording's sources replaced as they are (a broken address, a missing file).
+function mainSources(list: PlaySource[]) {
+  mount!.player()!.setMain(list);
+}
+
+const kind = () => mount?.player()?.mainPictures() ?? null;
+
+const api = { decodeRate, mainSources, kind, build, make, stale, open, load, playFor, seekTimes, codeAt, playNearEnd, speak, project: () => project };
 (window as unknown as { play: typeof api }).play = api;
 document.body.dataset.ready = '1';
