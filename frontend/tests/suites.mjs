@@ -26,6 +26,9 @@ const SUITES = [
   ['main road (desktop)', 'node tests/browser-export/desktop.mjs'],
   ['app', 'npx vitest run -c tests/app/vitest.config.ts'],
   ['browser app', 'node tests/browser-app/run.mjs'],
+  ['player', 'npx vitest run -c tests/player/vitest.config.ts'],
+  ['browser player', 'node tests/browser-player/run.mjs'],
+  ['player (desktop)', 'node tests/browser-player/desktop.mjs'],
 ];
 
 const only = process.argv.slice(2);
