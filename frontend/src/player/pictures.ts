@@ -44,6 +44,7 @@ interface Pool {
   attempts: Attempt[];
   readers: Reader[];
   file: FrameFile | null;
+  loop: boolean;
 }
 
 interface Picture {
@@ -86,9 +87,8 @@ export class Pictures {
   srcDur = 0;
   media: Record<string, unknown> = {};
   main: TimelineTrack | undefined;
-  private mainAttempts: Attempt[] = [];
-  private mainReaders: Reader[] = [];
-  private mainFile: FrameFile | null = null;
+  // The main recording's readers: a pool like an overlay's, without looping, with holds.
+  private mainPool: Pool = { key: 'main', address: '', attempts: [], readers: [], file: null, loop: false };
   private mainClip: string | null = null;
   private lastHold: ClipPicture | null = null;
   private pools = new Map<string, Pool>();
@@ -99,46 +99,41 @@ export class Pictures {
 
   // ---- readers
 
-  private makeReader(a: Attempt, file: () => FrameFile, loop: boolean, holds: boolean, onError: () => void): Reader {
-    if (a.kind === 'elements') return new ElementReader(a.source.url, { loop, holds, onError, now: this.opts.now });
-    return new FrameReader(file(), this.opts.long, this.opts.memory ?? isWebKit(), onError);
+  // A new reader of the pool's current attempt; when it fails, the pool's readers go and the
+  // next attempt (the other reader kind, then the next source) takes over.
+  private addReader(p: Pool): Reader | null {
+    const a = p.attempts[0];
+    if (!a) return null;
+    const onError = () => {
+      if (!p.readers.includes(r)) return;
+      this.emptyPool(p);
+      p.attempts.shift();
+    };
+    let r: Reader;
+    if (a.kind === 'elements') r = new ElementReader(a.source.url, { loop: p.loop, holds: p === this.mainPool, onError, now: this.opts.now });
+    else {
+      p.file ??= new FrameFile(mediaSourceOf(a.source));
+      r = new FrameReader(p.file, this.opts.long, this.opts.memory ?? isWebKit(), onError);
+    }
+    p.readers.push(r);
+    return r;
+  }
+
+  // Each frame reader holds the shared file open; the last one to go closes it.
+  private emptyPool(p: Pool): void {
+    for (const r of p.readers) r.release();
+    p.readers = [];
+    p.file = null;
+    if (p === this.mainPool) this.mainClip = null;
   }
 
   setMain(sources: PlaySource[]): void {
-    this.releaseMain();
-    this.mainAttempts = attemptsFor(sources, this.opts.kind);
+    this.emptyPool(this.mainPool);
+    this.mainPool.attempts = attemptsFor(sources, this.opts.kind);
   }
 
-  // The main readers failed on this source and kind: the next attempt takes over.
-  private mainFailed(): void {
-    this.releaseMain();
-    this.mainAttempts.shift();
-  }
-
-  private releaseMain(): void {
-    for (const r of this.mainReaders) r.release();
-    this.mainReaders = [];
-    this.mainFile?.unref();
-    this.mainFile = null;
-    this.mainClip = null;
-  }
-
-  private newMainReader(): Reader | null {
-    const a = this.mainAttempts[0];
-    if (!a) return null;
-    const file = () => {
-      if (!this.mainFile) {
-        this.mainFile = new FrameFile(mediaSourceOf(a.source));
-        this.mainFile.open().catch(() => undefined);
-      }
-      return this.mainFile;
-    };
-    let r: Reader | null = null;
-    r = this.makeReader(a, file, false, true, () => {
-      if (r && this.mainReaders.includes(r)) this.mainFailed();
-    });
-    this.mainReaders.push(r);
-    return r;
+  private get mainReaders(): Reader[] {
+    return this.mainPool.readers;
   }
 
   // A main reader for a clip: the one serving it, else a new one, else the least recently used
@@ -147,7 +142,7 @@ export class Pictures {
     const have = this.mainReaders.find((r) => r.clip === clipId && !r.failed);
     if (have) return have;
     let r: Reader | null = null;
-    if (this.mainReaders.length < MAIN_READERS) r = this.newMainReader();
+    if (this.mainReaders.length < MAIN_READERS) r = this.addReader(this.mainPool);
     else {
       for (const x of this.mainReaders) if (x.used < this.frameNo && (!r || x.used < r.used)) r = x;
     }
@@ -225,41 +220,15 @@ export class Pictures {
     }
     if (!p) {
       if (!source) return null;
-      p = { key, address, attempts: attemptsFor([source], this.opts.kind), readers: [], file: null };
+      p = { key, address, attempts: attemptsFor([source], this.opts.kind), readers: [], file: null, loop: true };
       this.pools.set(key, p);
     }
     return p;
   }
 
   private releasePool(p: Pool): void {
-    for (const r of p.readers) r.release();
-    p.readers = [];
-    p.file?.unref();
-    p.file = null;
+    this.emptyPool(p);
     this.pools.delete(p.key);
-  }
-
-  private poolReader(p: Pool): Reader | null {
-    const a = p.attempts[0];
-    if (!a) return null;
-    const file = () => {
-      if (!p.file) {
-        p.file = new FrameFile(mediaSourceOf(a.source));
-        p.file.open().catch(() => undefined);
-      }
-      return p.file;
-    };
-    let r: Reader | null = null;
-    r = this.makeReader(a, file, true, false, () => {
-      if (!r || !p.readers.includes(r)) return;
-      for (const x of p.readers) x.release();
-      p.readers = [];
-      p.file?.unref();
-      p.file = null;
-      p.attempts.shift();
-    });
-    p.readers.push(r);
-    return r;
   }
 
   // The reader serving a clip, else a new one, else the least recently used one not used in
@@ -268,7 +237,7 @@ export class Pictures {
     const have = p.readers.find((r) => r.clip === clip.id && !r.failed);
     if (have) return have;
     let r: Reader | null = null;
-    if (p.readers.length < POOL_READERS) r = this.poolReader(p);
+    if (p.readers.length < POOL_READERS) r = this.addReader(p);
     else {
       for (const x of p.readers) if (x.used < this.frameNo - 1 && (!r || x.used < r.used)) r = x;
       if (!r && share) r = p.readers[0] ?? null;
@@ -394,12 +363,12 @@ export class Pictures {
 
   // What is playing the main recording now (for tests and the benchmark).
   mainKind(): PictureKind | null {
-    return this.mainAttempts[0]?.kind ?? null;
+    return this.mainPool.attempts[0]?.kind ?? null;
   }
 
   destroy(): void {
-    this.releaseMain();
-    this.mainAttempts = [];
+    this.emptyPool(this.mainPool);
+    this.mainPool.attempts = [];
     this.keepOnly(new Set());
     this.trackLast.clear();
     this.lastHold = null;
