@@ -6,12 +6,13 @@ import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { existsSync, readFileSync, readdirSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
+import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { workDir } from '../browser-media/serve.mjs';
-import { frontend, openBrowser, startCore } from '../support/core.mjs';
+import { musicLibrary, openBrowser, startCore } from '../support/core.mjs';
 import { startFakes } from '../browser-make/fakes.mjs';
 import { buildExportPage, longestSilence, openInContext, probe, spokenVideo } from './tools.mjs';
+import { bestMatch, meanVolume, samples } from './listen.mjs';
 
 let fakes;
 let core;
@@ -20,7 +21,7 @@ let page;
 let talk;
 
 before(async () => {
-  spawnSync('bash', [resolve(frontend, '../scripts/gen/music.sh')], { stdio: ['ignore', 'ignore', 'inherit'] });
+  musicLibrary();
   talk = spokenVideo(workDir('snipora-road-fixtures'));
   fakes = await startFakes();
   fakes.addRecording('talk', talk.samples, talk.lines);
@@ -75,5 +76,51 @@ describe('the main road', () => {
     assert.equal(spawnSync('xmllint', ['--noout', join(r.folder, fcp)]).status, 0);
     const srt = readdirSync(r.folder).find((n) => n.endsWith('.srt'));
     assert.equal(spawnSync('ffmpeg', ['-v', 'error', '-y', '-i', join(r.folder, srt), '-f', 'srt', join(tmpdir(), 'road-again.srt')]).status, 0);
+  });
+
+  it('lays the chosen library track under a travel film, ducked while the speaker talks and rising in a pause', async () => {
+    const r = await page.evaluate(([path, s]) => window.exp.makeAndSave(path, s, 'travel'), [talk.path, { keys: { openai: 'sk-test' }, language: 'en' }]);
+    assert.equal(r.ok, true, r.error);
+    assert.equal(r.job.status, 'done', r.job.error);
+    const path = r.job.result.path;
+    const library = JSON.parse(readFileSync(join(musicLibrary(), 'catalog.json'), 'utf8')).tracks;
+    assert.equal(r.music.length, 1, `one music clip (notes: ${r.notes.join(' ')})`);
+    const [clip] = r.music;
+    const track = library.find((t) => 'lib:' + t.file === clip.src);
+    assert.ok(track, `${clip.src} is a library track`);
+    assert.deepEqual([clip.at, clip.in], [0, 0]);
+
+    // The licence note names the track and its credit.
+    const note = readFileSync(path.replace(/\.mp4$/, ' - licences.txt'), 'utf8');
+    assert.ok(note.includes(`- ${track.title} (audio)\n  Source: library, by ${track.credit}`), note);
+
+    // Where a source moment lands in the film: travel keeps the pauses, so each lies inside one clip.
+    const main = r.main.filter((c) => !c.teaser);
+    const at = (src) => {
+      const c = main.find((x) => src >= x.in && src <= x.in + x.dur);
+      assert.ok(c, `source ${src} s is in the film`);
+      return c.at + (src - c.in);
+    };
+    // The second take is said, then three seconds pass before the next line.
+    const [, , said, next] = talk.lines;
+    const pause = [at(said.end + 1.2), at(next.start - 0.5)];
+    const speech = [at(said.start + 0.4), at(said.end - 0.4)];
+    assert.ok(pause[1] - pause[0] > 1, `a pause of ${pause[1] - pause[0]} s to listen to`);
+
+    // The voice is the same on both sides, the music is not: the side signal is the music alone.
+    const underSpeech = meanVolume(path, ...speech, 'side');
+    const inPause = meanVolume(path, ...pause, 'side');
+    assert.ok(inPause - underSpeech >= 6, `music ${underSpeech.toFixed(1)} dB under speech, ${inPause.toFixed(1)} dB in the pause`);
+
+    // In the pause the sound is the chosen track at the same moment, and not another one.
+    const heard = samples(path, ...pause);
+    const lag = 800; // 50 ms at 16 kHz
+    const music = (t) => samples(join(musicLibrary(), t.file), ...pause);
+    const match = bestMatch(heard, music(track), lag);
+    assert.ok(match > 0.9, `the chosen track matches the pause by ${match.toFixed(2)}`);
+    for (const other of library.filter((t) => t.file !== track.file).slice(0, 3)) {
+      const m = bestMatch(heard, music(other), lag);
+      assert.ok(m < 0.6, `${other.file} matches the pause by ${m.toFixed(2)}`);
+    }
   });
 });

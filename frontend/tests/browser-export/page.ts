@@ -191,11 +191,11 @@ async function showFinish(setup: Setup) {
 
 // The whole main road: the make pipeline makes the project, the queue saves it, the project
 // folder is written.
-async function makeAndSave(path: string, settings: Partial<SettingsRecord>) {
+async function makeAndSave(path: string, settings: Partial<SettingsRecord>, style = 'talking') {
   try {
     const p = await makeVideo({
       src: sourceFromPath(path),
-      opts: presetOptions('talking', 'youtube'),
+      opts: presetOptions(style, 'youtube'),
       s: { ...defaultSettings(), ...settings },
       extra: '',
       script: '',
@@ -212,7 +212,9 @@ async function makeAndSave(path: string, settings: Partial<SettingsRecord>) {
       folder,
       duration: p.tl.duration,
       recording: p.info.duration,
-      main: p.tl.tracks[0].clips.map((c) => ({ in: c.in ?? 0, dur: c.dur, teaser: !!c.teaser })),
+      main: p.tl.tracks[0].clips.map((c) => ({ in: c.in ?? 0, at: c.at, dur: c.dur, teaser: !!c.teaser })),
+      music: p.tl.tracks.find((t) => t.id === 'music')?.clips.map((c) => ({ src: c.src, at: c.at, in: c.in ?? 0, dur: c.dur })) ?? [],
+      notes: p.notes,
       words: p.transcript?.words ?? [],
     };
   } catch (e) {
