@@ -108,6 +108,8 @@ export class FrameReader implements Reader {
   private run: Run | null = null;
   private current: Decoded | null = null;
   private currentClip: string | null = null;
+  // The run the shown frame came from.
+  private currentRun: Run | null = null;
   private target = 0;
   private live = false;
   private released = false;
@@ -152,7 +154,7 @@ export class FrameReader implements Reader {
     const r = this.run;
     const newest = r?.last ?? null;
     // Going back needs a fresh decode (a picture past a time before the file's first frame does not).
-    const behind = !!r && !!this.current && t < this.current.timestamp - 1e-3 && t > r.from + 1e-3;
+    const behind = !!r && this.currentRun === r && !!this.current && t < this.current.timestamp - 1e-3 && t > r.from + 1e-3;
     const far = newest && t > newest.timestamp + newest.duration + SKIP;
     if (!r || t < r.from - 1e-3 || behind || far || (r.done && !this.covers(t))) this.restart(t);
     this.advance();
@@ -177,6 +179,7 @@ export class FrameReader implements Reader {
     while (q.length && q[0].timestamp <= t + 1e-3) {
       this.current = q.shift()!;
       this.currentClip = this.clip;
+      this.currentRun = this.run;
     }
   }
 
@@ -240,6 +243,7 @@ export class FrameReader implements Reader {
     this.sink = null;
     this.pool = null;
     this.current = null;
+    this.currentRun = null;
     this.file.unref();
   }
 }
