@@ -70,6 +70,17 @@ describe('the preview player', () => {
     }
   });
 
+  it('plays on, on the wall clock, when the sound cannot be read', async () => {
+    const project = await call('build', { path: files.a, cuts: [[0, 2], [3, 6]] });
+    project.sound.raw = { id: 'snd-gone-0', channels: 2, frames: 48000 * 12 };
+    await call('open', project);
+    const run = await call('playFor', 3, 0);
+    assert.equal(run.wall, true);
+    const s = inStep(run.samples);
+    assert.ok(run.samples.at(-1).t > 2, `reached ${run.samples.at(-1).t}`);
+    assert.ok(s.median <= 1, JSON.stringify(s));
+  });
+
   it('starts from the beginning when play is pressed 0.04 s before the end', async () => {
     await call('open', await call('build', { path: files.a, cuts: [[0, 3]] }));
     const r = await call('playNearEnd');
