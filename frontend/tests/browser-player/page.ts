@@ -20,6 +20,7 @@ const CODE = { x0: 0.2, x1: 0.8, y: 0.05, bits: 12 };
 
 export interface Overlay {
   key: string;
+  kind?: 'video' | 'image';
   path: string;
   dur: number;
   at: number;
@@ -57,8 +58,9 @@ async function build(setup: Setup): Promise<ProjectRecord> {
   tl.duration = at;
   const media: Record<string, unknown> = {};
   for (const o of setup.overlays ?? []) {
-    media[o.key] = { key: o.key, kind: 'video', path: o.path, dur: o.dur, w: 1280, h: 720 };
-    tl.tracks[1].clips.push({ id: 'o-' + o.key, kind: 'video', src: o.key, in: o.in, at: o.at, dur: o.len, fx: { anim: 'none', inT: 'none', outT: 'none' } });
+    const kind = o.kind ?? 'video';
+    media[o.key] = { key: o.key, kind, path: o.path, dur: o.dur, w: 1280, h: 720 };
+    tl.tracks[1].clips.push({ id: 'o-' + o.key, kind, src: o.key, in: o.in, at: o.at, dur: o.len, fx: { anim: 'none', inT: 'none', outT: 'none' } });
   }
   const words = [];
   if (setup.captions) {

@@ -1,6 +1,7 @@
 // The preview player in Debian's chromium against the real core in serve mode; which frame is
 // on the canvas is read from the numbered pictures: `node tests/browser-player/run.mjs`.
 import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { openBrowser, openPage, startCore } from '../support/core.mjs';
@@ -23,6 +24,9 @@ before(async () => {
   files.a = numberedVideo(join(fx, 'a-12s.mp4'), { seconds: 12 });
   files.b = numberedVideo(join(fx, 'b-10s.mp4'), { seconds: 10, w: 640, h: 360 });
   files.c = numberedVideo(join(fx, 'c-1.5s.mp4'), { seconds: 1.5, w: 640, h: 360 });
+  // Frame 300 of the recording as a picture.
+  files.still = join(fx, 'still-300.png');
+  spawnSync('ffmpeg', ['-v', 'error', '-y', '-ss', '10.017', '-i', files.a, '-frames:v', '1', files.still]);
   fakes = await startFakes();
   fakes.addRecording('talk', spoken.samples, spoken.lines);
   speech = await fakeSpeech();
@@ -88,13 +92,14 @@ describe('the preview player', () => {
     assert.ok(r.from < 0.05, `started at ${r.from}`);
   });
 
-  it('shows an overlay longer than its clip from its in-point and loops a shorter one', async () => {
+  it('shows an overlay longer than its clip from its in-point, loops a shorter one and shows pictures', async () => {
     const project = await call('build', {
       path: files.a,
       cuts: [[0, 12]],
       overlays: [
         { key: 'long', path: files.b, dur: 10, at: 2, len: 3, in: 1 },
         { key: 'short', path: files.c, dur: 1.5, at: 6, len: 4, in: 0 },
+        { key: 'still', kind: 'image', path: files.still, dur: 0, at: 10.5, len: 1.5, in: 0 },
       ],
     });
     for (const pictures of ['elements', 'frames']) {
@@ -105,6 +110,7 @@ describe('the preview player', () => {
       near(await call('codeAt', 7.0), 30, 'the short overlay 1 s in');
       near(await call('codeAt', 8.0), 15, 'the short overlay 2 s in (looped)');
       near(await call('codeAt', 1.0), 30, 'the main recording before the overlays');
+      near(await call('codeAt', 11), 300, 'the picture');
       const run = await call('playFor', 3, 6.5);
       const looped = run.samples.filter((s) => s.code !== null && s.t > 7.6 && s.t < 8.9);
       assert.ok(looped.length > 5, `${pictures}: readable frames after the loop`);
