@@ -78,6 +78,18 @@ WebKitFeature* find_feature(WebKitFeatureList* list, const char* id) {
   return nullptr;
 }
 
+// The 2D canvases the compositor draws on are rastered on the CPU either way here (Mesa's
+// software GL stands in for a GPU under X without one); with acceleration on, every frame also
+// travels to and from GL textures: the compositor measured about three times slower so (50 against
+// 18 frames per second at 1080p). SNIPORA_HARDWARE_ACCELERATION
+// (always, on-demand, never) overrides it for measurements.
+WebKitHardwareAccelerationPolicy acceleration_policy() {
+  const char* v = std::getenv("SNIPORA_HARDWARE_ACCELERATION");
+  if (v && std::strcmp(v, "always") == 0) return WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS;
+  if (v && std::strcmp(v, "on-demand") == 0) return WEBKIT_HARDWARE_ACCELERATION_POLICY_ON_DEMAND;
+  return WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER;
+}
+
 std::string page_globals() {
   json g = {{"media", media_endpoint().base}};
   return "window.__SNIPORA__ = Object.freeze(" + g.dump() + ");";
@@ -190,13 +202,16 @@ int run(int argc, char** argv) {
   g_object_set(settings, "enable-webgl", TRUE, "enable-webaudio", TRUE, "media-playback-requires-user-gesture", FALSE,
                "enable-developer-extras", std::getenv("SNIPORA_DEVTOOLS") ? TRUE : FALSE,
                "enable-back-forward-navigation-gestures", FALSE, "enable-page-cache", FALSE,
-               "javascript-can-open-windows-automatically", FALSE, "enable-media-stream", TRUE, nullptr);
-  // Test runs have no microphone: the web view's own stand-in device answers instead.
-  if (smoke_mode()) g_object_set(settings, "enable-write-console-messages-to-stdout", TRUE, "enable-mock-capture-devices", TRUE, nullptr);
+               "javascript-can-open-windows-automatically", FALSE, nullptr);
+  webkit_settings_set_hardware_acceleration_policy(settings, acceleration_policy());
+  if (smoke_mode()) g_object_set(settings, "enable-write-console-messages-to-stdout", TRUE, nullptr);
   WebKitFeatureList* features = webkit_settings_get_all_features();
   if (WebKitFeature* f = find_feature(features, "AllowWebGLInWorkers")) webkit_settings_set_feature_enabled(settings, f, TRUE);
   else std::fprintf(stderr, "snipora: this web view has no WebGL in workers\n");
   webkit_feature_list_unref(features);
+  // Spoken requests record the microphone (on_permission_request grants it to the app's page
+  // only). Test runs have no microphone: the web view's own stand-in device answers there.
+  g_object_set(settings, "enable-media-stream", TRUE, "enable-mock-capture-devices", smoke_mode() ? TRUE : FALSE, nullptr);
 
   WebKitUserContentManager* ucm = webkit_user_content_manager_new();
   // Touching GStreamer before the page does avoids a crash when VideoEncoder comes first.
