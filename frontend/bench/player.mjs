@@ -6,16 +6,18 @@
 // Per run: composed frames per second and the 95th percentile of the frame interval (a run
 // that reads nothing back), the player's own work per frame beyond composeFrame, how far the
 // picture was from the audio clock (a second run that reads each frame's number back from the
-// canvas), and how long a paused seek takes to show the right picture.
+// canvas), and how long a paused seek takes to show the right picture (beside what the same
+// seeks cost the engine alone).
 // Targets at 960x540: >= 30 fps, p95 interval <= 50 ms, work <= 3 ms, sync median <= 1 frame,
 // seek median <= 100 ms and p90 <= 200 ms.
-import { cpus, loadavg } from 'node:os';
+import { execFileSync } from 'node:child_process';
 import { join } from 'node:path';
 import { openBrowser, openPage, startCore } from '../tests/support/core.mjs';
 import { numberedVideo } from '../tests/support/numbered.mjs';
 import { runInDesktop } from '../tests/support/desktop.mjs';
 import { workDir } from '../tests/browser-media/serve.mjs';
 import { buildPlayerPage, inStep } from '../tests/browser-player/fixtures.mjs';
+import { engineOf, machine } from './report.mjs';
 
 const seconds = Number(process.env.BENCH_SECONDS ?? 12);
 const seekCount = Number(process.env.BENCH_SEEKS ?? 15);
@@ -46,7 +48,10 @@ async function measure(src, cuts, runs, seconds, seeks) {
     const seek = await p.seekTimes(seeks);
     out.push({ ...r, kind: o.kind, W: o.W, H: o.H, speed: speed.samples.map((s) => [s.at, s.compose, s.work]), wall: speed.wall || sync.wall, sync: sync.samples.map((s) => ({ code: s.code, exp: s.exp })), seek });
   }
-  return { runs: out, agent: navigator.userAgent };
+  // What the same seeks cost the engine alone (an element's seek, a fresh decode's first
+  // frame), so that the player's share of a seek shows.
+  const alone = await p.seekCost(src, seeks);
+  return { runs: out, alone, config: p.config() };
 }
 
 const pct = (xs, p) => {
@@ -83,8 +88,9 @@ function report(engine, r) {
 const page = workDir('snipora-player-bench-page');
 buildPlayerPage(page);
 const rows = [];
-const agents = {};
-console.log(`machine: ${cpus().length} cores (${cpus()[0]?.model}), load average ${loadavg().map((l) => l.toFixed(1)).join(' ')}`);
+const configs = {};
+const uptime = () => execFileSync('uptime', { encoding: 'utf8' }).trim();
+console.log(`before: ${machine()}; uptime: ${uptime()}`);
 if (engines.includes('chromium')) {
   const core = await startCore(page, { name: 'player-bench' });
   const browser = await openBrowser(['--autoplay-policy=no-user-gesture-required', ...(process.env.BENCH_ARGS ?? '').split(' ').filter(Boolean)]);
@@ -92,7 +98,7 @@ if (engines.includes('chromium')) {
     const tab = await openPage(browser, core.url);
     const args = [source, cuts, runs, seconds, seeks].map((a) => JSON.stringify(a)).join(', ');
     const r = await tab.evaluate(`(${measure.toString()})(${args})`);
-    agents.chromium = r.agent;
+    configs['chromium (headless)'] = r;
     for (const run of r.runs) rows.push(report('chromium (headless)', run));
   } finally {
     await browser.close();
@@ -101,9 +107,16 @@ if (engines.includes('chromium')) {
 }
 if (engines.includes('desktop')) {
   const { result } = await runInDesktop(page, measure, [source, cuts, runs, seconds, seeks], { name: 'snipora-player-bench-desktop', seconds: 1800 });
-  agents.desktop = result.agent;
+  configs['desktop window (Xvfb)'] = result;
   for (const run of result.runs) rows.push(report('desktop window (Xvfb)', run));
 }
-for (const [k, v] of Object.entries(agents)) console.log(`${k}: ${v}`);
-console.log(`load average after: ${loadavg().map((l) => l.toFixed(1)).join(' ')}`);
+// The preview draws on a page canvas element (2D, opaque); the desktop window's policy for
+// hardware acceleration is the shell's own unless SNIPORA_HARDWARE_ACCELERATION is set.
+const accel = process.env.SNIPORA_HARDWARE_ACCELERATION ?? 'the shell\'s (never)';
+for (const [k, { config: c, alone }] of Object.entries(configs)) {
+  const policy = k.startsWith('desktop') ? `; hardware acceleration ${accel}` : '';
+  console.log(`${k}: engine ${engineOf(c.engine)}; canvas HTMLCanvasElement 2D (opaque)${policy}; WebGL of the colour pass ${c.webgl} (ran ${c.colourPassRuns} times); ${c.cores} cores seen by the page`);
+  console.log(`  the same seeks in the engine alone, ms p50/p90: element ${pct(alone.element, 0.5).toFixed(0)}/${pct(alone.element, 0.9).toFixed(0)}, fresh decode ${pct(alone.fresh, 0.5).toFixed(0)}/${pct(alone.fresh, 0.9).toFixed(0)}`);
+}
+console.log(`after: ${machine()}; uptime: ${uptime()}`);
 console.table(rows);

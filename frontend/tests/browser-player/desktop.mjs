@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { runInDesktop } from '../support/desktop.mjs';
 import { workDir } from '../browser-media/serve.mjs';
 import { startFakes } from '../browser-make/fakes.mjs';
-import { buildPlayerPage, fakeSpeech, inStep, spokenNumbered } from './fixtures.mjs';
+import { buildPlayerPage, fakeSpeech, inStep, inStepOk, spokenNumbered } from './fixtures.mjs';
 
 const fx = workDir('snipora-player-fixtures');
 const spoken = spokenNumbered(fx);
@@ -48,7 +48,7 @@ for (const [what, run] of Object.entries(result.runs)) {
   assert.equal(run.wall, false, `${what}: played on the audio clock`);
   const s = inStep(run.samples);
   assert.ok(s.readable > 0.6, `${what}: ${Math.round(s.readable * 100)} % of the frames readable`);
-  assert.ok(s.median <= 1 && s.p90 <= 15, `${what}: ${JSON.stringify(s)}`);
+  assert.ok(inStepOk(s), `${what}: ${JSON.stringify(s)}`);
   console.log(`desktop ${what}: ${run.samples.length} frames in 6 s, ${JSON.stringify(s)}`);
 }
 for (const s of result.seeks) assert.equal(s.code, s.exp, `seek to ${s.t}`);

@@ -12,6 +12,7 @@ import { sourceFromPath } from '../../src/screens/source';
 import { faceFollow } from '../../src/render/scene';
 import { CanvasSink, VideoSampleSink } from 'mediabunny';
 import { mediaUrl } from '../../src/bridge/files';
+import { colourPassInfo } from '../../src/render/colourpass';
 import { mountPlayer, recordSpokenRequest, type PictureKind, type PlayerMount, type PlaySource } from '../../src/player';
 
 resetTier(tierRecord('high', 16, 32, 120));
@@ -152,6 +153,43 @@ async function decodeRate(path: string, seconds: number, long: number, how: 'sin
     }
     const ms = performance.now() - began;
     return { frames: n, fps: (n * 1000) / ms, firstMs: first };
+  } finally {
+    input.dispose();
+  }
+}
+
+// What a seek costs the engine alone: a video element's seek, and a fresh decode run's first frame.
+async function seekCost(path: string, times: number[]) {
+  const el = document.createElement('video');
+  el.muted = true;
+  el.preload = 'auto';
+  el.src = mediaUrl(path);
+  await new Promise((ok) => (el.onloadeddata = ok));
+  const element: number[] = [];
+  for (const t of times) {
+    const t0 = performance.now();
+    await new Promise((ok) => {
+      el.onseeked = ok;
+      el.currentTime = t;
+    });
+    element.push(performance.now() - t0);
+  }
+  el.removeAttribute('src');
+  el.load();
+  const input = openMediaInput({ path });
+  try {
+    const track = (await input.getPrimaryVideoTrack())!;
+    const sink = new VideoSampleSink(track);
+    const fresh: number[] = [];
+    for (const t of times) {
+      const t0 = performance.now();
+      const gen = sink.samples(t);
+      const r = await gen.next();
+      fresh.push(performance.now() - t0);
+      r.value?.close();
+      await gen.return(undefined);
+    }
+    return { element, fresh };
   } finally {
     input.dispose();
   }
@@ -345,6 +383,12 @@ function mainSources(list: PlaySource[]) {
 
 const kind = () => mount?.player()?.mainPictures() ?? null;
 
-const api = { decodeRate, mainSources, kind, build, make, stale, open, load, playFor, seekTimes, codeAt, playNearEnd, speak, project: () => project };
+// What the figures were measured on: the engine, the WebGL the colour pass runs on, the cores.
+function config() {
+  const pass = colourPassInfo();
+  return { engine: navigator.userAgent, webgl: pass.available ? pass.renderer : 'none', colourPassRuns: pass.runs, cores: navigator.hardwareConcurrency };
+}
+
+const api = { config, seekCost, decodeRate, mainSources, kind, build, make, stale, open, load, playFor, seekTimes, codeAt, playNearEnd, speak, project: () => project };
 (window as unknown as { play: typeof api }).play = api;
 document.body.dataset.ready = '1';

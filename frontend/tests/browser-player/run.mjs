@@ -8,7 +8,7 @@ import { openBrowser, openPage, startCore } from '../support/core.mjs';
 import { numberedVideo } from '../support/numbered.mjs';
 import { workDir } from '../browser-media/serve.mjs';
 import { startFakes } from '../browser-make/fakes.mjs';
-import { buildPlayerPage, fakeSpeech, inStep, spokenNumbered } from './fixtures.mjs';
+import { buildPlayerPage, fakeSpeech, inStep, inStepOk, spokenNumbered } from './fixtures.mjs';
 
 const fx = workDir('snipora-player-fixtures');
 let fakes;
@@ -57,8 +57,7 @@ describe('the preview player', () => {
       assert.equal(run.wall, false, `${what}: played on the audio clock`);
       const s = inStep(run.samples);
       assert.ok(s.readable > 0.6, `${what}: ${Math.round(s.readable * 100)} % of the frames readable`);
-      // A median within a frame; the rest may trail on a busy machine, but never by a cut.
-      assert.ok(s.median <= 1 && s.p90 <= 15, `${what}: ${JSON.stringify(s)}`);
+      assert.ok(inStepOk(s), `${what}: ${JSON.stringify(s)}`);
     }
   });
 
@@ -70,7 +69,7 @@ describe('the preview player', () => {
       const seeks = await call('seekTimes', [1.1, 5.3, 2.2, 7.9, 0.5].map((t) => (Math.round(t * 30) + 0.5) / 30));
       for (const s of seeks) assert.equal(s.code, s.exp, `${pictures}: seek to ${s.t}`);
       const run = await call('playFor', 3, 1);
-      assert.ok(inStep(run.samples).median <= 1, `${pictures}: ${JSON.stringify(inStep(run.samples))}`);
+      assert.ok(inStepOk(inStep(run.samples)), `${pictures}: ${JSON.stringify(inStep(run.samples))}`);
     }
   });
 
@@ -82,7 +81,7 @@ describe('the preview player', () => {
     assert.equal(run.wall, true);
     const s = inStep(run.samples);
     assert.ok(run.samples.at(-1).t > 2, `reached ${run.samples.at(-1).t}`);
-    assert.ok(s.median <= 1, JSON.stringify(s));
+    assert.ok(inStepOk(s), JSON.stringify(s));
   });
 
   it('starts from the beginning when play is pressed 0.04 s before the end', async () => {
