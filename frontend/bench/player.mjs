@@ -38,6 +38,9 @@ const runs = [
 // Runs every configuration in the page; `window.play` is the player's test page.
 async function measure(src, cuts, runs, seconds, seeks) {
   const p = window.play;
+  // What the same seeks cost the engine alone (an element's seek, a fresh decode's first
+  // frame), so that the player's share of a seek shows.
+  const alone = await p.seekCost(src, seeks);
   const project = await p.build({ path: src, cuts, captions: true });
   const out = [];
   for (const r of runs) {
@@ -48,9 +51,6 @@ async function measure(src, cuts, runs, seconds, seeks) {
     const seek = await p.seekTimes(seeks);
     out.push({ ...r, kind: o.kind, W: o.W, H: o.H, speed: speed.samples.map((s) => [s.at, s.compose, s.work]), wall: speed.wall || sync.wall, sync: sync.samples.map((s) => ({ code: s.code, exp: s.exp })), seek });
   }
-  // What the same seeks cost the engine alone (an element's seek, a fresh decode's first
-  // frame), so that the player's share of a seek shows.
-  const alone = await p.seekCost(src, seeks);
   return { runs: out, alone, config: p.config() };
 }
 
@@ -113,7 +113,10 @@ if (engines.includes('desktop')) {
 // The preview draws on a page canvas element (2D, opaque); the desktop window's policy for
 // hardware acceleration is the shell's own unless SNIPORA_HARDWARE_ACCELERATION is set.
 const accel = process.env.SNIPORA_HARDWARE_ACCELERATION ?? 'the shell\'s (never)';
-for (const [k, { config: c, alone }] of Object.entries(configs)) {
+// A seek that never came is counted as endless (it crosses the desktop report as null).
+const endless = (xs) => xs.map((x) => (typeof x === 'number' && Number.isFinite(x) ? x : Infinity));
+for (const [k, { config: c, alone: a }] of Object.entries(configs)) {
+  const alone = { element: endless(a.element), fresh: endless(a.fresh) };
   const policy = k.startsWith('desktop') ? `; hardware acceleration ${accel}` : '';
   console.log(`${k}: engine ${engineOf(c.engine)}; canvas HTMLCanvasElement 2D (opaque)${policy}; WebGL of the colour pass ${c.webgl} (ran ${c.colourPassRuns} times); ${c.cores} cores seen by the page`);
   console.log(`  the same seeks in the engine alone, ms p50/p90: element ${pct(alone.element, 0.5).toFixed(0)}/${pct(alone.element, 0.9).toFixed(0)}, fresh decode ${pct(alone.fresh, 0.5).toFixed(0)}/${pct(alone.fresh, 0.9).toFixed(0)}`);

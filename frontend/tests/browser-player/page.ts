@@ -158,21 +158,22 @@ async function decodeRate(path: string, seconds: number, long: number, how: 'sin
   }
 }
 
-// What a seek costs the engine alone: a video element's seek, and a fresh decode run's first frame.
+// What a seek costs the engine alone: a video element's seek, and a fresh decode run's first
+// frame (NaN for one that did not come within 5 s).
 async function seekCost(path: string, times: number[]) {
+  const within = <T>(p: Promise<T>) => Promise.race([p, new Promise<null>((ok) => setTimeout(() => ok(null), 5000))]);
   const el = document.createElement('video');
   el.muted = true;
   el.preload = 'auto';
+  const loaded = new Promise((ok) => (el.onloadeddata = ok));
   el.src = mediaUrl(path);
-  await new Promise((ok) => (el.onloadeddata = ok));
   const element: number[] = [];
-  for (const t of times) {
-    const t0 = performance.now();
-    await new Promise((ok) => {
-      el.onseeked = ok;
-      el.currentTime = t;
-    });
-    element.push(performance.now() - t0);
+  if (await within(loaded)) {
+    for (const t of times) {
+      const t0 = performance.now();
+      const done = await within(new Promise((ok) => ((el.onseeked = ok), (el.currentTime = t))));
+      element.push(done ? performance.now() - t0 : NaN);
+    }
   }
   el.removeAttribute('src');
   el.load();
@@ -184,10 +185,10 @@ async function seekCost(path: string, times: number[]) {
     for (const t of times) {
       const t0 = performance.now();
       const gen = sink.samples(t);
-      const r = await gen.next();
-      fresh.push(performance.now() - t0);
-      r.value?.close();
-      await gen.return(undefined);
+      const r = await within(gen.next());
+      fresh.push(r ? performance.now() - t0 : NaN);
+      r?.value?.close();
+      void gen.return(undefined).catch(() => undefined);
     }
     return { element, fresh };
   } finally {
