@@ -1,0 +1,11 @@
+import { fileURLToPath } from 'node:url';
+import { defineConfig } from 'vitest/config';
+
+// Node tests of the preview player's sound clock, addresses and spoken requests.
+export default defineConfig({
+  root: fileURLToPath(new URL('../..', import.meta.url)),
+  test: {
+    include: ['tests/player/**/*.test.ts'],
+    environment: 'node',
+  },
+});
