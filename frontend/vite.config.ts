@@ -1,8 +1,14 @@
+import { readFileSync } from 'node:fs';
 import { defineConfig } from 'vite';
+
+// The picture analyser's pack pins: the release's own unless a build names others (tests
+// build with stand-in models).
+const packPins = process.env.SNIPORA_PACK_PINS ? readFileSync(process.env.SNIPORA_PACK_PINS, 'utf8') : 'null';
 
 // Plain module scripts only: the page's content-security policy allows no inline script.
 export default defineConfig({
   esbuild: { jsx: 'automatic', jsxImportSource: 'preact' },
+  define: { __ZQ_PACK_PINS__: packPins },
   build: {
     outDir: 'dist',
     emptyOutDir: true,
