@@ -4,7 +4,7 @@ import type { GalleryFace, GalleryItem, GalleryPerson } from './types';
 
 // Match thresholds by print kind (dot products of prints scaled to unit length). "rn", the
 // companion's 128-value ResNet print: measured on the companion's own prints of one person's
-// variants and of different people (see tests/gallery/prints.test.ts).
+// variants and of different people: one group per person from 0.94 to 0.96 (tests/gallery/prints.test.ts).
 export const KIND_THRESHOLDS: Record<string, number> = { vn: 0.86, lt: 0.9, mlk: 0.72, mfn: 0.55, sf: 0.42, rn: 0.95 };
 export const DEFAULT_THRESHOLD = 0.85;
 
