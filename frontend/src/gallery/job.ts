@@ -92,7 +92,7 @@ export function startReading(folder: string | null, range?: DateRange | null): P
 }
 
 export function stopReading(): void {
-  if (!stopFlag) return;
+  if (!stopFlag || stopFlag.stopped) return;
   stopFlag.stopped = true;
   setMarker(null);
   const cur = reading.value.index;

@@ -1,7 +1,7 @@
 // One reading run: list the folder, decide what is new, have it read (by the companion
 // through the core, or by the picture analyser in the page), merge the items into the
 // current index, fingerprint them and group the faces into people.
-import { galleryProbe, galleryReady, galleryScan } from '../bridge/gallery';
+import { galleryClear, galleryProbe, galleryReady, galleryScan } from '../bridge/gallery';
 import { fingerprintItem } from './fingerprint';
 import { lastComponent, normalizeItem } from './normalize';
 import { rebuildPeople } from './peopleclient';
@@ -145,19 +145,29 @@ export async function readGallery(
     }
 
     const total = toRead.length;
+    // The companion reads the next batch while the page fingerprints and stores this one.
+    const probe = (start: number) => {
+      const batch = toRead.slice(start, start + BATCH);
+      const p = galleryProbe(batch.map((e) => e.path), want, (n) => progress({ phase: 'read', done: start + n, total }));
+      p.catch(() => {});
+      return p;
+    };
+    let next = kind === 'mac' && total > 0 ? probe(0) : null;
+    let saveGap = SAVE_EVERY_MS;
     for (let start = 0; start < total && !stop.stopped; start += BATCH) {
       const batch = toRead.slice(start, start + BATCH);
       progress({ phase: 'read', done: start, total });
-      const count = (n: number) => progress({ phase: 'read', done: start + n, total });
       const replies = new Map<ListingEntry, Record<string, unknown>>();
       if (kind === 'mac') {
-        const list = await galleryProbe(batch.map((e) => e.path), want, count);
+        const list = await next!;
+        next = start + BATCH < total && !stop.stopped ? probe(start + BATCH) : null;
         const byPath = new Map(batch.map((e) => [e.path, e]));
         for (const r of list as Record<string, unknown>[]) {
           const e = r && typeof r.id === 'string' ? byPath.get(r.id) : undefined;
           if (e && !replies.has(e)) replies.set(e, r);
         }
       } else {
+        const count = (n: number) => progress({ phase: 'read', done: start + n, total });
         const list = await readFiles!(batch.map((e) => ({ path: e.path, mtime: e.mtime })), want, count, stop);
         list.forEach((r, i) => {
           if (batch[i] && r && (r as { id?: unknown }).id === batch[i].path) replies.set(batch[i], r as unknown as Record<string, unknown>);
@@ -177,9 +187,13 @@ export async function readGallery(
       if (items.some((it) => it.faces?.some((f) => f.emb))) printsChanged = true;
       index = live();
       index.items.push(...items);
-      if (Date.now() - lastSave >= SAVE_EVERY_MS) {
-        lastSave = Date.now();
+      // A large index takes a while to store: it is stored less often, so storing stays a
+      // small part of the reading.
+      if (Date.now() - lastSave >= saveGap) {
+        const began = Date.now();
         await saveIndex(index, gen);
+        lastSave = Date.now();
+        saveGap = Math.max(SAVE_EVERY_MS, 20 * (lastSave - began));
       } else touchIndex(index, gen);
     }
 
@@ -196,6 +210,8 @@ export async function readGallery(
     return index;
   } catch (e) {
     if (e instanceof Forgotten) {
+      // a probe that was running when the index was forgotten wrote thumbnails meanwhile
+      await galleryClear().catch(() => {});
       const index = currentIndex()!;
       progress({ phase: 'done', done: index.items.length, total: index.items.length, note: 'stopped' });
       return index;

@@ -79,7 +79,9 @@ function flush(): Promise<void> {
       while (dirty) {
         dirty = false;
         const index = current ?? emptyIndex();
+        const began = performance.now();
         await storePut(INDEX_DOCUMENT, index);
+        performance.measure?.('gallery-save', { start: began });
       }
     } finally {
       writer = null;
