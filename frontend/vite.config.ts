@@ -1,5 +1,6 @@
 import { readFileSync } from 'node:fs';
 import { defineConfig } from 'vite';
+import { ortWithoutWasm } from './vite.ort';
 
 // The picture analyser's pack pins: the release's own unless a build names others (tests
 // build with stand-in models).
@@ -8,6 +9,7 @@ const packPins = process.env.SNIPORA_PACK_PINS ? readFileSync(process.env.SNIPOR
 // Plain module scripts only: the page's content-security policy allows no inline script.
 export default defineConfig({
   esbuild: { jsx: 'automatic', jsxImportSource: 'preact' },
+  plugins: [ortWithoutWasm()],
   define: { __ZQ_PACK_PINS__: packPins },
   build: {
     outDir: 'dist',

@@ -128,14 +128,16 @@ export async function readGallery(
     if (kind === 'pc') {
       const a = await loadAnalyser();
       readFiles = a.readFiles;
-      if (packWanted() && toRead.length > 0 && !(await a.packReady())) {
+      // Files read before without the pack count too: they get their labels and faces now.
+      const listed = new Map(entries.map((e) => [e.id, e]));
+      const unlooked = (it: GalleryItem) => listed.has(it.id) && !(it.seen & (SEEN_FACES | SEEN_PACK));
+      if (packWanted() && (toRead.length > 0 || live().items.some(unlooked)) && !(await a.packReady())) {
         await a.getPack((done, total) => progress({ phase: 'get', done: Math.round(done / 1e6), total: Math.round(total / 1e6) }), stop);
       }
       if (!(await a.packReady())) want = 1;
       else {
         index = live();
-        const listed = new Map(entries.map((e) => [e.id, e]));
-        const again = index.items.filter((it) => listed.has(it.id) && !(it.seen & (SEEN_FACES | SEEN_PACK)));
+        const again = index.items.filter(unlooked);
         if (again.length) {
           const ids = new Set(again.map((it) => it.id));
           index.items = index.items.filter((it) => !ids.has(it.id));
@@ -154,7 +156,9 @@ export async function readGallery(
     };
     let next = kind === 'mac' && total > 0 ? probe(0) : null;
     let saveGap = SAVE_EVERY_MS;
-    for (let start = 0; start < total && !stop.stopped; start += BATCH) {
+    for (let start = 0; start < total; start += BATCH) {
+      // A stop ends the run after the batch in progress: a probe already running completes.
+      if (stop.stopped && !next) break;
       const batch = toRead.slice(start, start + BATCH);
       progress({ phase: 'read', done: start, total });
       const replies = new Map<ListingEntry, Record<string, unknown>>();

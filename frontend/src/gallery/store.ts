@@ -21,10 +21,13 @@ let writer: Promise<void> | null = null;
 
 function readable(doc: unknown): GalleryIndex {
   const d = doc as Partial<GalleryIndex> | null;
-  if (!d || typeof d !== 'object' || !Array.isArray(d.items) || d.items.length === 0) return emptyIndex();
+  if (!d || typeof d !== 'object' || !Array.isArray(d.items)) return emptyIndex();
+  const source = d.source && typeof d.source === 'object' && typeof d.source.path === 'string' ? d.source : null;
+  // A reading stores its folder before its first batch: a restart then still knows what to resume.
+  if (d.items.length === 0) return { ...emptyIndex(), source };
   return {
     v: 1,
-    source: d.source && typeof d.source === 'object' && typeof d.source.path === 'string' ? d.source : null,
+    source,
     items: d.items,
     people: Array.isArray(d.people) ? d.people : [],
     updated: typeof d.updated === 'number' ? d.updated : 0,

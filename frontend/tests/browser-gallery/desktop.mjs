@@ -27,6 +27,8 @@ writeFileSync(join(work, 'pins.json'), JSON.stringify({ files }));
 const requests = [];
 const host = createServer((req, res) => {
   requests.push(req.url);
+  // the page fetches from its own app origin, as from any download host
+  res.setHeader('Access-Control-Allow-Origin', '*');
   try {
     res.end(readFileSync(join(packDir, req.url.slice(1).replace(/[^a-z.]/g, ''))));
   } catch {
@@ -70,7 +72,7 @@ const driver = `(async () => {
     report.people = index.people.length;
     report.ready = await (await g.analyser()).packReady();
   } catch (e) {
-    report.error = String((e && e.stack) || e);
+    report.error = String(e) + (e && e.stack ? "\\n" + e.stack : "");
   }
   report.violations = violations;
   await fetch('ipc://localhost/plugin/smoke/report', { method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify(report) });
@@ -81,7 +83,7 @@ const r = await runDesktop({ assets: page, driver, out, env: { SNIPORA_PACK_BASE
 host.close();
 assert.equal(r.status, 0, `snipora ended with ${r.status}: ${r.stderr.slice(-2000)}`);
 const report = r.report;
-assert.equal(report.error, undefined, report.error);
+assert.equal(report.error, undefined, `${report.error}\npolicy: ${JSON.stringify(report.violations)}`);
 assert.deepEqual(report.violations, []);
 assert.equal(report.kind, 'pc');
 // read first without the pack: facts, thumbnails and fingerprints only

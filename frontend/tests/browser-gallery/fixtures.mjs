@@ -31,6 +31,7 @@ export function tagged(dir) {
 }
 
 export function videos(dir) {
+  mkdirSync(dir, { recursive: true });
   const tokyo = join(dir, 'tokyo.mov');
   const loci = join(dir, 'loci.3gp');
   const src = ['-f', 'lavfi', '-i', 'testsrc2=s=320x240:d=3:r=15', '-c:v', 'libx264', '-pix_fmt', 'yuv420p'];

@@ -99,6 +99,7 @@ describe('the reading job', () => {
     assert.equal(state.indexed.n, 240);
     assert.equal(stored().items.length, 240);
     assert.ok(reports.some((p) => p.phase === 'people'), 'people were rebuilt');
+    assert.deepEqual(reports.filter((p) => p.phase === 'done').map((p) => [p.done, p.note]), [[240, 'stopped']]);
     assert.equal(await page.evaluate(() => localStorage.getItem('zq-gallery-reading')), null);
   });
 

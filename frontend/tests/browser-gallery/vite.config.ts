@@ -3,6 +3,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { defineConfig } from 'vite';
+import { ortWithoutWasm } from '../../vite.ort';
 
 // The page that the gallery checks drive, with the front end's public files (the towns
 // table); served by the core. SNIPORA_PACK_PINS names the stand-in pack's pins.
@@ -11,6 +12,7 @@ export default defineConfig({
   root: fileURLToPath(new URL('.', import.meta.url)),
   publicDir: fileURLToPath(new URL('../../public', import.meta.url)),
   logLevel: 'warn',
+  plugins: [ortWithoutWasm()],
   define: { __ZQ_PACK_PINS__: pins },
   build: {
     outDir: process.env.GALLERY_PAGE_OUT ?? join(tmpdir(), 'snipora-gallery-page'),
