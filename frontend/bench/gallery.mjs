@@ -99,6 +99,7 @@ try {
     }
   }, 50);
   const idx = await tab.evaluate(() => window.gallery.benchIndex());
+  const storedMB = statSync(join(store, 'gallery-index.json')).size / 1e6;
   const ppl = await tab.evaluate(() => window.gallery.benchPeople());
   clearInterval(sampler);
 
@@ -115,7 +116,7 @@ try {
   const readSaves = saves.slice(1).reduce((a, b) => a + b, 0) / 1000;
 
   console.log(`configuration: chromium headless (Debian), serve mode, ${cpus().length} cores (${cpus()[0].model}), load average ${loadavg().map((l) => fmt(l, 1)).join(' ')}`);
-  console.log(`index: ${idx.n} items, ${fmt(statSync(join(store, 'gallery-index.json')).size / 1e6, 1)} MB stored (${fmt(text.length / 1e6, 1)} MB seeded), ${ppl.faces} faces`);
+  console.log(`index: ${idx.n} items, ${fmt(storedMB, 1)} MB stored (${fmt(text.length / 1e6, 1)} MB seeded), ${ppl.faces} faces`);
   console.log(`load ${fmt(idx.load / 1000)} s (target 3), save ${fmt(idx.save / 1000)} s (target 2), ${idx.placed} placements ${fmt(idx.place / 1000)} s (target 3)`);
   console.log(`people rebuild: ${ppl.faces} faces into ${ppl.people} people in ${fmt(ppl.secs)} s (target 10), longest page task ${fmt(ppl.longest, 0)} ms (target 100)`);
   console.log(`peak JS heap of the page ${fmt(peak / 1e6, 0)} MB (target 500)`);

@@ -3,12 +3,14 @@
 import type { PeopleAnswer, PeopleJob } from './peoplework';
 import { runPeopleJob } from './peoplework';
 import { currentIndex, indexGeneration } from './store';
-import type { GalleryIndex, GalleryPerson } from './types';
+import type { GalleryIndex, GalleryItem, GalleryPerson } from './types';
 
-function jobOf(index: GalleryIndex): PeopleJob {
-  return {
-    items: index.items
-      .filter((it) => it.faces?.length)
+// The job, and the items its entries came from (the answer is written back to them without
+// a search through the whole index).
+function jobOf(index: GalleryIndex): [PeopleJob, GalleryItem[]] {
+  const from = index.items.filter((it) => it.faces?.length);
+  const job = {
+    items: from
       .map((it) => ({
         id: it.id,
         taken: it.taken,
@@ -16,6 +18,7 @@ function jobOf(index: GalleryIndex): PeopleJob {
       })),
     people: structuredClone(index.people),
   };
+  return [job, from];
 }
 
 function inWorker(job: PeopleJob): Promise<PeopleAnswer> {
@@ -42,13 +45,12 @@ function inWorker(job: PeopleJob): Promise<PeopleAnswer> {
 }
 
 export async function rebuildPeople(index: GalleryIndex, gen = indexGeneration()): Promise<void> {
-  const job = jobOf(index);
+  const [job, from] = jobOf(index);
   const answer = await inWorker(job);
   const now = currentIndex();
   if (gen !== indexGeneration() || now !== index) return;
-  const byId = new Map(index.items.map((it) => [it.id, it]));
-  job.items.forEach((j, i) => {
-    const faces = byId.get(j.id)?.faces;
+  job.items.forEach((_, i) => {
+    const faces = from[i].faces;
     if (!faces) return;
     answer.persons[i].forEach((p, k) => {
       if (!faces[k]) return;

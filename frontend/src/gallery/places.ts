@@ -154,6 +154,8 @@ export function nearestTown(lat: number, lon: number): { town: Town; km: number 
       if (seen.has(key)) continue;
       seen.add(key);
       for (const town of towns.grid.get(key) ?? []) {
+        // 60 km is under 0.55 degrees of latitude: most of a cell needs no great-circle sum
+        if (Math.abs(town.lat - lat) > 0.55) continue;
         const km = distanceKm(lat, lon, town.lat, town.lon);
         if (km <= 60) found.push({ town, km });
       }

@@ -131,7 +131,7 @@ export async function readGallery(
       // Files read before without the pack count too: they get their labels and faces now.
       const listed = new Map(entries.map((e) => [e.id, e]));
       const unlooked = (it: GalleryItem) => listed.has(it.id) && !(it.seen & (SEEN_FACES | SEEN_PACK));
-      if (packWanted() && (toRead.length > 0 || live().items.some(unlooked)) && !(await a.packReady())) {
+      if (packWanted() && a.packPinned() && (toRead.length > 0 || live().items.some(unlooked)) && !(await a.packReady())) {
         await a.getPack((done, total) => progress({ phase: 'get', done: Math.round(done / 1e6), total: Math.round(total / 1e6) }), stop);
       }
       if (!(await a.packReady())) want = 1;

@@ -37,6 +37,8 @@ function readable(doc: unknown): GalleryIndex {
 export function loadIndex(): Promise<GalleryIndex> {
   if (current) return Promise.resolve(current);
   loading ??= (async () => {
+    // the towns table arrives while the document is read
+    const towns = loadTowns();
     let doc: unknown = null;
     try {
       doc = await storeGet(INDEX_DOCUMENT);
@@ -44,7 +46,7 @@ export function loadIndex(): Promise<GalleryIndex> {
       doc = null;
     }
     const index = readable(doc);
-    await loadTowns();
+    await towns;
     replaceItems(index);
     // a forget while this was loading wins
     current ??= index;

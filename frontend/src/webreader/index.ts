@@ -1,6 +1,6 @@
 // The picture analyser: reads pictures and videos in the page when the companion picture
 // reader is missing. Loaded on first use.
-export { PACK, PACK_MB, packReady, getPack } from './pack';
+export { PACK, PACK_MB, packPinned, packReady, getPack } from './pack';
 export { readFile, readFiles, thumbName } from './read';
 export { readExif } from './exif';
 export { readVideoHead } from './videohead';

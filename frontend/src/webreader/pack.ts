@@ -39,6 +39,11 @@ export function usePackForTest(entries: PackEntry[]): void {
   PACK = entries;
 }
 
+// A build whose release has not pinned every file reads facts only and downloads nothing.
+export function packPinned(): boolean {
+  return PACK.every((e) => e.sha);
+}
+
 export async function packReady(): Promise<boolean> {
   try {
     for (const e of PACK) if (!e.sha || !(await openWorkFile(KIND, e.id)).done) return false;

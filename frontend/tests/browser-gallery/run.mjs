@@ -147,7 +147,7 @@ describe('reading without the companion reader', () => {
   it('reads facts and thumbnails in the page', async () => {
     const pc = (fn, ...args) => pcPage.evaluate(([fn, args]) => window.gallery[fn](...args), [fn, args]);
     assert.equal(await pc('readerKind'), 'pc');
-    await pc('setPackWanted', false);
+    // the pack stays wanted: a build without its pins reads facts only and downloads nothing
     const r = await pc('read', folder);
     assert.equal(r.n, 7);
     const index = JSON.parse(readFileSync(join(pcCore.dataFolder, 'store/gallery-index.json'), 'utf8'));
