@@ -107,8 +107,12 @@ try {
   const folder = fresh(workDir('snipora-gallery-bench-files'));
   photos(folder, FILES);
   const thumbs = fresh(workDir('snipora-gallery-bench-thumbs'));
-  const jobs = readdirSync(folder).map((f) => JSON.stringify({ id: join(folder, f), path: join(folder, f), thumb: join(thumbs, f), want: 7 })).join('\n') + '\n';
-  const alone = await timed(join(buildDir, 'src/zq-gallery'), [], jobs);
+  const files = readdirSync(folder);
+  const jobs = (list) => list.map((f) => JSON.stringify({ id: join(folder, f), path: join(folder, f), thumb: join(thumbs, f), want: 7 })).join('\n') + '\n';
+  const alone = await timed(join(buildDir, 'src/zq-gallery'), [], jobs(files));
+  // the reading starts one child a batch of 120, as the core runs it, each loading its models
+  let batched = 0;
+  for (let i = 0; i < files.length; i += 120) batched += await timed(join(buildDir, 'src/zq-gallery'), [], jobs(files.slice(i, i + 120)));
   const t0 = Date.now();
   const read = await tab.evaluate((f) => window.gallery.read(f), folder);
   const reading = (Date.now() - t0) / 1000;
@@ -120,7 +124,7 @@ try {
   console.log(`load ${fmt(idx.load / 1000)} s (target 3), save ${fmt(idx.save / 1000)} s (target 2), ${idx.placed} placements ${fmt(idx.place / 1000)} s (target 3)`);
   console.log(`people rebuild: ${ppl.faces} faces into ${ppl.people} people in ${fmt(ppl.secs)} s (target 10), longest page task ${fmt(ppl.longest, 0)} ms (target 100)`);
   console.log(`peak JS heap of the page ${fmt(peak / 1e6, 0)} MB (target 500)`);
-  console.log(`first reading of ${read.n} photos: ${fmt(reading)} s; zq-gallery alone ${fmt(alone)} s (${fmt((reading / alone - 1) * 100, 1)} % more, target 10); storing ${fmt(readSaves)} s = ${fmt((readSaves / reading) * 100, 1)} % of the reading (target 10)`);
+  console.log(`first reading of ${read.n} photos: ${fmt(reading)} s; zq-gallery alone ${fmt(alone)} s (${fmt((reading / alone - 1) * 100, 1)} % more, target 10), in children of 120 ${fmt(batched)} s (${fmt((reading / batched - 1) * 100, 1)} %); storing ${fmt(readSaves)} s = ${fmt((readSaves / reading) * 100, 1)} % of the reading (target 10)`);
 } finally {
   await browser.close();
   await core?.stop();
