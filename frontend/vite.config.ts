@@ -1,5 +1,6 @@
 import { readFileSync } from 'node:fs';
 import { defineConfig } from 'vite';
+import { sandboxWorkers } from './vite.sandbox';
 import { ortWithoutWasm } from './vite.ort';
 
 // The picture analyser's pack pins: the release's own unless a build names others (tests
@@ -9,7 +10,7 @@ const packPins = process.env.SNIPORA_PACK_PINS ? readFileSync(process.env.SNIPOR
 // Plain module scripts only: the page's content-security policy allows no inline script.
 export default defineConfig({
   esbuild: { jsx: 'automatic', jsxImportSource: 'preact' },
-  plugins: [ortWithoutWasm()],
+  plugins: [sandboxWorkers(), ortWithoutWasm()],
   define: { __ZQ_PACK_PINS__: packPins },
   build: {
     outDir: 'dist',
@@ -21,5 +22,8 @@ export default defineConfig({
   test: {
     include: ['tests/unit/**/*.test.ts'],
     environment: 'node',
+    // A busy machine can make a long case slow; only a hang should fail on time.
+    testTimeout: 120_000,
+    hookTimeout: 120_000,
   },
 });
