@@ -1,10 +1,17 @@
+import { readFileSync } from 'node:fs';
 import { defineConfig } from 'vite';
 import { sandboxWorkers } from './vite.sandbox';
+import { ortWithoutWasm } from './vite.ort';
+
+// The picture analyser's pack pins: the release's own unless a build names others (tests
+// build with stand-in models).
+const packPins = process.env.SNIPORA_PACK_PINS ? readFileSync(process.env.SNIPORA_PACK_PINS, 'utf8') : 'null';
 
 // Plain module scripts only: the page's content-security policy allows no inline script.
 export default defineConfig({
-  plugins: [sandboxWorkers()],
   esbuild: { jsx: 'automatic', jsxImportSource: 'preact' },
+  plugins: [sandboxWorkers(), ortWithoutWasm()],
+  define: { __ZQ_PACK_PINS__: packPins },
   build: {
     outDir: 'dist',
     emptyOutDir: true,

@@ -23,6 +23,8 @@ Reply gallery_probe(const AppHandle& app, const std::vector<std::string>& paths,
   return Answer(json(std::move(list).value()));
 }
 
+Reply pack_base() { return Answer(json(gallery::pack_base())); }
+
 Reply gallery_ready() { return Answer(json(gallery::picture_reader_path().has_value())); }
 
 Reply gallery_clear() {

@@ -35,6 +35,11 @@ std::optional<fs::path> companion_path(const std::string& name) {
 
 std::optional<fs::path> picture_reader_path() { return companion_path("zq-gallery"); }
 
+std::string pack_base() {
+  const char* v = std::getenv("SNIPORA_PACK_BASE");
+  return (v && *v) ? std::string(v) : std::string(kPackBase);
+}
+
 Result<fs::path> thumbnail_folder() {
   auto cache = platform::app_cache_folder();
   if (!cache) return cache.take_error();

@@ -19,6 +19,11 @@ std::optional<std::filesystem::path> picture_reader_path();
 // The "gthumb" folder of the cache, created with missing parents.
 Result<std::filesystem::path> thumbnail_folder();
 
+// Where the page's picture analyser downloads its model pack from: compiled in, replaceable
+// by SNIPORA_PACK_BASE (tests serve stand-in models on 127.0.0.1).
+inline constexpr const char* kPackBase = "https://download.snipora.app/pack/1/";
+std::string pack_base();
+
 // FNV-1a of the path's bytes as 16 hex digits + ".jpg".
 std::string thumb_name(const std::string& path);
 

@@ -184,6 +184,7 @@ std::vector<CommandSpec> make_table() {
        }},
       {"gallery_ready", false, [](R&, A) { return gallery_ready(); }},
       {"gallery_clear", false, [](R&, A) { return gallery_clear(); }},
+      {"pack_base", false, [](R&, A) { return pack_base(); }},
       {"face_detect", true, [](R& r, A) { return face_detect(r.text("b64")); }},
       {"subject_mask", true, [](R& r, A) {
          auto b64 = r.text("b64");

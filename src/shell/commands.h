@@ -106,6 +106,7 @@ Reply voice_clean_cache(const AppHandle& app, const std::string& id, std::uint64
 Reply gallery_scan(const std::string& dir);
 Reply gallery_probe(const AppHandle& app, const std::vector<std::string>& paths, std::uint32_t want);
 Reply gallery_ready();
+Reply pack_base();
 Reply gallery_clear();
 Reply face_detect(const std::string& b64);
 Reply subject_mask(const std::string& b64, std::optional<std::uint32_t> max);

@@ -66,7 +66,9 @@ void answer(httplib::Response& res, const Reply& reply) {
     const Bytes& b = a.as_bytes();
     res.set_content(std::string(b.begin(), b.end()), "application/octet-stream");
   } else {
-    res.set_content(a.as_json().dump(-1, ' ', false, json::error_handler_t::replace), "application/json");
+    // With a charset the server leaves answers uncompressed: browsers ask for brotli, which
+    // takes minutes on a document of tens of megabytes, for nothing on loopback.
+    res.set_content(a.as_json().dump(-1, ' ', false, json::error_handler_t::replace), "application/json; charset=utf-8");
   }
 }
 

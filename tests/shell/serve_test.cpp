@@ -49,6 +49,16 @@ TEST_F(ServeFixture, CommandsTravelOverHttpWithTheToken) {
             "the IPC call used a bytes payload");
 }
 
+TEST_F(ServeFixture, AnswersTravelUncompressedWhateverTheBrowserAccepts) {
+  client->set_decompress(false);
+  auto r = client->Post("/ipc/api_base", with_token({{"Accept-Encoding", "gzip, deflate, br"}}), "{}", "application/json");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 200);
+  EXPECT_FALSE(r->has_header("Content-Encoding"));
+  EXPECT_EQ(r->get_header_value("Content-Type").rfind("application/json", 0), 0u);
+  EXPECT_EQ(json::parse(r->body).get<std::string>().rfind("https://", 0), 0u);
+}
+
 TEST_F(ServeFixture, RequestsWithoutTheTokenOrFromAnotherHostAreRefused) {
   struct Case {
     const char* what;

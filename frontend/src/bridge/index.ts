@@ -1,6 +1,7 @@
 // The front end's only way to the native core.
 export * from './commands';
 export * from './files';
+export * from './gallery';
 export * from './providers';
 export * from './retry';
 export * from './runmeta';

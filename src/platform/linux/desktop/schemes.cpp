@@ -15,6 +15,7 @@
 #include "shell/assets.h"
 #include "shell/dispatch.h"
 #include "shell/startup.h"
+#include "gallery/companions.h"
 
 namespace snipora::desktop {
 namespace {
@@ -326,10 +327,10 @@ void answer_reply(WebKitURISchemeRequest* req, const Reply& reply) {
   }
 }
 
-// The hosted service's origin, which the page reaches itself for usage counts and the
-// account; nothing when the address is not a plain http(s) origin.
-static std::string hosted_origin() {
-  std::string base = hosted_base();
+// The origin of a base address the page fetches from itself (the hosted service's usage
+// counts and account, the picture analyser's model pack); nothing when the address is not a
+// plain http(s) origin.
+static std::string origin_of(const std::string& base) {
   auto scheme_end = base.find("://");
   if (scheme_end == std::string::npos) return "";
   std::string scheme = base.substr(0, scheme_end);
@@ -347,7 +348,7 @@ std::string content_policy() {
   std::string self = "'self' app://localhost";
   return "default-src " + self + "; script-src " + self + " 'wasm-unsafe-eval'; style-src " + self + "; img-src " + self +
          " data: blob: " + media + "; media-src " + self + " blob: " + media + "; connect-src " + self +
-         " ipc://localhost localfile://localhost " + media + hosted_origin() + "; font-src " + self + "; worker-src " + self +
+         " ipc://localhost localfile://localhost " + media + origin_of(hosted_base()) + origin_of(gallery::pack_base()) + "; font-src " + self + "; worker-src " + self +
          " blob:; object-src 'none'; base-uri 'none'; form-action 'none'; frame-ancestors 'none'";
 }
 
