@@ -36,6 +36,8 @@ export interface EditPlan {
   ai: boolean;
   speech: boolean;
   burned?: boolean;
+  // the video has a sound that nobody listened to (no speech provider), so no words says nothing
+  unheard?: boolean;
   hook?: string;
   beats?: PlanBeat[];
   // tools left out; `unavailable` marks those the video cannot have, which change no option
@@ -92,19 +94,20 @@ export interface KindGuess {
   sure: number;
 }
 
-export function guessVideoKind(t: Transcript | null, r: SightReport | null, facts: { duration: number }): KindGuess {
+// `unheard`: the sound was not listened to, so a missing transcript does not mean little talking.
+export function guessVideoKind(t: Transcript | null, r: SightReport | null, facts: { duration: number; unheard?: boolean }): KindGuess {
   const m = r?.moments ?? [];
   const screenShare = m.length ? m.filter((x) => x.shot === 'screen' || x.shot === 'text').length / m.length : 0;
   const faceShare = m.length ? m.filter((x) => x.face).length / m.length : 0;
   if (screenShare >= 0.5 && faceShare < 0.3) return { type: 'product', why: 'Most of the video is a screen, with little of a person.', sure: 0.7 };
   const words = t?.words.length ?? 0;
-  if (!t || words < 20) return { type: 'travel', why: 'There is little or no talking, so the footage leads.', sure: 0.55 };
-  const all = t.sentences.map((s) => s.text).join(' ');
+  if ((!t || words < 20) && !(facts.unheard && !words)) return { type: 'travel', why: 'There is little or no talking, so the footage leads.', sure: 0.55 };
+  const all = (t?.sentences ?? []).map((s) => s.text).join(' ');
   let best = '';
   let rate = -1;
   for (const k of KIND_PATTERNS) {
     const found = (all.match(k.re) ?? []).length;
-    const r100 = ((found * 100) / words) * k.weight;
+    const r100 = words ? ((found * 100) / words) * k.weight : 0;
     if (r100 > rate) {
       rate = r100;
       best = k.kind;
@@ -309,11 +312,13 @@ export interface PlanInput {
   facts?: Partial<ToolFacts>;
   format: string;
   instructions: string;
+  // the video has a sound that nobody listened to
+  unheard?: boolean;
 }
 
 export async function planEdit(input: PlanInput): Promise<EditPlan> {
   const { transcript: t, sight: r, info, settings } = input;
-  const guess = guessVideoKind(t, r, info);
+  const guess = guessVideoKind(t, r, { duration: info.duration, unheard: input.unheard });
   const provider = editProvider(settings);
   const base: EditPlan = {
     type: guess.type,
@@ -330,6 +335,7 @@ export async function planEdit(input: PlanInput): Promise<EditPlan> {
     base.burned = true;
     base.capMode = 'off';
   }
+  if (input.unheard) base.unheard = true;
   if (!provider) return base;
   const facts: ToolFacts = { ai: true, speech: base.speech, screen: false, ownBroll: 0, stock: true, short: input.format !== 'youtube', ...input.facts };
   const ask = input.ask ?? chatAI;

@@ -309,7 +309,7 @@ export async function makeVideo(input: MakeInput): Promise<ProjectRecord> {
     // 8. plan
     if (input.onPlan) {
       step('plan');
-      const made = await planStep(input.onPlan, { opts, transcript, sight, info, s, extra, pool: input.pool, edit: !!edit, storedStyle: !!storedStyle, ownStyle });
+      const made = await planStep(input.onPlan, { opts, transcript, sight, info, s, extra, pool: input.pool, edit: !!edit, unheard: !!raw && !speech, storedStyle: !!storedStyle, ownStyle });
       opts = made.opts;
       notes.push(made.note);
       if (made.plan.beats?.length) plan = made.plan;

@@ -22,6 +22,8 @@ export interface PlanStepInput {
   extra: string;
   pool: MediaItem[];
   edit: boolean;
+  // the video has a sound that nobody listened to
+  unheard: boolean;
   // a default graphics style is stored; the options came with their own
   storedStyle: boolean;
   ownStyle: boolean;
@@ -43,6 +45,7 @@ export async function planStep(onPlan: (plan: EditPlan) => Promise<unknown>, inp
     facts: { ai: input.edit && graphicsOn, screen: screenShaped(info) || mostlyScreen(sight), ownBroll: opts.broll ? input.pool.length : 0, stock: !!opts.broll },
     format: opts.format ?? 'reel',
     instructions: input.extra,
+    unheard: input.unheard,
   });
   let answer: PlanAnswer | null = null;
   if (!(await planAuto())) {

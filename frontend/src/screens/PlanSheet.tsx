@@ -116,7 +116,7 @@ export function PlanSheet({ plan, own, up, onDone }: PlanSheetProps) {
   const warnings = [
     plan.burned ? 'Your video already has captions in the picture, so I will not add a second set. You can turn captions on later in Captions.' : '',
     !plan.ai ? 'AI is off, so graphics, drawings and B-roll picks will be skipped. Add your OpenAI key in Profile, or sign in, to get them.' : '',
-    plan.ai && !plan.speech ? 'No talking was found, so the edit follows the footage and the music.' : '',
+    plan.ai && !plan.speech && !plan.unheard ? 'No talking was found, so the edit follows the footage and the music.' : '',
   ].filter(Boolean);
 
   return (

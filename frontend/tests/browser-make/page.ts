@@ -2,11 +2,14 @@
 import { defaultSettings, storeGet, type SettingsRecord } from '../../src/bridge';
 import { layoutCaptions } from '../../src/edit/captions';
 import { presetOptions } from '../../src/edit/options';
-import { loadMusicCatalog, makeVideo, type StepKey } from '../../src/make';
+import { loadMusicCatalog, makeVideo, measureFootage, type EditPlan, type StepKey } from '../../src/make';
+import { probeMedia } from '../../src/media/input';
 import { sourceFromPath } from '../../src/screens/source';
 
-async function make(path: string, settings: Partial<SettingsRecord>, style = 'talking', format = 'reel', extra = '') {
+// `answer`: what the plan sheet answers (none when the person closes it).
+async function make(path: string, settings: Partial<SettingsRecord>, style = 'talking', format = 'reel', extra = '', answer: unknown = null) {
   const steps: string[] = [];
+  const plans: EditPlan[] = [];
   const s = { ...defaultSettings(), ...settings };
   try {
     const p = await makeVideo({
@@ -19,7 +22,7 @@ async function make(path: string, settings: Partial<SettingsRecord>, style = 'ta
       onStep: (key: StepKey, f?: number) => {
         if (f === undefined && !steps.includes(key)) steps.push(key);
       },
-      onPlan: async () => null,
+      onPlan: async (plan) => (plans.push(plan), answer),
     });
     const stored = await storeGet<Record<string, unknown>>('project-' + p.id);
     const index = await storeGet<{ id: string }[]>('projects-index');
@@ -46,6 +49,10 @@ async function make(path: string, settings: Partial<SettingsRecord>, style = 'ta
       clean: p.sound.clean,
       raw: p.sound.raw,
       mood: (p.ai as { mood?: string } | null)?.mood ?? null,
+      sight: p.sight,
+      plans,
+      opts: p.opts,
+      texts: p.tl.tracks.find((t) => t.id === 'text')?.clips.map((c) => ({ tkind: c.tkind, text: c.text, at: c.at })) ?? [],
     };
   } catch (e) {
     return { ok: false, steps, error: (e as Error).message };
@@ -67,5 +74,14 @@ declare global {
   }
 }
 
-window.make = { make, catalog } as unknown as Window['make'];
+// The footage signals of a file, as the look step measures them.
+async function measure(path: string) {
+  const probe = await probeMedia({ path });
+  probe.input.dispose();
+  const started = performance.now();
+  const signals = await measureFootage({ path }, probe.info.duration);
+  return { signals, duration: probe.info.duration, ms: performance.now() - started };
+}
+
+window.make = { make, catalog, measure } as unknown as Window['make'];
 document.body.dataset.ready = '1';

@@ -43,6 +43,8 @@ describe('guessing the kind on the device', () => {
   test('19 words and no screen shots: travel; half the moments on a screen with few faces: product, whatever is said', () => {
     expect(guessVideoKind(tx([words(19)]), sight([moment('wide')]), { duration: 30 })).toEqual({ type: 'travel', why: 'There is little or no talking, so the footage leads.', sure: 0.55 });
     expect(guessVideoKind(null, null, { duration: 30 }).type).toBe('travel');
+    // a sound nobody listened to says nothing about how much is said
+    expect(guessVideoKind(null, null, { duration: 30, unheard: true })).toEqual({ type: 'talking', why: 'Someone talking over the footage.', sure: 0.45 });
     const teaching = tx([words(40, 'learn because') + '.']);
     const screens = sight([moment('screen'), moment('text'), moment('screen'), moment('close', true), moment('wide')]);
     expect(guessVideoKind(teaching, screens, { duration: 30 })).toEqual({ type: 'product', why: 'Most of the video is a screen, with little of a person.', sure: 0.7 });

@@ -287,8 +287,10 @@ describe('watching the footage and the plan', () => {
     const { made, steps } = make(defaultSettings(), async (plan) => (shown.push(plan), null));
     const q = await made;
     expect(steps).toContain('plan');
-    expect(shown[0]).toMatchObject({ ai: false, speech: false, type: 'travel' });
-    expect(q.notes).toContain('Edited as travelogue (there is little or no talking, so the footage leads).');
+    // nobody listened to the sound, so the missing words do not make it a travelogue
+    expect(shown[0]).toMatchObject({ ai: false, speech: false, unheard: true, type: 'talking' });
+    expect(q.notes).toContain('Edited as talking head (someone talking over the footage).');
+    expect(q.opts.style).toBe('talking');
   });
 
   test('captions burned into the picture turn the caption mode off, with a note', async () => {
