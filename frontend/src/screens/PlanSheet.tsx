@@ -228,7 +228,7 @@ export function PlanSheet({ plan, own, up, onDone }: PlanSheetProps) {
 
         <footer class="plan-foot">
           {step > 0 && (
-            <button class="btn ghost" onClick={() => setStep(step - 1)}>
+            <button class="btn ghost plan-back" onClick={() => setStep(step - 1)}>
               Back
             </button>
           )}

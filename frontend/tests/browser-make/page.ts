@@ -2,8 +2,9 @@
 import { defaultSettings, storeGet, type SettingsRecord } from '../../src/bridge';
 import { layoutCaptions } from '../../src/edit/captions';
 import { presetOptions } from '../../src/edit/options';
-import { loadMusicCatalog, makeVideo, measureFootage, type EditPlan, type StepKey } from '../../src/make';
-import { probeMedia } from '../../src/media/input';
+import { VideoSampleSink } from 'mediabunny';
+import { grabFrames, loadMusicCatalog, makeVideo, measureFootage, pickFrameTimes, sampleTimes, type EditPlan, type StepKey } from '../../src/make';
+import { openMediaInput, probeMedia } from '../../src/media/input';
 import { sourceFromPath } from '../../src/screens/source';
 
 // `answer`: what the plan sheet answers (none when the person closes it).
@@ -83,5 +84,33 @@ async function measure(path: string) {
   return { signals, duration: probe.info.duration, ms: performance.now() - started };
 }
 
-window.make = { make, catalog, measure } as unknown as Window['make'];
+// The watcher's passes timed against a plain decode of the same times (bench/footage-watch.mjs).
+async function watchBench(path: string) {
+  const probe = await probeMedia({ path });
+  probe.input.dispose();
+  const duration = probe.info.duration;
+  const { times } = sampleTimes(duration);
+  const gc = (globalThis as { gc?: () => void }).gc;
+  const heap = () => (gc?.(), (performance as unknown as { memory?: { usedJSHeapSize: number } }).memory?.usedJSHeapSize ?? 0);
+  let t = performance.now();
+  const input = openMediaInput({ path });
+  try {
+    const track = (await input.getPrimaryVideoTrack())!;
+    for await (const sample of new VideoSampleSink(track).samplesAtTimestamps(times)) sample?.close();
+  } finally {
+    input.dispose();
+  }
+  const plain = performance.now() - t;
+  const heapBefore = heap();
+  t = performance.now();
+  const signals = (await measureFootage({ path }, duration))!;
+  const measured = performance.now() - t;
+  t = performance.now();
+  const pictures = await grabFrames({ path }, pickFrameTimes(signals, duration));
+  const grabbed = performance.now() - t;
+  const heapAfter = heap();
+  return { duration, samples: times.length, plain, measured, pictures: pictures.length, grabbed, heapGrowth: heapAfter - heapBefore, gc: !!gc };
+}
+
+window.make = { make, catalog, measure, watchBench } as unknown as Window['make'];
 document.body.dataset.ready = '1';
