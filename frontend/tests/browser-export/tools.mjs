@@ -1,5 +1,7 @@
 // Building the export page and reading a saved MP4 with ffprobe.
 import { spawnSync } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { buildTestPage } from '../support/core.mjs';
@@ -99,4 +101,23 @@ export function spokenVideo(dir, channels = 1) {
   const path = join(dir, channels === 2 ? 'talk-stereo.mp4' : 'talk.mp4');
   run('ffmpeg', ['-v', 'error', '-y', '-f', 'lavfi', '-i', 'testsrc2=s=1280x720:r=25', '-i', wav, '-t', seconds.toFixed(3), '-c:v', 'libx264', '-preset', 'ultrafast', '-pix_fmt', 'yuv420p', '-c:a', 'aac', '-b:a', '96k', '-ac', String(channels), path]);
   return { path, samples, lines, seconds };
+}
+
+// How alike the saved video's picture at `at` is to the recording's at `srcAt` (scaled to the
+// saved size): PSNR in dB over the three colours. A frame of garbled or missing pixels scores
+// under 10; a faithful re-encode well over 20.
+export function framePsnr(saved, at, recording, srcAt) {
+  const dir = mkdtempSync(join(tmpdir(), 'snipora-psnr-'));
+  try {
+    const grab = (file, t, png) => run('ffmpeg', ['-v', 'error', '-ss', String(t), '-i', file, '-frames:v', '1', '-y', join(dir, png)]);
+    grab(saved, at, 'saved.png');
+    grab(recording, srcAt, 'recording.png');
+    const { width, height } = probe(saved).video;
+    const r = spawnSync('ffmpeg', ['-i', join(dir, 'saved.png'), '-i', join(dir, 'recording.png'), '-lavfi', `[1:v]scale=${width}:${height}[r];[0:v][r]psnr`, '-f', 'null', '-'], { encoding: 'utf8' });
+    const m = /average:([\d.]+|inf)/.exec(r.stderr);
+    if (!m) throw new Error(`no PSNR for ${saved}: ${r.stderr.slice(-500)}`);
+    return m[1] === 'inf' ? Infinity : Number(m[1]);
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
 }
