@@ -1,23 +1,20 @@
-// Benchmark: the footage watcher on generated 60-s and 10-min 1080p30 H.264 videos, in headless
+// Benchmark: the footage watcher on generated 1-min and 10-min 1080p30 H.264 videos (the sound
+// benchmark's recordings: testsrc2, moving in every frame, a key frame every 2 s), in headless
 // Chromium through the core in serve mode. For each: a plain decode of the sample times, the
 // measuring pass over the same times (target at most 1.25 x the plain decode), the 24 pictures
 // (target at most 6 s at any length) and the JS heap growth over both passes (target 50 MB).
 //   node bench/footage-watch.mjs      (videos are made once, into the system's temp folder;
-//   BENCH_RUNS sets the runs per video, default 3)
+//   BENCH_RUNS sets the runs per video, default 3; BENCH_MINUTES the lengths, default 1,10)
 import { join } from 'node:path';
-import { buildTestPage, openBrowser, startCore } from '../tests/support/core.mjs';
-import { ffmpeg, workDir } from '../tests/browser-media/serve.mjs';
 import { fileURLToPath } from 'node:url';
+import { workDir } from '../tests/browser-media/serve.mjs';
+import { buildTestPage, openBrowser, startCore } from '../tests/support/core.mjs';
+import { soundVideo } from './fixtures.mjs';
+import { engineOf, machine } from './report.mjs';
 
 const here = fileURLToPath(new URL('.', import.meta.url));
 const runs = Number(process.env.BENCH_RUNS ?? 3);
-
-// testsrc2 moves in every frame; a key frame every 2 s, as phones record.
-const video = (secs) =>
-  ffmpeg(join(workDir('snipora-watch-bench'), `watch-${secs}s-1080p30.mp4`), [
-    '-f', 'lavfi', '-i', `testsrc2=s=1920x1080:r=30:d=${secs}`,
-    '-c:v', 'libx264', '-preset', 'ultrafast', '-b:v', '6M', '-pix_fmt', 'yuv420p', '-g', '60', '-movflags', '+faststart',
-  ]);
+const lengths = (process.env.BENCH_MINUTES ?? '1,10').split(',').map(Number);
 
 const out = workDir('snipora-watch-bench-page');
 buildTestPage(join(here, '../tests/browser-make/vite.config.ts'), 'MAKE_PAGE_OUT', out);
@@ -30,8 +27,10 @@ try {
   page.setDefaultTimeout(30 * 60_000);
   await page.goto(core.url);
   await page.waitForSelector('body[data-ready="1"]', { state: 'attached' });
-  for (const secs of [60, 600]) {
-    const path = video(secs);
+  console.log(`footage watch; ${engineOf(await page.evaluate(() => navigator.userAgent))}; core in serve mode; ${machine()}`);
+  for (const minutes of lengths) {
+    const secs = minutes * 60;
+    const path = soundVideo(minutes);
     const rs = [];
     for (let i = 0; i < runs; i++) {
       const r = await page.evaluate((p) => window.make.watchBench(p), path);

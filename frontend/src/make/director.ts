@@ -220,6 +220,17 @@ function saidOf(t: Transcript, from: number, to: number): string {
 
 const sure = (v: unknown) => (finite(v) ? clamp(v, 0, 1) : 0.6);
 
+// What the director and the quick kind answer alike: why, sureness, look and topic, over the base.
+function answeredKind(a: Record<string, unknown>, type: string, base: EditPlan) {
+  return {
+    type,
+    why: cut(text(a.why).trim(), 200) || base.why,
+    sure: sure(a.sure),
+    look: isLook(a.look) ? a.look : templateOf(type).look,
+    topic: cut(text(a.topic).trim() || base.topic, 60),
+  };
+}
+
 export function readPlan(answer: unknown, base: EditPlan, t: Transcript | null, facts: ToolFacts): EditPlan {
   const a = isObject(answer) ? answer : {};
   const type = isPlanKind(a.type) ? a.type : base.type;
@@ -275,15 +286,7 @@ export function readPlan(answer: unknown, base: EditPlan, t: Transcript | null, 
     const no = unavailableReason(tool, facts);
     if (no && !skip.some((x) => x.tool === tool)) skip.push({ tool, why: `Not available: ${no}.`, unavailable: true });
   }
-  const plan: EditPlan = {
-    ...base,
-    type,
-    why: cut(text(a.why).trim(), 200) || base.why,
-    sure: sure(a.sure),
-    look: isLook(a.look) ? a.look : templateOf(type).look,
-    topic: cut(text(a.topic).trim() || base.topic, 60),
-    skip,
-  };
+  const plan: EditPlan = { ...base, ...answeredKind(a, type, base), skip };
   delete plan.beats;
   delete plan.hook;
   delete plan.capMode;
@@ -352,14 +355,7 @@ export async function planEdit(input: PlanInput): Promise<EditPlan> {
     const a = jsonFromText(await ask(provider[0], provider[1], 'fast', QUICK_KIND_SYSTEM, user, QUICK_KIND_SCHEMA));
     const q = isObject(a) ? a : {};
     const type = isPlanKind(q.type) ? q.type : guess.type;
-    return {
-      ...base,
-      type,
-      why: cut(text(q.why).trim(), 200) || base.why,
-      sure: sure(q.sure),
-      look: isLook(q.look) ? q.look : templateOf(type).look,
-      topic: cut(text(q.topic).trim() || base.topic, 60),
-    };
+    return { ...base, ...answeredKind(q, type, base) };
   } catch {
     return base;
   }

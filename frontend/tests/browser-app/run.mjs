@@ -274,6 +274,12 @@ describe('the plan sheet', () => {
     answer.path = files.talk;
     await page.click('text=Choose a video');
     await sheet(page).waitFor({ timeout: 300_000 });
+    // nobody speaks in this one: the plan has no beats, so the kind's own lines stand for them
+    await sheet(page).getByRole('button', { name: 'Next' }).click();
+    await sheet(page).getByRole('button', { name: 'Next' }).click();
+    assert.equal(await sheet(page).locator('.plan-beat').count(), 0);
+    assert.deepEqual((await sheet(page).locator('.plan-lines li').allTextContents()).slice(0, 2), ['A drawn animation for each idea that is hard to picture', 'Infographics for numbers, steps and comparisons']);
+    assert.ok((await sheet(page).locator('.plan-warn').allTextContents()).includes('No talking was found, so the edit follows the footage and the music.'));
     await page.goBack();
     await page.waitForSelector('[data-screen="editor"]', { timeout: 300_000 });
     assert.ok((await lastProject(page)).notes.some((n) => n.startsWith('Edited as ')));

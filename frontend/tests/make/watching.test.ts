@@ -1,5 +1,7 @@
 // The footage watcher's measuring, picture choice, answer reading and the texts prompts read.
-import { describe, expect, test } from 'vitest';
+import { describe, expect, test, vi } from 'vitest';
+import { measureFootage } from '../../src/make/footage';
+import { openMediaInput } from '../../src/media/input';
 import {
   addFrame, finishMeasure, footageSummary, editFootageSummary, interestAt, lumaOf, motionNear, movementSpans, pickFrameTimes, readSight, sampleTimes,
   startMeasure, watchUser, type FootageSignals, type SightReport,
@@ -21,6 +23,13 @@ function measure(frames: (Uint8Array | null)[], step = 0.5): FootageSignals {
   for (const f of frames) addFrame(m, f);
   return finishMeasure(m);
 }
+
+vi.mock('../../src/media/input', async (real) => ({
+  ...(await real<typeof import('../../src/media/input')>()),
+  openMediaInput: vi.fn(() => {
+    throw new Error('no media here');
+  }),
+}));
 
 const signals = (motion: number[], step = 0.5, cuts: number[] = []): FootageSignals => ({ step, motion, bright: motion.map(() => 0.5), cuts });
 
@@ -55,6 +64,11 @@ describe('sampling', () => {
 });
 
 describe('measuring frames', () => {
+  test.each([NaN, 0, -3, Infinity])('a duration of %s is not measured: nothing is decoded', async (duration) => {
+    expect(await measureFootage({ path: '/clips/a.mp4' }, duration)).toBeNull();
+    expect(openMediaInput).not.toHaveBeenCalled();
+  });
+
   test('brightness is (3 R + 6 G + B) / 10 as an 8-bit integer', () => {
     expect([...lumaOf(new Uint8ClampedArray([255, 255, 255, 255, 255, 0, 0, 255, 0, 0, 255, 255, 10, 20, 31, 255]))]).toEqual([255, 76, 25, 18]);
   });
