@@ -29,6 +29,7 @@ before(async () => {
   const spoken = spokenSound(workDir('snipora-app-fixtures'));
   files.upright = spokenVideo('Coffee upright.mp4', '320x568', spoken);
   files.wide = spokenVideo('Coffee wide.mp4', '568x320', spoken);
+  files.silent = ffmpeg(join(workDir('snipora-app-fixtures'), 'Harbour.mp4'), ['-f', 'lavfi', '-i', 'testsrc2=s=320x180:d=4:r=30', '-c:v', 'libx264', '-preset', 'ultrafast', '-pix_fmt', 'yuv420p']);
   fakes = await startFakes();
   fakes.addRecording('coffee', spoken.samples, spoken.lines);
   const out = workDir('snipora-app-page');
@@ -271,10 +272,10 @@ describe('the plan sheet', () => {
 
     await page.click('.back');
     await page.waitForSelector('[data-screen="tabs"]');
-    answer.path = files.talk;
+    answer.path = files.silent;
     await page.click('text=Choose a video');
     await sheet(page).waitFor({ timeout: 300_000 });
-    // nobody speaks in this one: the plan has no beats, so the kind's own lines stand for them
+    // this one has no sound: the plan has no beats, so the kind's own lines stand for them
     await sheet(page).getByRole('button', { name: 'Next' }).click();
     await sheet(page).getByRole('button', { name: 'Next' }).click();
     assert.equal(await sheet(page).locator('.plan-beat').count(), 0);
