@@ -1,6 +1,6 @@
 // The footage watcher: small decoded frames measured for movement, brightness and shot changes,
 // then up to 24 telling moments sent as pictures in one request to a model that describes them.
-import { CanvasSink, type InputVideoTrack } from 'mediabunny';
+import { CanvasSink, VideoSampleSink, type InputVideoTrack } from 'mediabunny';
 import { pictureProvider, type SettingsRecord } from '../bridge';
 import { openMediaInput, type MediaSource } from '../media/input';
 import { askJsonWithPictures } from './prompts';
@@ -21,9 +21,11 @@ async function displaySize(track: InputVideoTrack): Promise<[number, number]> {
   return [w > 0 ? w : 16, h > 0 ? h : 9];
 }
 
-function pixelsOf(canvas: AnyCanvas): Uint8ClampedArray | null {
-  const g = canvas.getContext('2d') as CanvasRenderingContext2D | OffscreenCanvasRenderingContext2D | null;
-  return g ? g.getImageData(0, 0, canvas.width, canvas.height).data : null;
+// A canvas of the given size whose pixels are read back on the CPU.
+function readableCanvas(w: number, h: number): [AnyCanvas, CanvasRenderingContext2D | OffscreenCanvasRenderingContext2D] | null {
+  const canvas: AnyCanvas = typeof document !== 'undefined' ? Object.assign(document.createElement('canvas'), { width: w, height: h }) : new OffscreenCanvas(w, h);
+  const g = canvas.getContext('2d', { alpha: false, willReadFrequently: true }) as CanvasRenderingContext2D | OffscreenCanvasRenderingContext2D | null;
+  return g ? [canvas, g] : null;
 }
 
 // Opens the source's video track (its converted copy when there is one) and hands it to `use`;
@@ -45,14 +47,32 @@ export async function measureFootage(source: MediaSource, duration: number, prog
   const { step, times } = sampleTimes(duration);
   return withVideo(source, async (track) => {
     const [dw, dh] = await displaySize(track);
-    const sink = new CanvasSink(track, { width: MEASURE_WIDTH, height: Math.max(2, Math.round((MEASURE_WIDTH * dh) / dw)), fit: 'fill', poolSize: 1 });
+    const w = MEASURE_WIDTH;
+    const h = Math.max(2, Math.round((MEASURE_WIDTH * dh) / dw));
+    const target = readableCanvas(w, h);
+    if (!target) return null;
+    const [, g] = target;
+    // Drawn straight from the decoded sample with plain bilinear scaling: the sink's canvases
+    // step down through half sizes at high quality, which costs more than the decoding itself
+    // at 64 pixels wide (bench/footage-watch.mjs); the signals need no finer picture.
+    g.imageSmoothingQuality = 'low';
     const m = startMeasure(step);
     let decoded = 0;
     try {
-      for await (const frame of sink.canvasesAtTimestamps(times)) {
-        const rgba = frame ? pixelsOf(frame.canvas as AnyCanvas) : null;
-        if (rgba) decoded++;
-        addFrame(m, rgba ? lumaOf(rgba) : null);
+      for await (const sample of new VideoSampleSink(track).samplesAtTimestamps(times)) {
+        let luma: Uint8Array | null = null;
+        if (sample) {
+          try {
+            sample.drawWithFit(g, { fit: 'fill' });
+            luma = lumaOf(g.getImageData(0, 0, w, h).data);
+            decoded++;
+          } catch {
+            // a frame that does not draw counts as one that did not decode
+          } finally {
+            sample.close();
+          }
+        }
+        addFrame(m, luma);
         if (m.motion.length % 30 === 0) progress?.(m.motion.length / times.length);
       }
     } catch {
