@@ -1,8 +1,9 @@
 // The footage watcher: small decoded frames measured for movement, brightness and shot changes,
 // then up to 24 telling moments sent as pictures in one request to a model that describes them.
-import { CanvasSink, VideoSampleSink, type InputVideoTrack } from 'mediabunny';
+import { CanvasSink, VideoSampleSink, type InputVideoTrack, type VideoSample } from 'mediabunny';
 import { pictureProvider, type SettingsRecord } from '../bridge';
 import { openMediaInput, type MediaSource } from '../media/input';
+import { isPlanar, lumaOfPlanes } from './frameluma';
 import { askJsonWithPictures } from './prompts';
 import {
   addFrame, fallbackReport, finishMeasure, lumaOf, pickFrameTimes, readSight, sampleTimes, startMeasure, watchUser, WATCH_SCHEMA, WATCH_SYSTEM,
@@ -41,6 +42,18 @@ async function withVideo<T>(source: MediaSource, use: (track: InputVideoTrack) =
   }
 }
 
+// The brightness cells of a planar frame, read from its planes; null for other formats.
+async function planesLuma(sample: VideoSample, buffer: { bytes: Uint8Array }, w: number, h: number): Promise<Uint8Array | null> {
+  const format = sample.format;
+  if (!isPlanar(format)) return null;
+  const size = sample.allocationSize();
+  if (buffer.bytes.length < size) buffer.bytes = new Uint8Array(size);
+  const layout = await sample.copyTo(buffer.bytes);
+  const [cols, rows] = sample.rotation % 180 ? [h, w] : [w, h];
+  const { width, height } = sample.visibleRect;
+  return lumaOfPlanes({ format, data: buffer.bytes, layout, width, height, matrix: sample.colorSpace.matrix, fullRange: sample.colorSpace.fullRange }, cols, rows);
+}
+
 // The footage signals, or null when the source has no video track or no frame of it decodes.
 export async function measureFootage(source: MediaSource, duration: number, progress?: Progress): Promise<FootageSignals | null> {
   if (!(Number.isFinite(duration) && duration > 0)) return null;
@@ -52,10 +65,12 @@ export async function measureFootage(source: MediaSource, duration: number, prog
     const target = readableCanvas(w, h);
     if (!target) return null;
     const [, g] = target;
-    // Drawn straight from the decoded sample with plain bilinear scaling: the sink's canvases
-    // step down through half sizes at high quality, which costs more than the decoding itself
-    // at 64 pixels wide (bench/footage-watch.mjs); the signals need no finer picture.
+    // Planar frames are read from their planes; others are drawn with plain bilinear scaling
+    // (the sink's canvases step down through half sizes at high quality, which costs more
+    // than decoding at 64 pixels wide: bench/footage-watch.mjs). The signals count pixels,
+    // so a rotated frame's cells need not be turned upright: only their number matters.
     g.imageSmoothingQuality = 'low';
+    const buffer = { bytes: new Uint8Array(0) };
     const m = startMeasure(step);
     let decoded = 0;
     try {
@@ -63,8 +78,11 @@ export async function measureFootage(source: MediaSource, duration: number, prog
         let luma: Uint8Array | null = null;
         if (sample) {
           try {
-            sample.drawWithFit(g, { fit: 'fill' });
-            luma = lumaOf(g.getImageData(0, 0, w, h).data);
+            luma = await planesLuma(sample, buffer, w, h).catch(() => null);
+            if (!luma) {
+              sample.drawWithFit(g, { fit: 'fill' });
+              luma = lumaOf(g.getImageData(0, 0, w, h).data);
+            }
             decoded++;
           } catch {
             // a frame that does not draw counts as one that did not decode

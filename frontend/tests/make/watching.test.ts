@@ -1,6 +1,7 @@
 // The footage watcher's measuring, picture choice, answer reading and the texts prompts read.
 import { describe, expect, test, vi } from 'vitest';
 import { measureFootage } from '../../src/make/footage';
+import { lumaOfPlanes, type FramePlanes } from '../../src/make/frameluma';
 import { openMediaInput } from '../../src/media/input';
 import {
   addFrame, finishMeasure, footageSummary, editFootageSummary, interestAt, lumaOf, motionNear, movementSpans, pickFrameTimes, readSight, sampleTimes,
@@ -205,5 +206,54 @@ describe('what prompts read', () => {
     // the nearer moment, the earlier on a tie
     expect(interestAt(report, 2.5)).toBeCloseTo(Math.min(1, 0.75 * 0.4 + 0.4 * motionNear(report.signals, 2.5)));
     expect(interestAt(report, 3.9)).toBeCloseTo(Math.min(1, 0.75 * 0.9 + 0.4 * motionNear(report.signals, 3.9)));
+  });
+});
+
+describe('brightness from the planes of a frame', () => {
+  // A W x H frame in limited (or full) range of the matrix, its left half one colour and its
+  // right half another, as I420 or NV12 with rows wider than the picture.
+  function planes(format: 'I420' | 'NV12', left: number[], right: number[], { matrix = 'bt709', full = false, w = 16, h = 8 } = {}): FramePlanes {
+    const [kr, kb] = matrix === 'bt709' ? [0.2126, 0.0722] : [0.299, 0.114];
+    const yuv = ([r, g, b]: number[]) => {
+      const y = kr * r + (1 - kr - kb) * g + kb * b;
+      const u = (b - y) / (2 * (1 - kb));
+      const v = (r - y) / (2 * (1 - kr));
+      return full ? [y, u + 128, v + 128] : [16 + (y * 219) / 255, 128 + (u * 224) / 255, 128 + (v * 224) / 255].map(Math.round);
+    };
+    const stride = w + 8;
+    const cw = w / 2;
+    const [l, r] = [yuv(left), yuv(right)];
+    const data = new Uint8Array(stride * h * 2);
+    const layout = [{ offset: 0, stride }, { offset: stride * h, stride: format === 'NV12' ? stride : stride / 2 }, { offset: stride * h + (stride / 2) * (h / 2), stride: stride / 2 }];
+    for (let y = 0; y < h; y++) for (let x = 0; x < w; x++) data[y * stride + x] = (x < w / 2 ? l : r)[0];
+    for (let y = 0; y < h / 2; y++)
+      for (let x = 0; x < cw; x++) {
+        const [, u, v] = x < cw / 2 ? l : r;
+        if (format === 'NV12') data.set([u, v], layout[1].offset + y * layout[1].stride + 2 * x);
+        else (data[layout[1].offset + y * layout[1].stride + x] = u), (data[layout[2].offset + y * layout[2].stride + x] = v);
+      }
+    return { format, data, layout, width: w, height: h, matrix, fullRange: full };
+  }
+  const luma = ([r, g, b]: number[]) => (3 * r + 6 * g + b) / 10;
+
+  test.each([
+    ['I420', 'bt709', false],
+    ['NV12', 'bt709', false],
+    ['I420', 'smpte170m', false],
+    ['I420', 'bt709', true],
+  ] as const)('%s, %s, full range %s: each cell is (3 R + 6 G + B) / 10 of its block, within one level', (format, matrix, full) => {
+    for (const [a, b] of [
+      [[0, 0, 0], [255, 255, 255]],
+      [[230, 20, 20], [20, 20, 230]],
+      [[120, 200, 60], [90, 90, 90]],
+    ]) {
+      const out = lumaOfPlanes(planes(format, a, b, { matrix, full }), 4, 2);
+      for (const [i, v] of [...out].entries()) expect(Math.abs(v - luma(i % 4 < 2 ? a : b))).toBeLessThanOrEqual(1.5);
+    }
+  });
+
+  test('a grid finer than the sampled pixels still fills every cell', () => {
+    const out = lumaOfPlanes(planes('I420', [255, 255, 255], [255, 255, 255], { w: 4, h: 2 }), 8, 4);
+    expect([...out].every((v) => v >= 254)).toBe(true);
   });
 });
