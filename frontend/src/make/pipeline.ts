@@ -11,7 +11,7 @@ import { coverageNote, pictureSeconds } from '../edit/mix';
 import { newId, type ProjectRecord, type Transcript } from '../edit/model';
 import type { StyleOptions } from '../edit/options';
 import { cutDropsSentence, readCutResult, type Span } from '../edit/transcript';
-import { decodeSound, writerSink } from '../media/decode';
+import { canDecodeSound, decodeSound, writerSink } from '../media/decode';
 import { faceDetector, trackFaces, type FaceTrack } from '../media/faces';
 import { NO_PICTURE, openMediaInput, probeMedia, type MediaSource, type VideoInfo } from '../media/input';
 import { getDeviceTier } from '../media/tier';
@@ -79,6 +79,7 @@ export const NOTES = {
   musicFailed: 'The music could not be opened, so none was added.',
   burned: 'Your video already has captions in the picture, so the app did not add its own. To add them anyway: Captions > When captions show > Always.',
   montage: (n: number) => `No talking was found, so the footage was cut to its ${n} best moments from what the camera shows.`,
+  soundUnreadable: "This video's sound could not be read here, so the edit has no sound of its own.",
 };
 
 const NO_SPEECH = ['No speech was found in this clip.', 'No speech was detected in this clip.'];
@@ -163,12 +164,19 @@ export async function secondGraphicsPass(
 
 // ---- decoding
 
-async function decodeOwnSound(src: SourceVideo, duration: number, onProgress: (p: number) => void): Promise<{ ref: SoundCacheRef; env: Float32Array } | null> {
+// The source's own sound: null without a sound track; 'undecodable' for a track that neither
+// the web view nor the core can decode.
+export async function decodeOwnSound(
+  src: SourceVideo,
+  duration: number,
+  onProgress: (p: number) => void,
+): Promise<{ ref: SoundCacheRef; env: Float32Array } | null | 'undecodable'> {
   const input = openMediaInput({ path: src.path || undefined, name: src.name, url: src.path ? undefined : src.url });
   try {
     const track = await input.getPrimaryAudioTrack();
-    if (!track || !(await track.canDecode().catch(() => false))) return null;
-    return await decodeSound(track, duration, onProgress);
+    if (!track) return null;
+    if (!(await canDecodeSound(track, src.path || undefined))) return 'undecodable';
+    return await decodeSound(track, duration, onProgress, undefined, { path: src.path || undefined, name: src.name });
   } finally {
     input.dispose();
   }
@@ -194,7 +202,7 @@ async function decodeMusic(url: string | undefined, path: string | undefined): P
     const track = await input.getPrimaryAudioTrack();
     if (!track) throw new Error('no sound');
     const dur = await input.computeDuration();
-    const { ref } = await decodeSound(track, dur, undefined, writerSink('mus'));
+    const { ref } = await decodeSound(track, dur, undefined, writerSink('mus'), { path });
     return { ...ref, dur };
   } finally {
     input.dispose();
@@ -231,15 +239,22 @@ export async function makeVideo(input: MakeInput): Promise<ProjectRecord> {
   // 3. open
   let raw: SoundCacheRef | null = null;
   let env: Float32Array | null = null;
+  // the video has a sound that could not be read: nobody knows whether anyone talks in it
+  let soundLost = false;
   step('open');
   try {
     const sound = await decodeOwnSound(src, duration, (p) => step('open', p));
-    if (sound) {
+    if (sound === 'undecodable') {
+      soundLost = true;
+      skip(NOTES.soundUnreadable);
+    } else if (sound) {
       raw = sound.ref;
       env = sound.env;
     }
   } catch {
     // no sound of its own: the make goes on without it
+    soundLost = true;
+    skip(NOTES.soundUnreadable);
   }
   info.hasAudio = raw !== null;
 
@@ -309,7 +324,7 @@ export async function makeVideo(input: MakeInput): Promise<ProjectRecord> {
     // 8. plan
     if (input.onPlan) {
       step('plan');
-      const made = await planStep(input.onPlan, { opts, transcript, sight, info, s, extra, pool: input.pool, edit: !!edit, unheard: !!raw && !speech, storedStyle: !!storedStyle, ownStyle });
+      const made = await planStep(input.onPlan, { opts, transcript, sight, info, s, extra, pool: input.pool, edit: !!edit, unheard: (!!raw && !speech) || soundLost, storedStyle: !!storedStyle, ownStyle });
       opts = made.opts;
       notes.push(made.note);
       if (made.plan.beats?.length) plan = made.plan;
@@ -409,7 +424,7 @@ export async function makeVideo(input: MakeInput): Promise<ProjectRecord> {
   }
   // g. nobody speaks (no sound track, or listening heard no words): the footage's best moments
   let ranges: Span[] | undefined;
-  if (!transcript && sight && (!raw || heardNothing)) {
+  if (!transcript && sight && ((!raw && !soundLost) || heardNothing)) {
     const spans = await montageRanges(sight, duration, opts.format === 'youtube' ? Math.min(240, duration * 0.6) : 32, preset.music === 'spaces', music);
     if (spans) {
       ranges = spans;

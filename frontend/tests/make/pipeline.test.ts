@@ -154,6 +154,7 @@ describe('the make', () => {
     const p = await made;
     expect(p.info.hasAudio).toBe(false);
     expect(p.sound.raw).toBeNull();
+    expect(p.notes).toContain("This video's sound could not be read here, so the edit has no sound of its own.");
     expect(steps).not.toContain('listen');
     expect(steps).not.toContain('voice');
     expect(c.count('cut_recording')).toBe(0);
@@ -316,7 +317,7 @@ describe('watching the footage and the plan', () => {
     expect(p.name).toBe('Waves on a rocky shore');
   });
 
-  test('listening that heard no words cuts a montage too; a sound without a speech provider keeps the silence cut', async () => {
+  test('listening that heard no words cuts a montage too; a sound without a speech provider, or one that could not be read, is not cut to a montage', async () => {
     media.sight = report();
     planned({ cut_recording: () => Promise.reject(new Error('No speech was found in this clip.')) });
     const heard = await make(openai).made;
@@ -328,5 +329,11 @@ describe('watching the footage and the plan', () => {
     expect(silent.notes.some((n) => n.startsWith('No talking was found'))).toBe(false);
     // the hook title of a junk headline ("IMG_2041 raw footage") is left out
     expect(silent.tl.tracks.find((t) => t.id === 'text')!.clips.some((x) => x.tkind === 'hook')).toBe(false);
+    media.sight = report();
+    media.soundFails = true;
+    planned();
+    const lost = await make(openai).made;
+    expect(lost.notes).toContain("This video's sound could not be read here, so the edit has no sound of its own.");
+    expect(lost.notes.some((n) => n.startsWith('No talking was found'))).toBe(false);
   });
 });
