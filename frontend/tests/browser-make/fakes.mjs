@@ -141,7 +141,7 @@ function watch(user, interest) {
 }
 
 // The director: the first sentence opens, the middle builds with an infographic, the last pays off.
-function direct(user) {
+function direct(user, kind = 'educational') {
   const ids = [...user.matchAll(/^\[(\d+)\] [\d.]+-[\d.]+: /gm)].map((m) => Number(m[1]));
   const n = ids.length;
   const beats = n < 3 ? [] : [
@@ -149,12 +149,12 @@ function direct(user) {
     { from: 1, to: n - 2, role: 'build', tools: ['infographic', 'broll'], show: 'The three steps of a good brew', why: 'The steps are easier to follow when they are seen.' },
     { from: n - 1, to: n - 1, role: 'payoff', tools: ['captions'], show: '', why: 'It ends on the reason to try it.' },
   ];
-  return { type: 'educational', why: 'You explain how to brew coffee.', sure: 0.55, look: 'chalk', topic: 'Coffee at home', hook: 'Open on the smell of fresh coffee.', pace: 'natural', captions: 'smart', beats, skip: [{ tool: 'sfx', why: 'Your voice carries it without them.' }] };
+  return { type: kind, why: 'You explain how to brew coffee.', sure: 0.55, look: 'chalk', topic: 'Coffee at home', hook: 'Open on the smell of fresh coffee.', pace: 'natural', captions: 'smart', beats, skip: [{ tool: 'sfx', why: 'Your voice carries it without them.' }] };
 }
 
 export function modelAnswer(system, user, state = {}) {
   if (system.startsWith("You are a video editor's assistant watching raw footage")) return watch(user, state.interest ?? (() => 0.5));
-  if (system.startsWith('You are a senior short-form video editor')) return direct(user);
+  if (system.startsWith('You are a senior short-form video editor')) return direct(user, state.kind);
   if (system.includes('decide what survives the edit')) return takeChoice(user);
   if (system.includes('lines that were left in twice')) return { pairs: [] };
   if (system.startsWith('You are editing a talking-head YouTube video')) return scriptKeep(user);
@@ -190,8 +190,8 @@ function jpegSide(b64) {
 export async function startFakes() {
   // `keys`: the Authorization header of every model and speech request, as sent.
   // `pictures`: the long sides of the JPEGs of every picture request; `interest`(t): the
-  // watcher's interest in the picture at t.
-  const state = { recordings: new Map(), asked: [], uploads: 0, stock: 0, keys: [], pictures: [], interest: null };
+  // watcher's interest in the picture at t; `kind`: the kind of video the director answers.
+  const state = { recordings: new Map(), asked: [], uploads: 0, stock: 0, keys: [], pictures: [], interest: null, kind: 'educational' };
   const server = createServer((req, res) => {
     const chunks = [];
     req.on('data', (c) => chunks.push(c));
