@@ -9,7 +9,8 @@ import { TabsScreen } from '../screens/Tabs';
 import { job, mergeSettings, openProject, planRequest, relinkProject, screen, settings, settingsSheet, tab } from '../screens/state';
 import { SettingsSheet, startAccount } from '../profile';
 import { ErrorBoundary } from './Boundary';
-import { EditorStandIn, PlanSheetStandIn } from './pending';
+import { PlanSheet } from '../screens/PlanSheet';
+import { EditorStandIn } from './pending';
 import { RelinkSheet } from './Relink';
 import { applySettings, closeBrokenProject, installBack, keepHistory, leaveEditor, showTabs, startUp } from './root';
 
@@ -60,7 +61,7 @@ export function App() {
       {body}
       {settingsSheet.value && <SettingsSheet s={settings.value} merge={mergeSettings} onClose={() => (settingsSheet.value = false)} />}
       <RelinkSheet />
-      {plan && <PlanSheetStandIn onAnswer={plan.done} />}
+      {plan && <PlanSheet plan={plan.plan} own={plan.own} up={plan.up} onDone={plan.done} />}
     </>
   );
 }

@@ -1,5 +1,5 @@
 // Where the screens meet the parts of other areas. The make pipeline, the save queue and the
-// profile are the real modules; the promo maker, the editor and the plan sheet are STAND-INS
+// profile are the real modules; the promo maker and the editor are STAND-INS
 // of their interfaces until those areas land.
 import type { SettingsRecord } from '../bridge';
 import type { ProjectRecord } from '../edit/model';
@@ -50,7 +50,7 @@ export const myStyles = {
 // ---- the profile, the settings sheet, the update bar and service pages: the real ones
 export { openServicePage } from '../profile';
 
-// ---- screens of other areas (stand-ins: the editor, the plan sheet)
+// ---- screens of other areas (stand-in: the editor)
 
 import { h } from 'preact';
 import { scheduleSave, onSaveState } from '../store';
@@ -94,13 +94,5 @@ export function EditorStandIn({ project, onBack, onChange, onSettings }: { proje
       h('p', { class: 'sub' }, `${project.tl.tracks.length} tracks · ${Math.round(project.tl.duration)} s`),
       ...(project.notes ?? []).map((n) => h('p', { class: 'note' }, n)),
     ),
-  );
-}
-
-export function PlanSheetStandIn({ onAnswer }: { onAnswer: (answer: unknown) => void }) {
-  return h(
-    'div',
-    { class: 'sheet-layer' },
-    h('div', { class: 'sheet' }, h('h2', null, 'Your edit plan'), h('button', { class: 'btn brand', onClick: () => onAnswer(null) }, 'Go on')),
   );
 }

@@ -8,6 +8,7 @@ import * as st from '../screens/state';
 import { wordCount } from '../screens/format';
 import { flushSave, hasPendingSave, listProjects, loadProject, saveProject } from '../store';
 import { withTransition } from '../theme/motion';
+import { defaultGraphicsStyle } from '../make/prefs';
 import { makePreviewProxy } from '../media/proxy';
 import type { MediaSource } from '../media/input';
 import { takeCrashedDecode } from '../media/guard';
@@ -303,18 +304,21 @@ async function runMake(video: SourceVideo, text: string): Promise<void> {
       onStep: (key, fraction) => {
         if (current() && st.job.value) st.job.value = { ...st.job.value, step: key, p: fraction ?? 0 };
       },
-      onPlan: (plan) =>
-        new Promise((done) => {
+      onPlan: async (plan) => {
+        const own = await defaultGraphicsStyle().catch(() => null);
+        return new Promise((done) => {
           if (!current()) return done(null);
           st.planRequest.value = {
             plan,
-            format: fmt,
+            own,
+            up: fmt === 'reel' || fmt === 'feed',
             done: (answer) => {
               st.planRequest.value = null;
               done(current() ? answer : null);
             },
           };
-        }),
+        });
+      },
     });
     if (!current()) return;
     if (st.videoName.value.trim()) project.name = st.videoName.value.trim();

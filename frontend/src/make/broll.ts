@@ -10,6 +10,8 @@ import type { FaceTrack } from '../media/faces';
 import type { VideoInfo } from '../media/input';
 import { findOwnMedia, findStockMedia } from './stock';
 import type { MediaItem, Want } from './rights';
+import { kindOfStyle } from './templates';
+import type { SightMoment } from './sight';
 
 export type Shape = Want['shape'];
 
@@ -18,24 +20,6 @@ export function shapeOf(format: string | undefined): Shape {
 }
 
 const NO_STOCK_PEOPLE = ['commercial', 'promo', 'product', 'brand'];
-
-// The kinds of video a director's plan can name; each stands for the style preset of its id.
-export const PLAN_KINDS = ['talking', 'product', 'podcast', 'travel', 'educational', 'entertainment', 'gaming'] as const;
-
-export function kindOfStyle(style: string | undefined): string {
-  const s = style ?? '';
-  if ((PLAN_KINDS as readonly string[]).includes(s)) return s;
-  if (s === 'event') return 'travel';
-  if (s === 'promo' || s === 'commercial') return 'product';
-  // reels, vlog, brand and anything else
-  return 'talking';
-}
-
-export interface SightMoment {
-  face?: boolean;
-  shot?: string;
-  interest?: number;
-}
 
 export interface MixFactsInput {
   duration: number;

@@ -1,6 +1,12 @@
 // The one-tap make: prompts and answer readers, music, B-roll, media rights and the twelve steps.
 export * from './json';
 export * from './prompts';
+export * from './templates';
+export * from './sight';
+export * from './footage';
+export * from './montage';
+export * from './director';
+export * from './steps';
 export * from './decide';
 export * from './spelling';
 export * from './graphics';

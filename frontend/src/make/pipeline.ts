@@ -1,7 +1,7 @@
 // The one-tap make: twelve steps from a source video to a finished project. Every optional
 // step has a fallback; what was skipped is said in the project's notes.
 import {
-  aiLevel, cleanVoice, cutRecording, diskFree, editProvider, fileSize, newRunId, optimizeVideo, pictureProvider, setRunMeta, speechProvider, type SettingsRecord,
+  aiLevel, cleanVoice, cutRecording, diskFree, editProvider, fileSize, newRunId, optimizeVideo, setRunMeta, speechProvider, type SettingsRecord,
   type SoundCacheRef,
 } from '../bridge';
 import { buildTimeline } from '../edit/build';
@@ -10,18 +10,22 @@ import { presetById } from '../edit/formats';
 import { coverageNote, pictureSeconds } from '../edit/mix';
 import { newId, type ProjectRecord, type Transcript } from '../edit/model';
 import type { StyleOptions } from '../edit/options';
-import { cutDropsSentence, readCutResult } from '../edit/transcript';
+import { cutDropsSentence, readCutResult, type Span } from '../edit/transcript';
 import { canDecodeSound, decodeSound, writerSink } from '../media/decode';
 import { faceDetector, trackFaces, type FaceTrack } from '../media/faces';
 import { NO_PICTURE, openMediaInput, probeMedia, type MediaSource, type VideoInfo } from '../media/input';
 import { getDeviceTier } from '../media/tier';
 import type { SourceVideo } from '../screens/source';
 import { chooseAutoMix, fillBroll } from './broll';
-import { applyDecisions, decideEdit, type Decisions } from './decide';
+import { applyDecisions, cleanHookTitle, decideEdit, type Decisions } from './decide';
+import { planBlock, screenShaped, type EditPlan } from './director';
+import { watchFootage } from './footage';
 import { chooseMusic } from './music';
 import { defaultCaptionMode, defaultGraphicsStyle } from './prefs';
 import type { MediaItem } from './rights';
 import { checkSpelling } from './spelling';
+import { footageSummary, type SightReport } from './sight';
+import { montageRanges, planStep, withHookTitle } from './steps';
 import { storeMadeProject } from './store';
 
 export type StepKey = 'prepare' | 'open' | 'listen' | 'look' | 'plan' | 'decide' | 'check' | 'graphics' | 'voice' | 'build' | 'broll' | 'review';
@@ -49,15 +53,14 @@ export interface MakeInput {
   script: string;
   pool: MediaItem[];
   onStep?: (key: StepKey, fraction?: number) => void;
-  onPlan?: (plan: unknown) => Promise<unknown>;
+  // shows the plan sheet; answers the person's choice, or none when they closed it
+  onPlan?: (plan: EditPlan) => Promise<unknown>;
   // Where the finished project goes; the store's project documents unless replaced.
   save?: ((project: ProjectRecord) => Promise<void>) | null;
 }
 
 // Notes of the steps this build does not have yet, so a skipped step never reads as done.
 export const SKIPPED = {
-  look: 'Watching the footage is not available yet, so the edit follows the sound and the words only.',
-  plan: "The director's plan is not available yet, so the edit follows the style you chose.",
   graphics: 'Animations and graphics cannot be drawn in this version yet; the edit is complete without them.',
   faces: 'Faces were not tracked, so the picture is framed from the centre.',
   review: 'The final check of the finished edit is not available yet, so the edit was not reviewed.',
@@ -74,6 +77,8 @@ export const NOTES = {
   noGraphics: 'No graphics were made this time. Open Graphics to make them or draw one.',
   voiceFailed: 'Voice cleanup did not work on this file, so the original sound is used.',
   musicFailed: 'The music could not be opened, so none was added.',
+  burned: 'Your video already has captions in the picture, so the app did not add its own. To add them anyway: Captions > When captions show > Always.',
+  montage: (n: number) => `No talking was found, so the footage was cut to its ${n} best moments from what the camera shows.`,
   soundUnreadable: "This video's sound could not be read here, so the edit has no sound of its own.",
 };
 
@@ -214,13 +219,12 @@ export async function makeVideo(input: MakeInput): Promise<ProjectRecord> {
 
   // 1. options
   let opts: StyleOptions = { ...input.opts };
-  if (opts.gfxStyle === undefined) {
-    const stored = await defaultGraphicsStyle();
-    if (stored) opts.gfxStyle = stored;
-  }
+  const storedStyle = await defaultGraphicsStyle();
+  const ownStyle = opts.gfxStyle !== undefined;
+  if (!ownStyle && storedStyle) opts.gfxStyle = storedStyle;
   if (opts.capMode === undefined) opts.capMode = await defaultCaptionMode();
   await getDeviceTier().catch(() => null);
-  const preset = presetById(opts.style);
+  let preset = presetById(opts.style);
 
   // 2. prepare
   step('prepare');
@@ -235,16 +239,21 @@ export async function makeVideo(input: MakeInput): Promise<ProjectRecord> {
   // 3. open
   let raw: SoundCacheRef | null = null;
   let env: Float32Array | null = null;
+  // the video has a sound that could not be read: nobody knows whether anyone talks in it
+  let soundLost = false;
   step('open');
   try {
     const sound = await decodeOwnSound(src, duration, (p) => step('open', p));
-    if (sound === 'undecodable') skip(NOTES.soundUnreadable);
-    else if (sound) {
+    if (sound === 'undecodable') {
+      soundLost = true;
+      skip(NOTES.soundUnreadable);
+    } else if (sound) {
       raw = sound.ref;
       env = sound.env;
     }
   } catch {
     // no sound of its own: the make goes on without it
+    soundLost = true;
     skip(NOTES.soundUnreadable);
   }
   info.hasAudio = raw !== null;
@@ -255,6 +264,10 @@ export async function makeVideo(input: MakeInput): Promise<ProjectRecord> {
   const speech = speechProvider(s);
   let transcript: Transcript | null = null;
   let decisions: Decisions | null = null;
+  // listening ran and heard no words (without a speech provider nothing was listened to)
+  let heardNothing = false;
+  let sight: SightReport | null = null;
+  let plan: EditPlan | null = null;
   try {
     // 5. listen
     if (raw && speech) {
@@ -279,9 +292,13 @@ export async function makeVideo(input: MakeInput): Promise<ProjectRecord> {
         if (t.words.length) {
           transcript = t;
           if (t.cut?.keeps.length) notes.push(NOTES.retakes(t.cut.removed.filter((r) => r.kind !== 'pause').length));
-        } else notes.push(NOTES.noSpeech);
+        } else {
+          heardNothing = true;
+          notes.push(NOTES.noSpeech);
+        }
       } catch (e) {
         if (!NO_SPEECH.some((t) => errText(e).trim().startsWith(t))) throw e;
+        heardNothing = true;
         notes.push(NOTES.noSpeech);
       }
     } else if (raw) notes.push(NOTES.silencesOnly);
@@ -289,19 +306,45 @@ export async function makeVideo(input: MakeInput): Promise<ProjectRecord> {
     // 6. the script (matching it to the words is not in this build)
     if (transcript && input.script.trim()) skip(SKIPPED.script);
 
-    // 7 and 8: watching the footage and the director's plan are not in this build
-    // Noted only where the step would have run: without a provider it is skipped anyway.
-    if (pictureProvider(s)) skip(SKIPPED.look);
-    if (input.onPlan && edit) skip(SKIPPED.plan);
+    // 7. look: the footage measured, and described when a pictures provider answers
+    step('look');
+    try {
+      sight = await watchFootage({
+        source: mediaOf(src),
+        duration,
+        settings: s,
+        said: transcript ? transcript.sentences.map((x) => x.text).join(' ') : '',
+        instructions: extra,
+        progress: (f) => step('look', f),
+      });
+    } catch {
+      sight = null;
+    }
+
+    // 8. plan
+    if (input.onPlan) {
+      step('plan');
+      const made = await planStep(input.onPlan, { opts, transcript, sight, info, s, extra, pool: input.pool, edit: !!edit, unheard: (!!raw && !speech) || soundLost, storedStyle: !!storedStyle, ownStyle });
+      opts = made.opts;
+      notes.push(made.note);
+      if (made.plan.beats?.length) plan = made.plan;
+      preset = presetById(opts.style);
+    }
+
+    // 9. captions already burned into the picture
+    if (sight?.burned && transcript && opts.capMode !== 'off') {
+      opts = { ...opts, capMode: 'off' };
+      notes.push(NOTES.burned);
+    }
 
     // 10. the automatic picture mix, without faces yet
-    opts = chooseAutoMix(opts, { duration, transcript, info });
+    opts = chooseAutoMix(opts, { duration, transcript, info, moments: sight?.moments, screenShape: screenShaped(info) });
 
     // 11. decide
     const cutRemoved = transcript ? cutDropsSentence(transcript) : null;
     if (transcript && edit) {
       step('decide');
-      decisions = await decideEdit(transcript, opts, s, extra, cutRemoved);
+      decisions = await decideEdit(transcript, opts, s, extra + planBlock(plan), cutRemoved, footageSummary(sight));
       transcript = applyDecisions(transcript, decisions);
     } else step('decide');
 
@@ -358,13 +401,14 @@ export async function makeVideo(input: MakeInput): Promise<ProjectRecord> {
     } catch {
       faces = null;
     }
-    opts = chooseAutoMix(opts, { duration, transcript, info, faces });
+    if (!sight?.moments.length) opts = chooseAutoMix(opts, { duration, transcript, info, faces, screenShape: screenShaped(info) });
   } else skip(SKIPPED.faces);
-  const mood = decisions?.mood || preset.mood;
+  const mood = decisions?.mood || sight?.mood || preset.mood;
   const seed = makeSeed(duration, src.name ?? '');
   const media: Record<string, unknown> = {};
   const layers: Record<string, unknown> = {};
   let musicKey: string | null = null;
+  let music: SoundLayerRef | null = null;
   try {
     const track = await chooseMusic(mood, s);
     if (track) {
@@ -373,11 +417,23 @@ export async function makeVideo(input: MakeInput): Promise<ProjectRecord> {
       layers[track.key] = { key: track.key, name: track.name, ref: cache, dur } satisfies SoundLayerRef;
       media[track.key] = { key: track.key, name: track.name, url: track.url, path: track.path, type: 'audio', credit: track.credit };
       musicKey = track.key;
+      music = layers[track.key] as SoundLayerRef;
     }
   } catch {
     notes.push(NOTES.musicFailed);
   }
-  const tl = buildTimeline({ transcript, decisions, options: opts, duration, envelope: env, music: musicKey, seed });
+  // g. nobody speaks (no sound track, or listening heard no words): the footage's best moments
+  let ranges: Span[] | undefined;
+  if (!transcript && sight && ((!raw && !soundLost) || heardNothing)) {
+    const spans = await montageRanges(sight, duration, opts.format === 'youtube' ? Math.min(240, duration * 0.6) : 32, preset.music === 'spaces', music);
+    if (spans) {
+      ranges = spans;
+      notes.push(NOTES.montage(spans.length));
+    }
+  }
+  let tl = buildTimeline({ transcript, decisions, options: opts, duration, envelope: env, music: musicKey, seed, ranges });
+  // i. the opening headline from what the camera shows
+  if (!transcript && opts.titleCard) tl = withHookTitle(tl, cleanHookTitle(sight?.hook));
   step('build', 1);
 
   // 17. broll
@@ -391,7 +447,7 @@ export async function makeVideo(input: MakeInput): Promise<ProjectRecord> {
   }
 
   // 18. review is not in this build
-  if (edit && transcript) skip(SKIPPED.review);
+  if (edit && (transcript || sight?.moments.length)) skip(SKIPPED.review);
 
   // 19. coverage
   const coverage = coverageNote(tl, opts);
@@ -405,7 +461,7 @@ export async function makeVideo(input: MakeInput): Promise<ProjectRecord> {
 
   // 22 and 23. name and the project
   const baseName = (src.name ?? 'video').replace(/\.[A-Za-z0-9]{2,4}$/, '');
-  const name = [...(decisions?.title || baseName)].slice(0, 80).join('');
+  const name = [...(decisions?.title || cleanHookTitle(sight?.subject) || baseName)].slice(0, 80).join('');
   const now = Date.now();
   const project: ProjectRecord = {
     id: newId('p'),
@@ -424,7 +480,7 @@ export async function makeVideo(input: MakeInput): Promise<ProjectRecord> {
     notes,
     extra,
     faces,
-    sight: undefined,
+    sight,
   };
   if (input.script.trim()) project.script = input.script.trim();
   const save = input.save === undefined ? storeMadeProject : input.save;

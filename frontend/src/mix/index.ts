@@ -3,3 +3,4 @@ export * from './mixer';
 export * from './music';
 export * from './sync';
 export * from './angles';
+export * from './tempo';

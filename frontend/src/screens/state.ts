@@ -2,6 +2,8 @@
 import { signal } from '@preact/signals';
 import { loadSettings, type SettingsRecord } from '../bridge';
 import type { ProjectRecord } from '../edit/model';
+import type { GraphicsStyle } from '../graphics/looks';
+import type { EditPlan } from '../make/director';
 import type { MediaItem, MyStyle } from '../app/pending';
 import type { ProjectCard } from '../store';
 import type { FormatId, SourceVideo } from './source';
@@ -36,7 +38,8 @@ export const format = signal<FormatId>('reel');
 export const pool = signal<MediaItem[]>([]);
 export const voiceover = signal<SourceVideo | null>(null);
 export const job = signal<MakeJob | null>(null);
-export const planRequest = signal<{ plan: unknown; format: string; done: (answer: unknown) => void } | null>(null);
+// The plan sheet waiting for its answer: the plan, the person's saved graphics style, an upright video.
+export const planRequest = signal<{ plan: EditPlan; own: GraphicsStyle | null; up: boolean; done: (answer: unknown) => void } | null>(null);
 export const openProject = signal<ProjectRecord | null>(null);
 export const relinkProject = signal<ProjectRecord | null>(null);
 export const settingsSheet = signal(false);

@@ -73,7 +73,8 @@ describe('stopping', () => {
     const done = root.startFromCreate('');
     await tick();
     const answer = runs[0].input.onPlan({ beats: [] });
-    expect(st.planRequest.value).not.toBeNull();
+    // the sheet opens once the saved graphics style is read
+    await vi.waitFor(() => expect(st.planRequest.value).not.toBeNull());
     root.stopMake();
     expect(await answer).toBeNull();
     expect(st.planRequest.value).toBeNull();

@@ -5,25 +5,47 @@ import { existsSync, mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { until } from '../support/core.mjs';
-import { buildApp, openBrowser, startCore, workDir } from './serve.mjs';
-import { bareProject as bareOf, doc, makeFrom, noSplash, openApp, putProject, shoot, testVideo, themes } from './pages.mjs';
+import { startFakes } from '../browser-make/fakes.mjs';
+import { spokenSound, writeWav } from '../support/spoken.mjs';
+import { buildApp, ffmpeg, openBrowser, startCore, workDir } from './serve.mjs';
+import { bareProject as bareOf, command, doc, makeFrom, noSplash, openApp, putProject, shoot, testVideo, themes } from './pages.mjs';
 
 let core;
 let browser;
+let fakes;
 const files = {};
+
+// The make's spoken lines on a test picture of the given size.
+function spokenVideo(name, size, spoken) {
+  const dir = workDir('snipora-app-fixtures');
+  const wav = join(dir, 'spoken.wav');
+  writeWav(wav, spoken.samples);
+  return ffmpeg(join(dir, name), ['-f', 'lavfi', '-i', `testsrc2=s=${size}:r=25`, '-i', wav, '-t', spoken.seconds.toFixed(3), '-c:v', 'libx264', '-preset', 'ultrafast', '-pix_fmt', 'yuv420p', '-c:a', 'aac']);
+}
 
 before(async () => {
   files.run = testVideo('Morning run.mp4', 180, 320);
   files.talk = testVideo('Studio talk.mp4', 320, 180);
+  const spoken = spokenSound(workDir('snipora-app-fixtures'));
+  files.upright = spokenVideo('Coffee upright.mp4', '320x568', spoken);
+  files.wide = spokenVideo('Coffee wide.mp4', '568x320', spoken);
+  files.silent = ffmpeg(join(workDir('snipora-app-fixtures'), 'Harbour.mp4'), ['-f', 'lavfi', '-i', 'testsrc2=s=320x180:d=4:r=30', '-c:v', 'libx264', '-preset', 'ultrafast', '-pix_fmt', 'yuv420p']);
+  fakes = await startFakes();
+  fakes.addRecording('coffee', spoken.samples, spoken.lines);
   const out = workDir('snipora-app-page');
   buildApp(out);
-  core = await startCore(out);
+  core = await startCore(out, { SNIPORA_OPENAI_BASE: fakes.base, SNIPORA_ANTHROPIC_BASE: fakes.base });
   browser = await openBrowser();
+  // The plan sheet has checks of its own below; the other makes go straight through.
+  const { page, context } = await openApp(browser, core.url);
+  await command(page, 'store_put', { name: 'plan-auto', json: 'true' });
+  await context.close();
 });
 
 after(async () => {
   await browser?.close();
   await core?.stop();
+  await fakes?.close();
 });
 
 const open = (options) => openApp(browser, core.url, options);
@@ -161,6 +183,109 @@ describe('screens', () => {
       'Your video “Beach day” was still being made when the app was closed. Your footage is safe: tap New video and start it again.',
     );
     assert.equal(await page.evaluate(() => localStorage.getItem('zq.making')), null);
+    await context.close();
+  });
+});
+
+describe('the plan sheet', () => {
+  const withAi = { settings: { keys: { openai: 'sk-test' }, language: 'en' } };
+  const sheet = (page) => page.getByRole('dialog', { name: 'Your edit plan' });
+  const startMake = async (page, answer, path) => {
+    answer.path = path;
+    await page.click('text=Choose a video');
+    await page.waitForSelector('[data-screen="making"]');
+    await sheet(page).waitFor({ timeout: 300_000 });
+  };
+  const lastProject = async (page) => doc(page, 'project-' + (await doc(page, 'projects-index'))[0].id);
+
+  it('upright: the kind, the style and the plan; "Let the AI choose from now on" is kept and the next make skips it', async () => {
+    const { page, context, answer, errors } = await open(withAi);
+    await noSplash(page);
+    await command(page, 'store_put', { name: 'plan-auto', json: 'false' });
+    await startMake(page, answer, files.upright);
+    const s = sheet(page);
+    assert.equal(await s.locator('h3').textContent(), 'What kind of video is this?');
+    assert.equal(await s.locator('.plan-why').textContent(), 'You explain how to brew coffee. Tap another if I got it wrong.');
+    assert.equal(await s.locator('.plan-kind').count(), 7);
+    assert.equal(await s.locator('.plan-kind.on').textContent(), 'EducationalMy guess');
+    await themes(page, 'plan-sheet-upright-kind');
+    await s.getByRole('button', { name: 'Next' }).click();
+    assert.equal(await s.locator('h3').textContent(), 'Pick a style for the graphics');
+    assert.equal(await s.locator('.plan-look').count(), 11);
+    assert.equal(await s.locator('.plan-look.on').textContent(), 'ChalkboardSuits this video');
+    assert.deepEqual(await s.locator('.look-preview').first().evaluate((c) => [c.style.width, c.style.height]), ['144px', '256px']);
+    // the previews are painted: more than one colour on the canvas
+    assert.ok(await s.locator('.look-preview').nth(3).evaluate((c) => new Set(Array.from(c.getContext('2d').getImageData(0, 0, c.width, c.height).data.filter((_, i) => i % 4 === 0))).size > 4));
+    await s.getByRole('radio', { name: 'Blueprint' }).click();
+    await s.getByText('Keep this style for my next videos').click();
+    await shoot(page, 'plan-sheet-upright-style-dark');
+    await s.getByRole('button', { name: 'Next' }).click();
+    assert.equal(await s.locator('.plan-summary').textContent(), 'Educational, with graphics in Blueprint.');
+    assert.deepEqual(await s.locator('.plan-beat strong').allTextContents(), ['The opening.', 'Hook', 'Build', 'Payoff']);
+    assert.match(await s.locator('.plan-beat').nth(2).textContent(), /Infographics and cards, B-roll: The three steps of a good brew/);
+    assert.equal(await s.locator('.plan-skip li').textContent(), 'Sound effects. Your voice carries it without them.');
+    await themes(page, 'plan-sheet-upright-plan');
+    await s.getByRole('button', { name: /^Let the AI choose from now on/ }).click();
+    await page.waitForSelector('[data-screen="editor"]', { timeout: 300_000 });
+    assert.equal(await doc(page, 'plan-auto'), true);
+    assert.deepEqual(await doc(page, 'gfx-default-style'), { look: 'blueprint' });
+    const made = await lastProject(page);
+    assert.ok(made.notes.includes('Edited as educational.'), made.notes.join('\n'));
+    assert.equal(made.opts.style, 'educational');
+    assert.ok(made.sight.moments.length >= 2, 'the footage was described');
+
+    // the next make does not ask
+    await page.click('.back');
+    await page.waitForSelector('[data-screen="tabs"]');
+    answer.path = files.run;
+    await page.click('text=Choose a video');
+    await page.waitForSelector('[data-screen="editor"]', { timeout: 300_000 });
+    assert.equal(await sheet(page).count(), 0);
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  it('wide: larger, flatter previews; Escape and back close it with no answer and the make goes on', async () => {
+    const { page, context, answer, errors } = await open(withAi);
+    await noSplash(page);
+    await command(page, 'store_put', { name: 'plan-auto', json: 'false' });
+    await command(page, 'store_remove', { name: 'gfx-default-style' });
+    await page.click('text=More options');
+    await page.click('[data-format="youtube"]');
+    answer.path = files.wide;
+    await page.click('text=Add from Gallery');
+    await page.waitForSelector('.picked');
+    await page.click('text=Make my video');
+    await sheet(page).waitFor({ timeout: 300_000 });
+    const s = sheet(page);
+    await s.getByRole('button', { name: 'Next' }).click();
+    assert.deepEqual(await s.locator('.look-preview').first().evaluate((c) => [c.style.width, c.style.height]), ['224px', '126px']);
+    await themes(page, 'plan-sheet-wide-style');
+    await s.getByRole('button', { name: 'Next' }).click();
+    await shoot(page, 'plan-sheet-wide-plan-dark');
+    await page.keyboard.press('Escape');
+    await page.waitForSelector('[data-screen="editor"]', { timeout: 300_000 });
+    const made = await lastProject(page);
+    assert.ok(made.notes.includes('Edited as educational (you explain how to brew coffee).'), made.notes.join('\n'));
+    assert.deepEqual(made.opts.gfxStyle, { look: 'chalk' });
+    assert.equal(await doc(page, 'plan-auto'), false);
+
+    await page.click('.back');
+    await page.waitForSelector('[data-screen="tabs"]');
+    answer.path = files.silent;
+    await page.click('text=Choose a video');
+    await sheet(page).waitFor({ timeout: 300_000 });
+    // this one has no sound: the plan has no beats, so the kind's own lines stand for them
+    await sheet(page).getByRole('button', { name: 'Next' }).click();
+    await sheet(page).getByRole('button', { name: 'Next' }).click();
+    assert.equal(await sheet(page).locator('.plan-beat').count(), 0);
+    assert.deepEqual((await sheet(page).locator('.plan-lines li').allTextContents()).slice(0, 2), ['A drawn animation for each idea that is hard to picture', 'Infographics for numbers, steps and comparisons']);
+    assert.ok((await sheet(page).locator('.plan-warn').allTextContents()).includes('No talking was found, so the edit follows the footage and the music.'));
+    await page.goBack();
+    await page.waitForSelector('[data-screen="editor"]', { timeout: 300_000 });
+    assert.ok((await lastProject(page)).notes.some((n) => n.startsWith('Edited as ')));
+    await command(page, 'store_put', { name: 'plan-auto', json: 'true' });
+    assert.deepEqual(errors, []);
     await context.close();
   });
 });

@@ -29,7 +29,7 @@ export function workDir(name) {
   return dir;
 }
 
-// Nothing here may reach a real outside service.
-export function startCore(assets) {
-  return startServing(assets, { name: 'app', env: { SNIPORA_API_BASE: 'http://127.0.0.1:9' } });
+// Nothing here may reach a real outside service: `env` may point services at fakes of ours.
+export function startCore(assets, env = {}) {
+  return startServing(assets, { name: 'app', env: { SNIPORA_API_BASE: 'http://127.0.0.1:9', ...env } });
 }

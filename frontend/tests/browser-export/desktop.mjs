@@ -37,6 +37,13 @@ assert.equal(p.audio.codec_name, 'aac');
 assert.ok(Math.abs(p.duration - duration) < 0.1, `mp4 ${p.duration}, cut ${duration}`);
 assert.ok(longestSilence(job.result.path) < 1.2);
 assert.ok(duration < talk.seconds - 5, `cut ${duration} of ${talk.seconds}`);
+// the make watched the footage: a sample every 0.5 s, moving and lit like the test picture
+const signals = report.road.sight;
+assert.ok(signals, 'the footage was measured');
+assert.equal(signals.step, 0.5);
+assert.equal(signals.motion.length, Math.floor(report.road.recording / 0.5));
+assert.ok(signals.motion.filter((m) => m > 0.01).length > signals.motion.length / 2, `motion ${signals.motion.join(' ')}`);
+assert.ok(signals.bright.every((b) => b > 0.1 && b < 0.9), `brightness ${signals.bright.join(' ')}`);
 assert.ok(existsSync(job.result.path.replace(/\.mp4$/, ' - licences.txt')));
 assert.equal(readdirSync(folder).length, 5);
 console.log(`desktop road ok: ${job.result.path} (${p.video.width}x${p.video.height}, ${p.duration.toFixed(2)} s)`);

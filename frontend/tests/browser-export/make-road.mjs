@@ -79,7 +79,9 @@ describe('the main road', () => {
   });
 
   it('lays the chosen library track under a travel film, ducked while the speaker talks and rising in a pause', async () => {
-    const r = await page.evaluate(([path, s]) => window.exp.makeAndSave(path, s, 'travel'), [talk.path, { keys: { openai: 'sk-test' }, language: 'en' }]);
+    // the director sees a travel film too, so its plan keeps the travel style
+    fakes.state.kind = 'travel';
+    const r = await page.evaluate(([path, s]) => window.exp.makeAndSave(path, s, 'travel'), [talk.path, { keys: { openai: 'sk-test' }, language: 'en' }]).finally(() => (fakes.state.kind = 'educational'));
     assert.equal(r.ok, true, r.error);
     assert.equal(r.job.status, 'done', r.job.error);
     const path = r.job.result.path;

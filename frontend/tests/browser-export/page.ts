@@ -224,6 +224,8 @@ async function makeAndSave(path: string, settings: Partial<SettingsRecord>, styl
       music: p.tl.tracks.find((t) => t.id === 'music')?.clips.map((c) => ({ src: c.src, at: c.at, in: c.in ?? 0, dur: c.dur })) ?? [],
       notes: p.notes,
       words: p.transcript?.words ?? [],
+      // what the footage watcher measured on the frames it decoded
+      sight: (p.sight as { signals?: { step: number; motion: number[]; bright: number[] } } | undefined)?.signals ?? null,
     };
   } catch (e) {
     return { ok: false, error: (e as Error).message };

@@ -133,7 +133,28 @@ function decide(user) {
   };
 }
 
-export function modelAnswer(system, user) {
+// The footage watcher: every picture a wide shot whose interest `interest`(t) gives.
+function watch(user, interest) {
+  const times = [...(/^Frames at: (.*) \(in the order shown\)\.$/m.exec(user)?.[1] ?? '').matchAll(/([\d.]+) s/g)].map((m) => Number(m[1]));
+  const frames = times.map((t) => ({ t, shot: 'wide', what: 'a card of colour', action: 0.3, interest: interest(t), face: false }));
+  return { frames, subject: 'Cards of colour', hook: 'Colours in a row', mood: 'calm', burned: false };
+}
+
+// The director: the first sentence opens, the middle builds with an infographic, the last pays off.
+function direct(user, kind = 'educational') {
+  const ids = [...user.matchAll(/^\[(\d+)\] [\d.]+-[\d.]+: /gm)].map((m) => Number(m[1]));
+  const n = ids.length;
+  const beats = n < 3 ? [] : [
+    { from: 0, to: 0, role: 'hook', tools: ['cut', 'zoom'], show: '', why: 'Your strongest line goes first.' },
+    { from: 1, to: n - 2, role: 'build', tools: ['infographic', 'broll'], show: 'The three steps of a good brew', why: 'The steps are easier to follow when they are seen.' },
+    { from: n - 1, to: n - 1, role: 'payoff', tools: ['captions'], show: '', why: 'It ends on the reason to try it.' },
+  ];
+  return { type: kind, why: 'You explain how to brew coffee.', sure: 0.55, look: 'chalk', topic: 'Coffee at home', hook: 'Open on the smell of fresh coffee.', pace: 'natural', captions: 'smart', beats, skip: [{ tool: 'sfx', why: 'Your voice carries it without them.' }] };
+}
+
+export function modelAnswer(system, user, state = {}) {
+  if (system.startsWith("You are a video editor's assistant watching raw footage")) return watch(user, state.interest ?? (() => 0.5));
+  if (system.startsWith('You are a senior short-form video editor')) return direct(user, state.kind);
   if (system.includes('decide what survives the edit')) return takeChoice(user);
   if (system.includes('lines that were left in twice')) return { pairs: [] };
   if (system.startsWith('You are editing a talking-head YouTube video')) return scriptKeep(user);
@@ -145,9 +166,32 @@ export function modelAnswer(system, user) {
 
 // ---- the server
 
+// The text of a user message and its pictures (base64 JPEG), in either service's form.
+function userOf(content) {
+  if (!Array.isArray(content)) return { user: String(content ?? ''), images: [] };
+  const user = content.filter((c) => c.type === 'text').map((c) => c.text).join('\n');
+  const images = content.map((c) => (c.type === 'image_url' ? c.image_url.url.split(',')[1] : c.type === 'image' ? c.source.data : null)).filter(Boolean);
+  return { user, images };
+}
+
+// The longer side of a JPEG, from its start-of-frame segment; 0 when it is not one.
+function jpegSide(b64) {
+  const b = Buffer.from(b64, 'base64');
+  if (b[0] !== 0xff || b[1] !== 0xd8) return 0;
+  for (let i = 2; i + 9 < b.length; ) {
+    if (b[i] !== 0xff) return 0;
+    const marker = b[i + 1];
+    if (marker >= 0xc0 && marker <= 0xc3) return Math.max(b.readUInt16BE(i + 5), b.readUInt16BE(i + 7));
+    i += 2 + b.readUInt16BE(i + 2);
+  }
+  return 0;
+}
+
 export async function startFakes() {
   // `keys`: the Authorization header of every model and speech request, as sent.
-  const state = { recordings: new Map(), asked: [], uploads: 0, stock: 0, keys: [] };
+  // `pictures`: the long sides of the JPEGs of every picture request; `interest`(t): the
+  // watcher's interest in the picture at t; `kind`: the kind of video the director answers.
+  const state = { recordings: new Map(), asked: [], uploads: 0, stock: 0, keys: [], pictures: [], interest: null, kind: 'educational' };
   const server = createServer((req, res) => {
     const chunks = [];
     req.on('data', (c) => chunks.push(c));
@@ -175,13 +219,16 @@ export async function startFakes() {
           }
           return send(answer);
         }
-        if (path === '/v1/responses' || path === '/v1/chat/completions') {
+        if (path === '/v1/responses' || path === '/v1/chat/completions' || path === '/v1/messages') {
           const j = JSON.parse(body.toString());
           const msgs = j.input ?? j.messages ?? [];
-          const system = String(msgs[0]?.content ?? '');
-          const user = String(msgs[1]?.content ?? '');
-          state.asked.push({ path, system: system.slice(0, 60) });
-          const text = JSON.stringify(modelAnswer(system, user));
+          const anthropic = path === '/v1/messages';
+          const system = String(anthropic ? j.system : (msgs[0]?.content ?? ''));
+          const { user, images } = userOf(anthropic ? msgs[0]?.content : msgs[1]?.content);
+          if (images.length) state.pictures.push(images.map(jpegSide));
+          state.asked.push({ path, system: system.slice(0, 60), user });
+          const text = JSON.stringify(modelAnswer(system, user, state));
+          if (anthropic) return send({ content: [{ type: 'text', text }], stop_reason: 'end_turn' });
           if (path === '/v1/responses') return send({ output: [{ type: 'message', role: 'assistant', content: [{ type: 'output_text', text }] }] });
           return send({ choices: [{ index: 0, message: { role: 'assistant', content: text }, finish_reason: 'stop' }] });
         }

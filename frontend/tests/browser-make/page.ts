@@ -2,11 +2,15 @@
 import { defaultSettings, storeGet, type SettingsRecord } from '../../src/bridge';
 import { layoutCaptions } from '../../src/edit/captions';
 import { presetOptions } from '../../src/edit/options';
-import { loadMusicCatalog, makeVideo, type StepKey } from '../../src/make';
+import { VideoSampleSink } from 'mediabunny';
+import { grabFrames, loadMusicCatalog, makeVideo, measureFootage, pickFrameTimes, sampleTimes, type EditPlan, type StepKey } from '../../src/make';
+import { openMediaInput, probeMedia } from '../../src/media/input';
 import { sourceFromPath } from '../../src/screens/source';
 
-async function make(path: string, settings: Partial<SettingsRecord>, style = 'talking', format = 'reel', extra = '') {
+// `answer`: what the plan sheet answers (none when the person closes it).
+async function make(path: string, settings: Partial<SettingsRecord>, style = 'talking', format = 'reel', extra = '', answer: unknown = null) {
   const steps: string[] = [];
+  const plans: EditPlan[] = [];
   const s = { ...defaultSettings(), ...settings };
   try {
     const p = await makeVideo({
@@ -19,7 +23,7 @@ async function make(path: string, settings: Partial<SettingsRecord>, style = 'ta
       onStep: (key: StepKey, f?: number) => {
         if (f === undefined && !steps.includes(key)) steps.push(key);
       },
-      onPlan: async () => null,
+      onPlan: async (plan) => (plans.push(plan), answer),
     });
     const stored = await storeGet<Record<string, unknown>>('project-' + p.id);
     const index = await storeGet<{ id: string }[]>('projects-index');
@@ -46,6 +50,10 @@ async function make(path: string, settings: Partial<SettingsRecord>, style = 'ta
       clean: p.sound.clean,
       raw: p.sound.raw,
       mood: (p.ai as { mood?: string } | null)?.mood ?? null,
+      sight: p.sight,
+      plans,
+      opts: p.opts,
+      texts: p.tl.tracks.find((t) => t.id === 'text')?.clips.map((c) => ({ tkind: c.tkind, text: c.text, at: c.at })) ?? [],
     };
   } catch (e) {
     return { ok: false, steps, error: (e as Error).message };
@@ -67,5 +75,42 @@ declare global {
   }
 }
 
-window.make = { make, catalog } as unknown as Window['make'];
+// The footage signals of a file, as the look step measures them.
+async function measure(path: string) {
+  const probe = await probeMedia({ path });
+  probe.input.dispose();
+  const started = performance.now();
+  const signals = await measureFootage({ path }, probe.info.duration);
+  return { signals, duration: probe.info.duration, ms: performance.now() - started };
+}
+
+// The watcher's passes timed against a plain decode of the same times (bench/footage-watch.mjs).
+async function watchBench(path: string) {
+  const probe = await probeMedia({ path });
+  probe.input.dispose();
+  const duration = probe.info.duration;
+  const { times } = sampleTimes(duration);
+  const gc = (globalThis as { gc?: () => void }).gc;
+  const heap = () => (gc?.(), (performance as unknown as { memory?: { usedJSHeapSize: number } }).memory?.usedJSHeapSize ?? 0);
+  let t = performance.now();
+  const input = openMediaInput({ path });
+  try {
+    const track = (await input.getPrimaryVideoTrack())!;
+    for await (const sample of new VideoSampleSink(track).samplesAtTimestamps(times)) sample?.close();
+  } finally {
+    input.dispose();
+  }
+  const plain = performance.now() - t;
+  const heapBefore = heap();
+  t = performance.now();
+  const signals = (await measureFootage({ path }, duration))!;
+  const measured = performance.now() - t;
+  t = performance.now();
+  const pictures = await grabFrames({ path }, pickFrameTimes(signals, duration));
+  const grabbed = performance.now() - t;
+  const heapAfter = heap();
+  return { duration, samples: times.length, plain, measured, pictures: pictures.length, grabbed, heapGrowth: heapAfter - heapBefore, gc: !!gc };
+}
+
+window.make = { make, catalog, measure, watchBench } as unknown as Window['make'];
 document.body.dataset.ready = '1';

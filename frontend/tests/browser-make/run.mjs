@@ -22,6 +22,14 @@ function tool(cmd, args) {
 
 const h264 = ['-c:v', 'libx264', '-preset', 'ultrafast', '-pix_fmt', 'yuv420p'];
 
+// Blocks of plain colour, `seconds` each, with no sound track.
+function colourBlocks(out, colours, seconds) {
+  const inputs = colours.flatMap((c) => ['-f', 'lavfi', '-i', `color=c=${c}:s=320x180:r=30:d=${seconds}`]);
+  const join = colours.map((_, i) => `[${i}:v]`).join('') + `concat=n=${colours.length}:v=1:a=0`;
+  tool('ffmpeg', ['-v', 'error', '-y', ...inputs, '-filter_complex', join, ...h264, '-g', '30', out]);
+  return out;
+}
+
 // ---- the page, the core and the browser
 
 function buildPage(out) {
@@ -44,6 +52,8 @@ before(async () => {
   writeWav(wav, spoken.samples);
   files.talk = join(work, 'talk.mp4');
   tool('ffmpeg', ['-v', 'error', '-y', '-f', 'lavfi', '-i', 'testsrc2=s=320x568:r=25', '-i', wav, '-t', spoken.seconds.toFixed(3), ...h264, '-c:a', 'aac', '-b:a', '96k', files.talk]);
+  files.blocks = colourBlocks(join(work, 'blocks.mp4'), ['white', 'red', 'green', 'blue'], 2);
+  files.cards = colourBlocks(join(work, 'cards.mp4'), ['white', 'red', 'green', 'black', 'blue', 'yellow', 'magenta', 'cyan'], 6);
   files.quiet = join(work, 'quiet.mp4');
   tool('ffmpeg', ['-v', 'error', '-y', '-f', 'lavfi', '-i', 'testsrc2=s=320x568:r=25:d=6', '-f', 'lavfi', '-i', 'anullsrc=r=48000:cl=mono', '-t', '6', ...h264, '-c:a', 'aac', files.quiet]);
   fakes = await startFakes();
@@ -89,12 +99,44 @@ describe('the built-in music library', () => {
   });
 });
 
+describe('watching the footage', () => {
+  it('finds the shot changes of a colour-block video within one step of 2, 4 and 6 s', async () => {
+    const { signals, duration } = await call('measure', files.blocks);
+    assert.ok(Math.abs(duration - 8) < 0.1);
+    assert.equal(signals.step, 0.5);
+    assert.equal(signals.motion.length, 16);
+    assert.equal(signals.cuts.length, 3, `cuts ${signals.cuts}`);
+    signals.cuts.forEach((t, i) => assert.ok(Math.abs(t - 2 * (i + 1)) <= signals.step, `cut ${t}`));
+    assert.equal(signals.bright[0], 1);
+  });
+
+  it('cuts a sound-less video to its best moments, never the black block, however interesting the model finds it', async () => {
+    fakes.state.interest = (t) => (t >= 18 && t < 24 ? 1 : 0.3 + ((t * 7) % 5) / 10);
+    try {
+      const r = await call('make', files.cards, { keys: { openai: 'sk-test' } }, 'travel', 'reel');
+      assert.equal(r.ok, true, r.error);
+      assert.equal(r.hasAudio, false);
+      assert.ok(r.sight.moments.some((m) => m.t >= 18 && m.t < 24 && m.interest === 1), 'the black block was shown to the model');
+      const note = r.notes.find((n) => n.startsWith('No talking was found'));
+      assert.equal(note, `No talking was found, so the footage was cut to its ${r.main.length} best moments from what the camera shows.`);
+      assert.ok(r.main.length >= 2);
+      for (const c of r.main) assert.ok(c.in + c.dur <= 18.3 || c.in >= 23.7, `a moment at ${c.in}-${c.in + c.dur} s`);
+      assert.ok(r.texts.some((t) => t.tkind === 'hook' && t.text === 'Colours in a row'), 'the hook title from the footage');
+      assert.equal(r.name, 'Cards of colour');
+    } finally {
+      fakes.state.interest = null;
+    }
+  });
+});
+
 describe('the make with AI set up', () => {
   it('cuts the repeated take, the "um" and the long pause, adds captions, music and B-roll, and stores the project', async () => {
-    const r = await call('make', files.talk, { keys: { openai: 'sk-test' }, stockKeys: { pexels: 'px-test' }, language: 'en' });
+    const pictures = fakes.state.pictures.length;
+    const sheet = { type: 'talking', gfxStyle: { look: 'news' }, saveStyle: false, always: false };
+    const r = await call('make', files.talk, { keys: { openai: 'sk-test' }, stockKeys: { pexels: 'px-test' }, language: 'en' }, 'talking', 'reel', '', sheet);
     assert.equal(r.ok, true, r.error);
     if (process.env.SHOW_NOTES) console.log(r.notes.join('\n'));
-    assert.deepEqual(r.steps, ['prepare', 'open', 'listen', 'decide', 'check', 'voice', 'build', 'broll']);
+    assert.deepEqual(r.steps, ['prepare', 'open', 'listen', 'look', 'plan', 'decide', 'check', 'voice', 'build', 'broll']);
     assert.ok(fakes.state.uploads > 0);
     const asked = fakes.state.asked.map((a) => a.system);
     for (const start of ['You assist a video editor', 'You are editing a talking-head', 'You are a senior video editor', 'You proofread captions'])
@@ -125,8 +167,24 @@ describe('the make with AI set up', () => {
     assert.ok(r.stored && r.indexed, 'stored in the projects');
 
     assert.ok(r.notes.some((n) => /^The cut kept the last good take of every line: [1-9]\d* retakes/.test(n)), r.notes.join('\n'));
-    for (const skipped of [/^Watching the footage is not available yet/, /^The director's plan is not available yet/, /^Animations and graphics cannot be drawn/, /^The final check of the finished edit is not available yet/])
+    for (const skipped of [/^Animations and graphics cannot be drawn/, /^The final check of the finished edit is not available yet/])
       assert.ok(r.notes.some((n) => skipped.test(n)), `note ${skipped}`);
+
+    // The footage was watched in one request of at most 24 pictures, 384 pixels on the long side.
+    const sent = fakes.state.pictures.slice(pictures);
+    assert.equal(sent.length, 1);
+    assert.ok(sent[0].length >= 2 && sent[0].length <= 24, `${sent[0].length} pictures`);
+    assert.ok(sent[0].every((side) => side === 384), `sides ${sent[0]}`);
+    assert.equal(r.sight.moments.length, sent[0].length);
+    assert.equal(r.sight.subject, 'Cards of colour');
+    // the plan was shown, answered, and steers the decisions with the summary of the footage
+    assert.equal(r.plans.length, 1);
+    assert.deepEqual(r.plans[0].beats.map((b) => b.role), ['hook', 'build', 'payoff']);
+    assert.ok(r.notes.includes('Edited as talking head.'), r.notes.join('\n'));
+    assert.deepEqual(r.opts.gfxStyle, { look: 'news' });
+    const decided = fakes.state.asked.filter((a) => a.system.startsWith('You are a senior video editor')).at(-1).user;
+    assert.match(decided, /instructions \(follow them\): THE DIRECTOR'S PLAN for this video \(agreed with the creator - follow it\):\nOpening: Open on the smell of fresh coffee\.\n- sentences 0-0 = HOOK: /);
+    assert.match(decided, /\nWhat the video shows overall: Cards of colour\.\nWhat the camera shows \(time: shot - what - action\/interest 0-1\):\n/);
   });
 });
 
@@ -136,6 +194,10 @@ describe('the make without AI', () => {
     const r = await call('make', files.talk, {});
     assert.equal(r.ok, true, r.error);
     assert.equal(fakes.state.asked.length + fakes.state.uploads, before);
+    // the footage is measured, but without a pictures provider nothing is described
+    assert.ok(r.sight.signals.motion.length >= 2);
+    assert.deepEqual([r.sight.moments, r.sight.subject], [[], '']);
+    assert.equal(r.plans[0].ai, false);
     assert.ok(!r.steps.includes('listen') && !r.steps.includes('check'));
     assert.ok(r.notes.includes('Turn on AI in Profile for captions and smart cuts. For now, silences were cut.'), r.notes.join('\n'));
     assert.ok(r.notes.includes('Graphics and drawn animations need AI. Add your OpenAI key in Profile, then tap Make graphics in Graphics.'));
@@ -147,6 +209,15 @@ describe('the make without AI', () => {
     assert.equal(r.words.length, 0);
     assert.equal(r.music.length, 1);
     assert.ok(r.stored);
+  });
+
+  it('with a pictures provider but no speech provider the footage is watched and every line stays', async () => {
+    const r = await call('make', files.talk, { keys: { anthropic: 'sk-ant-test' } });
+    assert.equal(r.ok, true, r.error);
+    assert.ok(r.sight.moments.length >= 2, 'the footage was described');
+    assert.ok(r.notes.includes('Turn on AI in Profile for captions and smart cuts. For now, silences were cut.'), r.notes.join('\n'));
+    assert.ok(!r.notes.some((n) => n.startsWith('No talking was found')), 'no montage over a sound that was not listened to');
+    assert.ok(spoken.lines.every((l) => covered(r.main, (l.start + l.end) / 2)), 'every line stays');
   });
 
   it('a video without speech completes with its note', async () => {

@@ -4,8 +4,10 @@ import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
 import { currentRunMeta, defaultSettings, type SettingsRecord } from '../../src/bridge';
 import { setTransport } from '../../src/bridge/transport';
 import { presetOptions } from '../../src/edit/options';
+import type { EditPlan } from '../../src/make/director';
+import type { SightReport } from '../../src/make/sight';
 
-const media = { soundFails: false, musicFails: false, withSound: true };
+const media = { soundFails: false, musicFails: false, withSound: true, sight: null as SightReport | null };
 
 vi.mock('../../src/media/input', async (real) => ({
   ...(await real<typeof import('../../src/media/input')>()),
@@ -22,6 +24,11 @@ vi.mock('../../src/media/decode', async (real) => ({
     if ((media.soundFails && !sink) || (media.musicFails && sink)) throw new Error('EncodingError: Decoding error.');
     return { ref: { id: sink ? 'mus-1' : 'snd-1', channels: 1, frames: Math.round(duration * 48000) }, env: new Float32Array(Math.ceil(duration / 0.02) + 1).fill(-20) };
   },
+}));
+// The footage watcher decodes frames in the web view; here it answers the report a test sets.
+vi.mock('../../src/make/footage', async (real) => ({
+  ...(await real<typeof import('../../src/make/footage')>()),
+  watchFootage: async () => (media.sight ? structuredClone(media.sight) : null),
 }));
 vi.mock('../../src/media/faces', async (real) => ({ ...(await real<typeof import('../../src/media/faces')>()), faceDetector: async () => null }));
 vi.mock('../../src/media/tier', async (real) => ({ ...(await real<typeof import('../../src/media/tier')>()), getDeviceTier: async () => null }));
@@ -78,6 +85,7 @@ beforeEach(() => {
   media.soundFails = false;
   media.musicFails = false;
   media.withSound = true;
+  media.sight = null;
 });
 
 afterEach(() => {
@@ -91,7 +99,7 @@ describe('the make', () => {
     const c = core();
     const { made, steps } = run(openai);
     const p = await made;
-    expect(steps).toEqual(['prepare', 'open', 'listen', 'decide', 'check', 'voice', 'build', 'broll']);
+    expect(steps).toEqual(['prepare', 'open', 'listen', 'look', 'decide', 'check', 'voice', 'build', 'broll']);
     expect(p.name).toBe('Real take');
     expect(p.notes[0]).toBe('The cut kept the last good take of every line: 1 retakes and false starts taken out.');
     expect(p.notes).toContain('Check line at 0:05: unclear word');
@@ -118,7 +126,7 @@ describe('the make', () => {
     const { made, steps } = run({ ...defaultSettings(), keys: { groq: 'g' } });
     const p = await made;
     expect(p.notes).toContain('Turn on AI in Profile for captions and smart cuts. For now, silences were cut.');
-    expect(steps).toEqual(['prepare', 'open', 'decide', 'voice', 'build', 'broll']);
+    expect(steps).toEqual(['prepare', 'open', 'look', 'decide', 'voice', 'build', 'broll']);
     expect(c.count('cut_recording') + c.count('ai_chat')).toBe(0);
     expect(p.transcript).toBeNull();
   });
@@ -182,5 +190,150 @@ describe('the make', () => {
     expect((p.opts.brand as { colors: string[] }).colors).toEqual(['#112233', '#000000']);
     const own = await run(openai, '', 'vlog', { brand: { colors: ['#ffffff', '#000000'] } }).made;
     expect((own.opts.brand as { colors: string[] }).colors).toEqual(['#ffffff', '#000000']);
+  });
+});
+
+describe('watching the footage and the plan', () => {
+  const report = (extra: Partial<SightReport> = {}): SightReport => ({
+    signals: { step: 0.5, motion: Array.from({ length: 40 }, (_, k) => (k % 10 === 5 ? 0.4 : 0.02)), bright: Array(40).fill(0.5), cuts: [5, 10, 15] },
+    moments: [2.5, 7.5, 12.5, 17.5].map((t, i) => ({ t, shot: 'wide', what: 'waves on rocks', action: 0.5, interest: 0.5 + i / 10, face: false })),
+    subject: 'Waves on a rocky shore',
+    hook: 'IMG_2041 raw footage',
+    mood: 'cinematic',
+    ...extra,
+  });
+  const directorAnswer = JSON.stringify({
+    type: 'educational',
+    why: 'You explain how things work.',
+    sure: 0.8,
+    look: 'chalk',
+    topic: 'Takes',
+    hook: 'Open on the real take.',
+    pace: 'relaxed',
+    captions: 'smart',
+    beats: [{ from: 0, to: 1, role: 'build', tools: ['infographic'], show: 'two takes side by side', why: 'It shows the choice.' }],
+    skip: [],
+  });
+  // A core with a store in memory and the director answering.
+  function planned(extra: Handlers = {}) {
+    const docs = new Map<string, string>();
+    const c = core({
+      store_get: (a) => docs.get(String(a.name)) ?? null,
+      store_put: (a) => void docs.set(String(a.name), String(a.json)),
+      ai_chat: (a) => {
+        const system = String(a.system);
+        if (system.startsWith('You proofread')) return '{"fixes":[],"unclear":[]}';
+        if (system.startsWith('You are a senior short-form')) return directorAnswer;
+        return decide;
+      },
+      ...extra,
+    });
+    return { ...c, docs };
+  }
+  const make = (s: SettingsRecord, onPlan?: (plan: EditPlan) => Promise<unknown>, style = 'talking', patch: Record<string, unknown> = {}) => {
+    const steps: string[] = [];
+    const made = makeVideo({
+      src: { name: 'talk.mp4', path: '/v/talk.mp4', url: '' },
+      opts: { ...presetOptions(style, 'reel'), ...patch },
+      s,
+      extra: 'keep it short',
+      script: '',
+      pool: [],
+      onStep: (k, f) => f === undefined && steps.push(k),
+      onPlan,
+      save: null,
+    });
+    return { made, steps };
+  };
+
+  test("the report is kept as the project's sight; its summary and the plan block reach the decide step", async () => {
+    media.sight = report();
+    const c = planned();
+    const shown: EditPlan[] = [];
+    const { made, steps } = make(openai, async (plan) => (shown.push(plan), null));
+    const p = await made;
+    expect(steps.slice(0, 6)).toEqual(['prepare', 'open', 'listen', 'look', 'plan', 'decide']);
+    expect(p.sight).toEqual(media.sight);
+    expect(shown[0]).toMatchObject({ type: 'educational', ai: true, speech: true, beats: [{ from: 0, to: 1, show: 'two takes side by side' }] });
+    const decideUser = String(c.calls.find((x) => x.command === 'ai_chat' && String(x.args.system).startsWith('You are a senior video editor'))!.args.user);
+    expect(decideUser).toContain("The person's own instructions (follow them): keep it short\nTHE DIRECTOR'S PLAN for this video (agreed with the creator - follow it):\nOpening: Open on the real take.\n- sentences 0-1 = BUILD: Infographics and cards (show: two takes side by side). It shows the choice.");
+    expect(decideUser).toContain('What the video shows overall: Waves on a rocky shore.\nWhat the camera shows (time: shot - what - action/interest 0-1):\n2.5 s: wide - waves on rocks - 0.5/0.5');
+    // no answer from the sheet: the plan's kind with its reason, its pace, and the plan's look as the graphics style
+    expect(p.notes).toContain('Edited as educational (you explain how things work).');
+    expect(p.opts).toMatchObject({ style: 'educational', pace: 'relaxed', gfxStyle: { look: 'chalk' } });
+  });
+
+  test('"Let the AI choose from now on" stores plan-auto and the chosen style; the next make skips the sheet', async () => {
+    const c = planned();
+    let asked = 0;
+    const onPlan = async () => (asked++, { type: 'podcast', gfxStyle: { look: 'news' }, saveStyle: true, always: true });
+    const first = await make(openai, onPlan).made;
+    expect(first.notes).toContain('Edited as podcast.');
+    expect(first.opts).toMatchObject({ style: 'podcast', gfxStyle: { look: 'news' } });
+    expect(c.docs.get('plan-auto')).toBe('true');
+    expect(JSON.parse(c.docs.get('gfx-default-style')!)).toEqual({ look: 'news' });
+    const second = await make(openai, onPlan).made;
+    expect(asked).toBe(1);
+    expect(second.notes).toContain('Edited as educational (you explain how things work).');
+    // the saved style stays the video's graphics style
+    expect(second.opts.gfxStyle).toEqual({ look: 'news' });
+  });
+
+  test('a sheet that fails to answer counts as closed; without an edit provider the sheet still shows the guess, with AI off', async () => {
+    planned();
+    const p = await make(openai, () => Promise.reject(new Error('gone'))).made;
+    expect(p.notes).toContain('Edited as educational (you explain how things work).');
+    planned();
+    const shown: EditPlan[] = [];
+    const { made, steps } = make(defaultSettings(), async (plan) => (shown.push(plan), null));
+    const q = await made;
+    expect(steps).toContain('plan');
+    // nobody listened to the sound, so the missing words do not make it a travelogue
+    expect(shown[0]).toMatchObject({ ai: false, speech: false, unheard: true, type: 'talking' });
+    expect(q.notes).toContain('Edited as talking head (someone talking over the footage).');
+    expect(q.opts.style).toBe('talking');
+  });
+
+  test('captions burned into the picture turn the caption mode off, with a note', async () => {
+    media.sight = report({ burned: true });
+    planned();
+    const p = await make(openai, undefined, 'vlog', { capMode: 'always' }).made;
+    expect(p.opts.capMode).toBe('off');
+    expect(p.notes).toContain('Your video already has captions in the picture, so the app did not add its own. To add them anyway: Captions > When captions show > Always.');
+  });
+
+  test('no sound track: the footage is cut to its best moments, with the hook title from what the camera shows and its name', async () => {
+    media.withSound = false;
+    media.sight = report({ hook: 'Where the sea breaks' });
+    const c = planned();
+    const p = await make(openai, undefined, 'travel', { titleCard: true }).made;
+    expect(c.count('cut_recording')).toBe(0);
+    const note = p.notes.find((n) => n.startsWith('No talking was found'));
+    const main = p.tl.tracks[0].clips;
+    expect(note).toBe(`No talking was found, so the footage was cut to its ${main.length} best moments from what the camera shows.`);
+    expect(main.length).toBeGreaterThanOrEqual(2);
+    for (const c of main) expect(c.dur).toBeLessThanOrEqual(4.5 + 1e-9);
+    expect(p.tl.tracks.find((t) => t.id === 'text')!.clips.find((x) => x.tkind === 'hook')).toMatchObject({ text: 'Where the sea breaks', at: 0.15, dur: 2.6 });
+    expect(p.name).toBe('Waves on a rocky shore');
+  });
+
+  test('listening that heard no words cuts a montage too; a sound without a speech provider, or one that could not be read, is not cut to a montage', async () => {
+    media.sight = report();
+    planned({ cut_recording: () => Promise.reject(new Error('No speech was found in this clip.')) });
+    const heard = await make(openai).made;
+    expect(heard.notes.some((n) => n.startsWith('No talking was found'))).toBe(true);
+    media.sight = report();
+    planned();
+    const silent = await make({ ...defaultSettings(), keys: { anthropic: 'a' } }).made;
+    expect(silent.notes).toContain('Turn on AI in Profile for captions and smart cuts. For now, silences were cut.');
+    expect(silent.notes.some((n) => n.startsWith('No talking was found'))).toBe(false);
+    // the hook title of a junk headline ("IMG_2041 raw footage") is left out
+    expect(silent.tl.tracks.find((t) => t.id === 'text')!.clips.some((x) => x.tkind === 'hook')).toBe(false);
+    media.sight = report();
+    media.soundFails = true;
+    planned();
+    const lost = await make(openai).made;
+    expect(lost.notes).toContain("This video's sound could not be read here, so the edit has no sound of its own.");
+    expect(lost.notes.some((n) => n.startsWith('No talking was found'))).toBe(false);
   });
 });
