@@ -323,8 +323,7 @@ describe('back', () => {
     await page.goBack();
     await page.waitForSelector('[data-screen="tabs"]');
     // and from home the history holds nothing of ours
-    await page.waitForTimeout(120);
-    assert.equal(await page.evaluate(() => history.state?.zq ?? null), null);
+    await page.waitForFunction(() => (history.state?.zq ?? null) === null);
     await context.close();
   });
 });
