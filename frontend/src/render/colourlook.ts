@@ -1,5 +1,5 @@
 // Colour looks laid over every video layer: full-frame fills and self-overlays.
-import { makeCanvas, type AnyCanvas } from '../media/filters';
+import { sizedCanvas, type AnyCanvas } from '../media/filters';
 import type { Ctx2D } from './scene';
 
 type Step = [GlobalCompositeOperation, string, number] | ['self', number];
@@ -20,8 +20,7 @@ export const COLOUR_LOOKS: Record<string, Step[]> = {
 let aside: AnyCanvas | null = null;
 
 function copyAside(g: Ctx2D): AnyCanvas {
-  const { width, height } = g.canvas;
-  if (!aside || aside.width !== width || aside.height !== height) aside = makeCanvas(width, height);
+  aside = sizedCanvas(aside, g.canvas.width, g.canvas.height);
   const a = aside.getContext('2d') as Ctx2D;
   a.globalCompositeOperation = 'copy';
   a.drawImage(g.canvas as CanvasImageSource, 0, 0);

@@ -1,7 +1,7 @@
 // The colour pass worked out on the CPU, for web views whose WebGL is drawn in software: there a
 // 1080p pass costs 60–130 ms of shader time alone, where this loop over the picture's own bytes
 // costs a tenth of that. The same sums as the shader, in the same order.
-import { makeCanvas, type AnyCanvas } from '../media/filters';
+import { sizedCanvas, type AnyCanvas } from '../media/filters';
 import type { PassSettings } from './colourpass';
 import type { Drawable } from './scene';
 
@@ -81,11 +81,9 @@ export function passPixels(src: Uint8ClampedArray, dst: Uint8ClampedArray, s: Pa
   const n = from.length;
   for (let i = 0; i < n; i++) {
     const p = from[i];
-    const R = p & 255;
-    const G = (p >>> 8) & 255;
-    const B = (p >>> 16) & 255;
     if (cells) {
-      const cell = cells[((R >>> 3) << 10) | ((G >>> 3) << 5) | (B >>> 3)];
+      // The cell of (R >> 3, G >> 3, B >> 3), the bytes read in place.
+      const cell = cells[((p << 7) & 0x7c00) | ((p >>> 6) & 0x3e0) | ((p >>> 19) & 31)];
       if (cell === KEEP) {
         to[i] = p;
         continue;
@@ -95,6 +93,9 @@ export function passPixels(src: Uint8ClampedArray, dst: Uint8ClampedArray, s: Pa
         continue;
       }
     }
+    const R = p & 255;
+    const G = (p >>> 8) & 255;
+    const B = (p >>> 16) & 255;
     let r = R / 255;
     let g = G / 255;
     let b = B / 255;
@@ -129,15 +130,6 @@ let reader: AnyCanvas | null = null;
 let answer: AnyCanvas | null = null;
 let answerData: ImageData | null = null;
 
-function sized(c: AnyCanvas | null, w: number, h: number): AnyCanvas {
-  if (!c) return makeCanvas(w, h);
-  if (c.width !== w || c.height !== h) {
-    c.width = w;
-    c.height = h;
-  }
-  return c;
-}
-
 type Ctx = CanvasRenderingContext2D | OffscreenCanvasRenderingContext2D;
 
 // The pass at w x h over `img` (srcW x srcH); `pixels`, where the decoding kept them, are the
@@ -147,7 +139,7 @@ export function pixelPass(img: Drawable, srcW: number, srcH: number, w: number, 
   try {
     if (pixels && pixels.width === w && pixels.height === h) input = pixels;
     else {
-      reader = sized(reader, w, h);
+      reader = sizedCanvas(reader, w, h);
       const rg = reader.getContext('2d', { willReadFrequently: true }) as Ctx;
       rg.globalCompositeOperation = 'copy';
       rg.drawImage(img, 0, 0, srcW, srcH, 0, 0, w, h);
@@ -159,7 +151,7 @@ export function pixelPass(img: Drawable, srcW: number, srcH: number, w: number, 
   }
   if (!answerData || answerData.width !== w || answerData.height !== h) answerData = new ImageData(w, h);
   passPixels(input.data, answerData.data, s, keyPoint);
-  answer = sized(answer, w, h);
+  answer = sizedCanvas(answer, w, h);
   (answer.getContext('2d', { willReadFrequently: true }) as Ctx).putImageData(answerData, 0, 0);
   return answer;
 }
