@@ -141,10 +141,50 @@ export function forcePassWay(way: 'gl' | 'cpu' | null): void {
   forced = way;
 }
 
+let measured: 'gl' | 'cpu' | null = null;
+
 function way(): 'gl' | 'cpu' {
   if (forced) return forced === 'gl' && context() ? 'gl' : 'cpu';
   const c = context();
-  return c && !SOFTWARE_GL.test(rendererOf(c)) ? 'gl' : 'cpu';
+  if (!c || SOFTWARE_GL.test(rendererOf(c))) return 'cpu';
+  measured ??= race(c);
+  return measured;
+}
+
+// Some web views name no renderer (WebKitGTK answers a made-up one): then both ways run a small
+// keyed picture a few times, finished, and the faster one is kept until the application restarts.
+function race(c: Gl): 'gl' | 'cpu' {
+  const w = 480;
+  const h = 270;
+  const pixels = new ImageData(w, h);
+  const d = pixels.data;
+  for (let i = 0; i < d.length; i += 4) {
+    const x = (i >> 2) % w;
+    d[i] = (x * 255) / w;
+    d[i + 1] = 177;
+    d[i + 2] = 64;
+    d[i + 3] = 255;
+  }
+  const img = makeCanvas(w, h);
+  (img.getContext('2d') as CanvasRenderingContext2D | OffscreenCanvasRenderingContext2D).putImageData(pixels, 0, 0);
+  const s: PassSettings = { key: NEW_KEY, bright: 0, contrast: 0, sat: 0 };
+  const point = keyPoint(NEW_KEY.color);
+  const best = (f: () => void) => {
+    let t = Infinity;
+    for (let i = 0; i < 4; i++) {
+      const began = performance.now();
+      f();
+      t = Math.min(t, performance.now() - began);
+    }
+    return t;
+  };
+  try {
+    const gl = best(() => glPass(c, img, w, h, s, true));
+    const cpu = best(() => pixelPass(img, w, h, w, h, s, point, pixels));
+    return cpu < gl ? 'cpu' : 'gl';
+  } catch {
+    return 'gl';
+  }
 }
 
 // What the benchmarks report: the WebGL renderer (empty without one), where the pass runs and how
@@ -176,12 +216,13 @@ export function colourPass(img: Drawable, srcW: number, srcH: number, longMax: n
   const scale = Math.min(1, longMax / Math.max(srcW, srcH));
   const w = Math.max(1, Math.round(srcW * scale));
   const h = Math.max(1, Math.round(srcH * scale));
-  if (way() === 'cpu') {
-    const done = pixelPass(img, srcW, srcH, w, h, s, s.key ? keyPoint(s.key.color) : null, pixels);
-    if (done) runs++;
-    return done;
-  }
-  const c = context()!;
+  const done = way() === 'cpu' ? pixelPass(img, srcW, srcH, w, h, s, s.key ? keyPoint(s.key.color) : null, pixels) : glPass(context()!, img, w, h, s);
+  if (done) runs++;
+  return done;
+}
+
+// `finish` waits for the GPU before answering.
+function glPass(c: Gl, img: Drawable, w: number, h: number, s: PassSettings, finish = false): AnyCanvas | ImageBitmap | null {
   const { gl, u } = c;
   if (c.canvas.width !== w || c.canvas.height !== h) {
     c.canvas.width = w;
@@ -210,8 +251,8 @@ export function colourPass(img: Drawable, srcW: number, srcH: number, longMax: n
   gl.clearColor(0, 0, 0, 0);
   gl.clear(gl.COLOR_BUFFER_BIT);
   gl.drawArrays(gl.TRIANGLE_STRIP, 0, 4);
-  runs++;
-  flushAtBoundary(() => gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, onePixel));
+  if (finish) gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, onePixel);
+  else flushAtBoundary(() => gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, onePixel));
   handed?.close();
   handed = null;
   if ('transferToImageBitmap' in c.canvas) {
@@ -226,4 +267,5 @@ export function resetColourPass(): void {
   state = null;
   unavailable = false;
   renderer = null;
+  measured = null;
 }
