@@ -1,6 +1,6 @@
 // Music and sound files decoded once per key into sound caches for the mixer.
 import { mediaUrl } from '../bridge/files';
-import { decodeSound } from '../media/decode';
+import { canDecodeSound, decodeSound } from '../media/decode';
 import { openMediaInput } from '../media/input';
 import { SoundCacheWriter } from '../media/soundcache';
 import { RATE, type SoundLayerRef } from './mixer';
@@ -38,10 +38,10 @@ async function load(url: string, path: string): Promise<SoundLayerRef> {
   let message = '';
   try {
     const track = await input.getPrimaryAudioTrack();
-    if (track && (await track.canDecode().catch(() => false))) {
+    if (track && (await canDecodeSound(track, path || undefined))) {
       noDecoder = false;
       try {
-        const { ref } = await decodeSound(track, await input.computeDuration(), undefined, (channels) => SoundCacheWriter.create(channels, 'mus'));
+        const { ref } = await decodeSound(track, await input.computeDuration(), undefined, (channels) => SoundCacheWriter.create(channels, 'mus'), { path: path || undefined });
         return { ref, duration: ref.frames / RATE };
       } catch (e) {
         message = e instanceof Error ? e.message : String(e);

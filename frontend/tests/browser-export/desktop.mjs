@@ -2,68 +2,31 @@
 // WebKit view and reaches the core through the desktop transport; the make pipeline asks fake
 // services on 127.0.0.1. `node tests/browser-export/desktop.mjs`
 import assert from 'node:assert/strict';
-import { spawn, spawnSync } from 'node:child_process';
-import { existsSync, mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
-import { join, resolve } from 'node:path';
+import { spawnSync } from 'node:child_process';
+import { existsSync, readdirSync } from 'node:fs';
+import { resolve } from 'node:path';
 import { frontend, workDir } from '../browser-media/serve.mjs';
 import { startFakes } from '../browser-make/fakes.mjs';
+import { driverScript, runDesktop } from '../support/core.mjs';
 import { buildExportPage, longestSilence, probe, spokenVideo } from './tools.mjs';
 
-const bin = process.env.SNIPORA_BIN ?? resolve(process.env.SNIPORA_BUILD ?? resolve(frontend, '../build'), 'src/snipora');
-if (!existsSync(bin)) throw new Error(`no core at ${bin}`);
-const out = workDir('snipora-export-desktop');
-rmSync(join(out, 'home'), { recursive: true, force: true });
-const home = join(out, 'home');
-mkdirSync(join(out, 'runtime'), { recursive: true, mode: 0o700 });
-for (const d of ['data', 'cache', 'config']) mkdirSync(join(home, d), { recursive: true });
 const page = workDir('snipora-export-desktop-page');
 buildExportPage(page);
 spawnSync('bash', [resolve(frontend, '../scripts/gen/music.sh')], { stdio: ['ignore', 'ignore', 'inherit'] });
-const talk = spokenVideo(workDir('snipora-road-fixtures'), 2);
+// Mono AAC, as phones and screen recorders write it.
+const talk = spokenVideo(workDir('snipora-road-fixtures'));
 const fakes = await startFakes();
 fakes.addRecording('talk', talk.samples, talk.lines);
-const driver = join(out, 'driver.js');
-writeFileSync(
-  driver,
-  `(async () => {
-  const ipc = (cmd, args) => fetch('ipc://localhost/' + cmd, { method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify(args ?? {}) });
-  const report = {};
-  try {
-    const end = Date.now() + 120000;
-    while (!window.exp && Date.now() < end) await new Promise((r) => setTimeout(r, 50));
-    report.road = await window.exp.makeAndSave(${JSON.stringify(talk.path)}, { keys: { openai: 'sk-test' }, stockKeys: { pexels: 'px-test' }, language: 'en' });
-  } catch (e) {
-    report.error = String((e && e.stack) || e);
-  }
-  await ipc('plugin/smoke/report', report);
-})();`,
-);
-const env = {
-  ...process.env,
-  HOME: home,
-  XDG_DATA_HOME: join(home, 'data'),
-  XDG_CACHE_HOME: join(home, 'cache'),
-  XDG_CONFIG_HOME: join(home, 'config'),
-  XDG_RUNTIME_DIR: join(out, 'runtime'),
-  SNIPORA_ASSETS: page,
-  SNIPORA_SMOKE_DIR: out,
-  SNIPORA_SMOKE_SCRIPT: driver,
-  NO_AT_BRIDGE: '1',
-  SNIPORA_OPENAI_BASE: fakes.base,
-  SNIPORA_PEXELS_BASE: fakes.base,
-  SNIPORA_ANTHROPIC_BASE: fakes.base,
-  SNIPORA_API_BASE: fakes.base,
-};
-// The fake services answer from this process, so the window runs beside it.
-const r = await new Promise((ok) => {
-  const child = spawn('timeout', ['900', 'xvfb-run', '-a', '-s', '-screen 0 1280x900x24', bin], { env });
-  let stderr = '';
-  child.stderr.on('data', (d) => (stderr += d));
-  child.on('exit', (status) => ok({ status, stderr }));
+const settings = { keys: { openai: 'sk-test' }, stockKeys: { pexels: 'px-test' }, language: 'en' };
+const r = await runDesktop({
+  out: workDir('snipora-export-desktop'),
+  assets: page,
+  driver: driverScript('window.exp', `return { road: await window.exp.makeAndSave(${JSON.stringify(talk.path)}, ${JSON.stringify(settings)}) };`),
+  env: { SNIPORA_OPENAI_BASE: fakes.base, SNIPORA_PEXELS_BASE: fakes.base, SNIPORA_ANTHROPIC_BASE: fakes.base, SNIPORA_API_BASE: fakes.base },
 });
 await fakes.close();
 assert.equal(r.status, 0, `snipora ended with ${r.status}: ${r.stderr.slice(-2000)}`);
-const report = JSON.parse(readFileSync(join(out, 'report.json'), 'utf8'));
+const report = r.report;
 assert.equal(report.error, undefined, report.error);
 assert.equal(report.road.ok, true, report.road.error);
 const { job, folder, duration } = report.road;

@@ -93,7 +93,7 @@ export function longestSilence(path) {
   return longest;
 }
 
-// `channels` 2 writes the sound as stereo: the desktop window's web view cannot decode mono AAC.
+// `channels` 2 writes the sound as stereo.
 export function spokenVideo(dir, channels = 1) {
   const { samples, lines, seconds } = spokenSound(dir);
   const wav = join(dir, 'talk.wav');
