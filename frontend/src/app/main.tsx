@@ -4,6 +4,7 @@ import { invoke } from '../bridge';
 import { flushOnLeave, flushSave, logProblem } from '../store';
 import '../graphics/fontfaces';
 import { registerGraphicsHooks } from '../graphics/hooks';
+import { registerDrawingHooks } from '../worker';
 import '../theme/fonts';
 import '../theme/theme.css';
 import { App } from './App';
@@ -18,6 +19,7 @@ function capture(where: string, error: unknown): void {
 }
 
 registerGraphicsHooks();
+registerDrawingHooks();
 
 window.addEventListener('error', (e) => capture('window', e.error ?? e.message));
 window.addEventListener('unhandledrejection', (e) => capture('promise', e.reason));
