@@ -33,6 +33,9 @@ const SUITES = [
   ['browser app', 'node tests/browser-app/run.mjs'],
   ['browser profile', 'node tests/browser-app/profile.mjs'],
   ['profile (desktop)', 'node tests/browser-app/desktop.mjs'],
+  ['player', 'npx vitest run -c tests/player/vitest.config.ts'],
+  ['browser player', 'node tests/browser-player/run.mjs'],
+  ['player (desktop)', 'node tests/browser-player/desktop.mjs'],
 ];
 
 const only = process.argv.slice(2);

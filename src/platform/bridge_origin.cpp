@@ -10,4 +10,9 @@ bool bridge_allowed(const BridgeRequest& r) {
   return r.page_uri.rfind(std::string(kAppOrigin) + "/", 0) == 0;
 }
 
+bool capture_allowed(const CaptureRequest& r) {
+  if (!r.user_media || !r.audio || r.video || r.display || !r.main_view) return false;
+  return r.page_uri.rfind(std::string(kAppOrigin) + "/", 0) == 0;
+}
+
 }  // namespace snipora::platform

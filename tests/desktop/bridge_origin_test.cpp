@@ -25,5 +25,23 @@ TEST(BridgeOrigin, OnlyTheAppPageInTheMainWindow) {
   for (const auto& c : cases) EXPECT_EQ(bridge_allowed(c.r), c.allowed) << c.what;
 }
 
+TEST(CaptureOrigin, OnlyTheMicrophoneForTheAppPage) {
+  struct Case {
+    const char* what;
+    CaptureRequest r;
+    bool allowed;
+  } cases[] = {
+      {"microphone, app page", {true, true, false, false, true, "app://localhost/index.html"}, true},
+      {"camera and microphone", {true, true, true, false, true, "app://localhost/"}, false},
+      {"camera only", {true, false, true, false, true, "app://localhost/"}, false},
+      {"the screen", {true, true, false, true, true, "app://localhost/"}, false},
+      {"microphone, a remote page", {true, true, false, false, true, "https://evil.example/"}, false},
+      {"microphone, a look-alike host", {true, true, false, false, true, "app://localhost.evil/"}, false},
+      {"microphone, another view", {true, true, false, false, false, "app://localhost/"}, false},
+      {"not a capture request", {false, false, false, false, true, "app://localhost/"}, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(capture_allowed(c.r), c.allowed) << c.what;
+}
+
 }  // namespace
 }  // namespace snipora::platform

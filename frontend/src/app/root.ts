@@ -59,14 +59,15 @@ function showEditor(p: ProjectRecord): void {
   ensureProxy(p);
 }
 
-// A project without a preview proxy gets one in the background; the open project and the
-// stored one take its address when it is ready.
+// A project whose recording needs a preview proxy gets one in the background (a proxy made
+// before answers at once); the open project and the stored one take its address when it
+// differs. A stored address may be an earlier run's, so it is never taken as proof.
 export function ensureProxy(p: ProjectRecord): void {
   const src = p.src as MediaSource;
-  if (src.playUrl || !src.path || !p.info?.width) return;
+  if (!src.path || !p.info?.width) return;
   void makePreviewProxy(src, p.info)
     .then(async (made) => {
-      if (!made?.playUrl) return;
+      if (!made?.playUrl || made.playUrl === src.playUrl) return;
       const open = st.openProject.value;
       if (open?.id === p.id) st.openProject.value = { ...open, src: { ...open.src, playUrl: made.playUrl } };
       const stored = await loadProject(p.id);

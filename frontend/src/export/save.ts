@@ -1,12 +1,9 @@
 // One save job on its snapshot: rights check, captions, the mix, the MP4 and the licence note.
 import { insideApp } from '../bridge/ipc';
 import { writeBeside } from '../bridge/commands';
-import { layoutCaptions } from '../edit/captions';
-import { soundInputs } from '../edit/clips';
-import { presetById } from '../edit/formats';
 import type { ProjectRecord, Transcript } from '../edit/model';
-import type { EditDecisions } from '../edit/ranges';
-import { AudioMixer, layerRef, type DuckProfile } from '../mix/mixer';
+import { projectMixer } from '../mix/project';
+import { projectScene } from '../render/project';
 import { exportVideo, type Compositor, type ExportResult } from './encoder';
 import { licenceNote, mediaOfTimeline, rightsMessage, rightsProblems, type LibraryCredit } from '../make/rights';
 import { libraryCredits, loadMusicCatalog } from '../make/music';
@@ -36,18 +33,13 @@ export async function runSave(
   const transcript = snap.transcript;
   await services.loadFonts?.(transcript?.words.map((w) => w.w).join(' ') ?? '', snap.opts);
   const limit = services.captionLimit?.(snap.opts) ?? 32;
-  const phrases = layoutCaptions(snap.tl, transcript, (snap.ai as EditDecisions | null) ?? null, limit, services.voiceTranscripts?.(snap));
-  const sound = soundInputs(snap);
-  const layers = { ...(services.soundEffectLayers?.(snap) ?? {}), ...sound.layers };
-  const hasLayers = Object.values(layers).some((v) => layerRef(v));
-  const music = presetById(snap.opts?.style).music;
-  const profile: DuckProfile = music === 'spaces' || music === 'low' ? music : 'bed';
-  const mixer = sound.voice || hasLayers ? new AudioMixer(snap.tl, { voice: sound.voice, layers }, transcript, profile) : null;
+  const scene = projectScene(snap, limit, services.voiceTranscripts?.(snap));
+  const mixer = projectMixer(snap, services.soundEffectLayers?.(snap));
   await mixer?.warm();
   const info = snap.info;
   const result = await exportVideo(
     {
-      scene: { tl: snap.tl, opts: snap.opts, phrases, srcDur: info?.duration ?? snap.tl.duration, faces: snap.faces },
+      scene,
       mainSrc: snap.src as ProjectRecord['src'] & { path?: string },
       media: snap.media,
       mixer,

@@ -4,7 +4,7 @@ import type { Timeline, TimelineClip } from '../edit/model';
 import { drawLookBackground } from '../graphics/backgrounds';
 import { resolveLook, type GraphicsStyle, type ResolvedLook } from '../graphics/looks';
 import { hooks, setGraphicsHooks } from '../render/hooks';
-import { drawingFrameNow, drawingIdOf, drawingKey, errorMessage, loadDrawing, requestDrawingFrame, type DrawingSource } from './client';
+import { drawingFrameNow, drawingIdOf, drawingKey, errorMessage, loadDrawing, onDrawingFrame, requestDrawingFrame, type DrawingSource } from './client';
 import { round30 } from './frame';
 
 type Gfx = { kind?: string; code?: unknown; drawT?: unknown; seed?: unknown; style?: unknown };
@@ -95,6 +95,8 @@ export function clearDrawingFrames(): void {
 export function registerDrawingHooks(): void {
   const next = hooks.drawGraphicClip;
   setGraphicsHooks({
+    // The preview repaints when a drawing's frame arrives.
+    onDrawingFrame,
     drawGraphicClip(g, W, H, t, track, clip, scene, place, zone) {
       if (gfxOf(clip)?.kind !== 'draw') return next(g, W, H, t, track, clip, scene, place, zone);
       const look = drawingLookOfClip(clip, (scene.opts as { gfxStyle?: unknown }).gfxStyle);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/app_config.h"
+#include "platform/bridge_origin.h"
 #include "platform/desktop.h"
 #include "platform/linux/desktop/shell.h"
 #include "shell/assets.h"
@@ -117,6 +118,27 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
   return TRUE;
 }
 
+// The microphone for spoken requests, asked by the app's own page; every other permission
+// (camera, screen, location, notifications...) is denied.
+gboolean on_permission_request(WebKitWebView* view, WebKitPermissionRequest* request, gpointer) {
+  platform::CaptureRequest r;
+  if (WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request)) {
+    auto* media = WEBKIT_USER_MEDIA_PERMISSION_REQUEST(request);
+    r.user_media = true;
+    r.audio = webkit_user_media_permission_is_for_audio_device(media);
+    r.video = webkit_user_media_permission_is_for_video_device(media);
+    r.display = webkit_user_media_permission_is_for_display_device(media);
+  }
+  r.main_view = view == g_view;
+  const char* uri = webkit_web_view_get_uri(view);
+  r.page_uri = uri ? uri : "";
+  if (platform::capture_allowed(r))
+    webkit_permission_request_allow(request);
+  else
+    webkit_permission_request_deny(request);
+  return TRUE;
+}
+
 void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer) {
   if (event == WEBKIT_LOAD_FINISHED && smoke_mode()) smoke_page_loaded();
 }
@@ -209,6 +231,9 @@ int run(int argc, char** argv) {
   if (WebKitFeature* f = find_feature(features, "AllowWebGLInWorkers")) webkit_settings_set_feature_enabled(settings, f, TRUE);
   else std::fprintf(stderr, "snipora: this web view has no WebGL in workers\n");
   webkit_feature_list_unref(features);
+  // Spoken requests record the microphone (on_permission_request grants it to the app's page
+  // only). Test runs have no microphone: the web view's own stand-in device answers there.
+  g_object_set(settings, "enable-media-stream", TRUE, "enable-mock-capture-devices", smoke_mode() ? TRUE : FALSE, nullptr);
 
   WebKitUserContentManager* ucm = webkit_user_content_manager_new();
   // Touching GStreamer before the page does avoids a crash when VideoEncoder comes first.
@@ -226,6 +251,7 @@ int run(int argc, char** argv) {
   webkit_web_view_set_background_color(g_view, &bg);
   g_signal_connect(g_view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
   g_signal_connect(g_view, "load-changed", G_CALLBACK(on_load_changed), nullptr);
+  g_signal_connect(g_view, "permission-request", G_CALLBACK(on_permission_request), nullptr);
   g_signal_connect(g_view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), nullptr);
   g_signal_connect(g_view, "key-press-event", G_CALLBACK(on_key_press), nullptr);
   connect_drag_drop(GTK_WIDGET(g_view));

@@ -1,0 +1,13 @@
+// What the compositor draws a project from, less the pictures: the preview and the saved video
+// draw the same scene.
+import { layoutCaptions } from '../edit/captions';
+import type { ProjectRecord, Transcript } from '../edit/model';
+import type { EditDecisions } from '../edit/ranges';
+import type { FrameScene } from './scene';
+
+export type SceneBase = Omit<FrameScene, 'frame'>;
+
+export function projectScene(p: ProjectRecord, captionLimit: number, voices?: Record<string, Transcript>): SceneBase {
+  const phrases = layoutCaptions(p.tl, p.transcript, (p.ai as EditDecisions | null) ?? null, captionLimit, voices);
+  return { tl: p.tl, opts: p.opts, phrases, srcDur: p.info?.duration ?? p.tl.duration, faces: p.faces };
+}
