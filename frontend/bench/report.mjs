@@ -108,7 +108,7 @@ export function printCompose(setup, runs) {
   const fps = runs.map((r) => r.fps);
   const target = setup.keyed ? 30 : 60;
   console.log(`\ncompose ${setup.frames} frames ${setup.W}x${setup.H}${setup.keyed ? ' + colour-keyed clip' : ''}`);
-  console.log(`  engine ${engineOf(c.engine)}; WebGL ${c.webgl}; colour pass ran on ${c.colourPassFrames} of ${setup.frames} frames; frame canvas ${c.canvas}; canvas filter ${c.filter ? 'works' : 'has no effect'}; pictures ${c.pictures}; ${machine()}`);
+  console.log(`  engine ${engineOf(c.engine)}; WebGL ${c.webgl}; colour pass ran on ${c.colourPassFrames} of ${setup.frames} frames${c.colourPassFrames ? ` (${c.passWay === 'cpu' ? 'on the CPU' : 'in WebGL'})` : ''}; frame canvas ${c.canvas}; canvas filter ${c.filter ? 'works' : 'has no effect'}; pictures ${c.pictures}; ${machine()}`);
   const hand = runs[0].handOverMs ? `; the decoding's hand-over of new pictures ${median(runs.map((r) => r.handOverMs)).toFixed(2)} ms/frame beside that` : '';
   console.log(`  ${fps.map((f) => f.toFixed(1)).join(', ')} fps; median ${median(fps).toFixed(1)} (target ${target})${hand}`);
   const b = runs.find((r) => r.breakdown)?.breakdown;

@@ -78,17 +78,19 @@ export function canvasContext(canvas: AnyCanvas, w: number, h: number): Ctx {
 }
 
 // Plain frames are copied out, anything else is drawn with the container library's fit,
-// halving in steps on strong downscales.
-export async function convertFrame(sample: VideoSample, f: SourceFacts, canvas: AnyCanvas, state: ConvertState): Promise<void> {
+// halving in steps on strong downscales. Answers the copied bytes (kept in `state` until the
+// next frame), or null for a drawn frame.
+export async function convertFrame(sample: VideoSample, f: SourceFacts, canvas: AnyCanvas, state: ConvertState): Promise<ImageData | null> {
   const g = canvasContext(canvas, f.w, f.h);
   if (plainFrame(sample, f)) {
-    state.rgba ??= new ImageData(f.w, f.h);
+    if (!state.rgba || state.rgba.width !== f.w || state.rgba.height !== f.h) state.rgba = new ImageData(f.w, f.h);
     if (await copyRgba(sample, state.rgba.data)) {
       g.putImageData(state.rgba, 0, 0);
-      return;
+      return state.rgba;
     }
   }
   drawScaled(sample, f, canvas, g);
+  return null;
 }
 
 let mipCanvas: AnyCanvas | null = null;

@@ -9,6 +9,7 @@ import { openMediaInput, readCacheBytes, timedRead, type MediaSource } from '../
 import type { Laps } from '../media/laps';
 import { canvasContext, convertFrame, sourceFacts, type ConvertState, type SourceFacts } from './convert';
 import type { FromFrames, ToFrames } from './frameswire';
+import type { ClipPicture } from '../render/scene';
 
 export const NO_PICTURE_LAYER = 'A video layer has no picture.';
 // A worker that fails outside its own error handling takes every clip's pictures with it: the
@@ -18,11 +19,7 @@ export const DECODER_STOPPED = 'The video decoder stopped unexpectedly. Please s
 // Pictures a worker may send ahead of use, per clip: enough to ride out a slow frame.
 const AHEAD = 4;
 
-export interface ClipPicture {
-  img: CanvasImageSource;
-  w: number;
-  h: number;
-}
+export type { ClipPicture } from '../render/scene';
 
 export interface ClipFrames {
   // The picture for the next output frame that needs the clip; the last one once its times ran out.
@@ -113,8 +110,8 @@ function pagePictures(outLong: number, clock: Laps): Pictures {
             }
             if (r.value) {
               try {
-                await convertFrame(r.value, facts, canvas, state);
-                last = { img: canvas, w: canvas.width, h: canvas.height };
+                const pixels = await convertFrame(r.value, facts, canvas, state);
+                last = { img: canvas, w: canvas.width, h: canvas.height, pixels };
               } finally {
                 r.value.close();
               }
@@ -251,6 +248,7 @@ async function workerPictures(outLong: number, clock: Laps): Promise<Pictures | 
       let last: ImageBitmap | null = null;
       let lastPicture: ClipPicture | null = null;
       let canvas: AnyCanvas | null = null;
+      let heldBytes: ArrayBuffer | null = null;
       let done = false;
       let tail: Promise<unknown> = Promise.resolve();
       return {
@@ -265,11 +263,15 @@ async function workerPictures(outLong: number, clock: Laps): Promise<Pictures | 
               // The picture before it was drawn into the frame already composed.
               if (m.rgba) {
                 const g = canvasContext((canvas ??= makeCanvas(m.w!, m.h!)), m.w!, m.h!);
-                g.putImageData(new ImageData(new Uint8ClampedArray(m.rgba), m.w!, m.h!), 0, 0);
-                send({ op: 'took', id, buffer: m.rgba }, [m.rgba]);
+                const pixels = new ImageData(new Uint8ClampedArray(m.rgba), m.w!, m.h!);
+                g.putImageData(pixels, 0, 0);
+                // The bytes stay with the picture until the next one replaces it (the colour
+                // pass may read them); the buffer before goes back for reuse.
+                send({ op: 'took', id, buffer: heldBytes ?? undefined }, heldBytes ? [heldBytes] : []);
+                heldBytes = m.rgba;
                 last?.close();
                 last = null;
-                lastPicture = { img: canvas, w: m.w!, h: m.h! };
+                lastPicture = { img: canvas, w: m.w!, h: m.h!, pixels };
                 clock.lap('picture hand-over');
               } else {
                 send({ op: 'took', id });

@@ -16,6 +16,16 @@ export function makeCanvas(w: number, h: number): AnyCanvas {
   return c;
 }
 
+// `c` at w x h (a new canvas when there is none yet), for scratch surfaces kept between frames.
+export function sizedCanvas(c: AnyCanvas | null, w: number, h: number): AnyCanvas {
+  if (!c) return makeCanvas(w, h);
+  if (c.width !== w || c.height !== h) {
+    c.width = w;
+    c.height = h;
+  }
+  return c;
+}
+
 type AnyContext = OffscreenCanvasRenderingContext2D | CanvasRenderingContext2D;
 const filterSupport = new Map<string, boolean>();
 

@@ -1,4 +1,5 @@
 // Colour looks laid over every video layer: full-frame fills and self-overlays.
+import { sizedCanvas, type AnyCanvas } from '../media/filters';
 import type { Ctx2D } from './scene';
 
 type Step = [GlobalCompositeOperation, string, number] | ['self', number];
@@ -13,6 +14,19 @@ export const COLOUR_LOOKS: Record<string, Step[]> = {
   mono: [['saturation', '#000000', 1], ['self', 0.25]],
 };
 
+// The frame copied aside for a self-overlay. Drawing a canvas over itself makes the engine take a
+// snapshot and copy the surface on the next write: at 1080p on a CPU canvas that costs three
+// times an exact copy into a canvas kept for it.
+let aside: AnyCanvas | null = null;
+
+function copyAside(g: Ctx2D): AnyCanvas {
+  aside = sizedCanvas(aside, g.canvas.width, g.canvas.height);
+  const a = aside.getContext('2d') as Ctx2D;
+  a.globalCompositeOperation = 'copy';
+  a.drawImage(g.canvas as CanvasImageSource, 0, 0);
+  return aside;
+}
+
 export function applyColourLook(g: Ctx2D, W: number, H: number, look: unknown): void {
   const steps = typeof look === 'string' ? COLOUR_LOOKS[look] : undefined;
   if (!steps) return;
@@ -21,10 +35,10 @@ export function applyColourLook(g: Ctx2D, W: number, H: number, look: unknown): 
   g.filter = 'none';
   for (const step of steps) {
     if (step[0] === 'self') {
-      // Drawing the canvas over itself takes a snapshot first, so no scratch copy is needed.
+      const copy = copyAside(g);
       g.globalCompositeOperation = 'overlay';
       g.globalAlpha = step[1];
-      g.drawImage(g.canvas as CanvasImageSource, 0, 0, W, H);
+      g.drawImage(copy, 0, 0, W, H);
     } else {
       g.globalCompositeOperation = step[0];
       g.globalAlpha = step[2];

@@ -1,8 +1,11 @@
-// The WebGL colour pass: colour key with spill removal, and colour adjustments where the canvas has no filter.
+// The colour pass: colour key with spill removal, and colour adjustments where the canvas has no
+// filter. WebGL runs it where the GPU is real; where WebGL is drawn in software (or missing) the
+// same sums run over the picture's bytes on the CPU, which is several times faster there.
 import { hexRgb } from '../graphics/colour';
 import { makeCanvas, type AnyCanvas } from '../media/filters';
 import type { Drawable } from './scene';
 import { flushAtBoundary } from './profile';
+import { pixelPass } from './pixelpass';
 
 export interface KeySettings {
   color: string;
@@ -112,19 +115,83 @@ function context(): Gl | null {
   return state;
 }
 
+// The pass runs everywhere: on the CPU where WebGL is missing.
 export function keyAvailable(): boolean {
-  return context() !== null;
+  return true;
 }
 
 let runs = 0;
+let renderer: string | null = null;
 
-// What the benchmarks report: whether the pass can run, on which WebGL renderer, and how often it ran.
-export function colourPassInfo(): { available: boolean; renderer: string; runs: number } {
+function rendererOf(c: Gl | null): string {
+  if (!c) return '';
+  if (renderer === null) {
+    const ext = c.gl.getExtension('WEBGL_debug_renderer_info');
+    renderer = String(c.gl.getParameter(ext ? ext.UNMASKED_RENDERER_WEBGL : c.gl.RENDERER));
+  }
+  return renderer;
+}
+
+// Software rasterisers that web views fall back to without a GPU.
+const SOFTWARE_GL = /swiftshader|llvmpipe|softpipe|software|lavapipe/i;
+
+let forced: 'gl' | 'cpu' | null = null;
+// Tests compare the two ways on one picture.
+export function forcePassWay(way: 'gl' | 'cpu' | null): void {
+  forced = way;
+}
+
+let measured: 'gl' | 'cpu' | null = null;
+
+function way(): 'gl' | 'cpu' {
+  if (forced) return forced === 'gl' && context() ? 'gl' : 'cpu';
   const c = context();
-  if (!c) return { available: false, renderer: '', runs };
-  const ext = c.gl.getExtension('WEBGL_debug_renderer_info');
-  const renderer = String(c.gl.getParameter(ext ? ext.UNMASKED_RENDERER_WEBGL : c.gl.RENDERER));
-  return { available: true, renderer, runs };
+  if (!c || SOFTWARE_GL.test(rendererOf(c))) return 'cpu';
+  measured ??= race(c);
+  return measured;
+}
+
+// Some web views name no renderer (WebKitGTK answers a made-up one): then both ways run a small
+// keyed picture a few times, finished, and the faster one is kept until the application restarts.
+function race(c: Gl): 'gl' | 'cpu' {
+  const w = 480;
+  const h = 270;
+  const pixels = new ImageData(w, h);
+  const d = pixels.data;
+  for (let i = 0; i < d.length; i += 4) {
+    const x = (i >> 2) % w;
+    d[i] = (x * 255) / w;
+    d[i + 1] = 177;
+    d[i + 2] = 64;
+    d[i + 3] = 255;
+  }
+  const img = makeCanvas(w, h);
+  (img.getContext('2d') as CanvasRenderingContext2D | OffscreenCanvasRenderingContext2D).putImageData(pixels, 0, 0);
+  const s: PassSettings = { key: NEW_KEY, bright: 0, contrast: 0, sat: 0 };
+  const point = keyPoint(NEW_KEY.color);
+  const best = (f: () => void) => {
+    let t = Infinity;
+    for (let i = 0; i < 4; i++) {
+      const began = performance.now();
+      f();
+      t = Math.min(t, performance.now() - began);
+    }
+    return t;
+  };
+  try {
+    const gl = best(() => glPass(c, img, w, h, s, true));
+    const cpu = best(() => pixelPass(img, w, h, w, h, s, point, pixels));
+    return cpu < gl ? 'cpu' : 'gl';
+  } catch {
+    return 'gl';
+  }
+}
+
+// What the benchmarks report: the WebGL renderer (empty without one), where the pass runs and how
+// often it ran.
+export function colourPassInfo(): { available: boolean; renderer: string; runs: number; way: 'gl' | 'cpu' } {
+  const c = context();
+  return { available: !!c, renderer: rendererOf(c), runs, way: way() };
 }
 
 function keyPoint(colour: string): [number, number] {
@@ -141,15 +208,21 @@ function keyPoint(colour: string): [number, number] {
 let handed: ImageBitmap | null = null;
 
 // Runs the pass over the whole picture into a canvas whose long side is at most `longMax`.
-// Answers the picture (the canvas's drawing buffer taken over as a bitmap where the canvas is
-// offscreen: drawing that into the frame skips a read-back of the GL canvas), or null when the
-// pass cannot run for this frame.
-export function colourPass(img: Drawable, srcW: number, srcH: number, longMax: number, s: PassSettings): AnyCanvas | ImageBitmap | null {
-  const c = context();
-  if (!c) return null;
+// Answers the picture (on WebGL the canvas's drawing buffer taken over as a bitmap where the
+// canvas is offscreen: drawing that into the frame skips a read-back of the GL canvas), or null
+// when the pass cannot run for this frame. `pixels` are the picture's own bytes where the
+// decoding kept them.
+export function colourPass(img: Drawable, srcW: number, srcH: number, longMax: number, s: PassSettings, pixels?: ImageData | null): AnyCanvas | ImageBitmap | null {
   const scale = Math.min(1, longMax / Math.max(srcW, srcH));
   const w = Math.max(1, Math.round(srcW * scale));
   const h = Math.max(1, Math.round(srcH * scale));
+  const done = way() === 'cpu' ? pixelPass(img, srcW, srcH, w, h, s, s.key ? keyPoint(s.key.color) : null, pixels) : glPass(context()!, img, w, h, s);
+  if (done) runs++;
+  return done;
+}
+
+// `finish` waits for the GPU before answering.
+function glPass(c: Gl, img: Drawable, w: number, h: number, s: PassSettings, finish = false): AnyCanvas | ImageBitmap | null {
   const { gl, u } = c;
   if (c.canvas.width !== w || c.canvas.height !== h) {
     c.canvas.width = w;
@@ -178,8 +251,8 @@ export function colourPass(img: Drawable, srcW: number, srcH: number, longMax: n
   gl.clearColor(0, 0, 0, 0);
   gl.clear(gl.COLOR_BUFFER_BIT);
   gl.drawArrays(gl.TRIANGLE_STRIP, 0, 4);
-  runs++;
-  flushAtBoundary(() => gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, onePixel));
+  if (finish) gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, onePixel);
+  else flushAtBoundary(() => gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, onePixel));
   handed?.close();
   handed = null;
   if ('transferToImageBitmap' in c.canvas) {
@@ -193,4 +266,6 @@ export function colourPass(img: Drawable, srcW: number, srcH: number, longMax: n
 export function resetColourPass(): void {
   state = null;
   unavailable = false;
+  renderer = null;
+  measured = null;
 }

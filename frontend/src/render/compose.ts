@@ -1,7 +1,7 @@
 // Draws one picture of a project's timeline at a time onto a 2D canvas.
 import type { TimelineClip, TimelineTrack } from '../edit/model';
 import { faceAt, faceBoxOnOutput, followX, textKeepOut, type FaceBox, type KeepOut, type OutputBox } from '../media/faces';
-import { makeCanvas, type AnyCanvas } from '../media/filters';
+import { sizedCanvas, type AnyCanvas } from '../media/filters';
 import { captionRepeatsText, drawCaptions } from '../graphics/captions';
 import { drawTextCard } from '../graphics/cards';
 import { drawBrand } from '../graphics/brand';
@@ -513,14 +513,7 @@ function faceZone(W: number, H: number, scene: FrameScene): KeepOut | null {
 
 let cutA: AnyCanvas | null = null;
 let cutB: AnyCanvas | null = null;
-function sized(c: AnyCanvas | null, W: number, H: number): AnyCanvas {
-  if (!c) return makeCanvas(W, H);
-  if (c.width !== W || c.height !== H) {
-    c.width = W;
-    c.height = H;
-  }
-  return c;
-}
+const sized = sizedCanvas;
 
 // The speaker alone, cut from the frame drawn so far, or null when there is no mask now.
 function speakerCutOut(g: Ctx2D, W: number, H: number, t: number, scene: FrameScene, main: TimelineTrack, callout: CalloutZoom | null): AnyCanvas | null {

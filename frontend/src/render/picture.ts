@@ -71,7 +71,7 @@ export function preparePicture(g: Ctx2D, pic: ClipPicture, fx: ClipFx | undefine
     let colourDone = false;
     if (key || (adjust && !filterOk)) {
       const layer = stage(g, 'colour pass');
-      const pass = colourPass(img, iw, ih, Math.max(W, H), { key, bright: num(fx.bright, 0), contrast: num(fx.contrast, 0), sat: num(fx.sat, 0) });
+      const pass = colourPass(img, iw, ih, Math.max(W, H), { key, bright: num(fx.bright, 0), contrast: num(fx.contrast, 0), sat: num(fx.sat, 0) }, pic.pixels);
       stage(null, layer);
       if (pass) {
         img = pass;

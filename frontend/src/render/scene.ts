@@ -10,6 +10,9 @@ export interface ClipPicture {
   img: Drawable;
   w: number;
   h: number;
+  // The picture's RGBA bytes at w x h where the decoding had them: the colour pass on the CPU
+  // reads these rather than the canvas. Valid until the next picture of the clip.
+  pixels?: ImageData | null;
 }
 
 export interface CaptionWord {

@@ -3,7 +3,7 @@ import '../../src/graphics/fontfaces';
 import { loadFontsFor } from '../../src/graphics/fonts';
 import { composeFrame, keyAvailable, layoutBoxes } from '../../src/render/compose';
 import { filterWorks, setFilterDisabled } from '../../src/render/picture';
-import { colourPassInfo } from '../../src/render/colourpass';
+import { colourPassInfo, forcePassWay } from '../../src/render/colourpass';
 import { stage, startProfile, stopProfile } from '../../src/render/profile';
 import type { ClipPicture, Ctx2D, FrameScene } from '../../src/render/scene';
 import type { Timeline } from '../../src/edit/model';
@@ -24,6 +24,8 @@ interface PictureSpec {
   h: number;
   fill: string;
   rects?: [number, number, number, number, string][];
+  // A left-to-right gradient over the whole picture, drawn after the fill.
+  ramp?: string[];
 }
 
 export interface SceneSpec {
@@ -40,6 +42,9 @@ export interface SceneSpec {
   logo?: PictureSpec;
   // A graphic behind the speaker: the main clip's subject mask, and the graphic's fill colour.
   behind?: { mask: PictureSpec; fill: string; clip: string };
+  // Where the colour pass runs, and whether pictures carry their own bytes (as decoded ones do).
+  passWay?: 'gl' | 'cpu';
+  withPixels?: boolean;
 }
 
 function picture(pictureSpec: PictureSpec): ClipPicture {
@@ -49,6 +54,12 @@ function picture(pictureSpec: PictureSpec): ClipPicture {
   const g = c.getContext('2d')!;
   g.fillStyle = pictureSpec.fill;
   g.fillRect(0, 0, pictureSpec.w, pictureSpec.h);
+  if (pictureSpec.ramp) {
+    const ramp = g.createLinearGradient(0, 0, pictureSpec.w, 0);
+    pictureSpec.ramp.forEach((c, i, all) => ramp.addColorStop(i / (all.length - 1), c));
+    g.fillStyle = ramp;
+    g.fillRect(0, 0, pictureSpec.w, pictureSpec.h);
+  }
   for (const [x, y, w, h, colour] of pictureSpec.rects ?? []) {
     g.fillStyle = colour;
     g.fillRect(x, y, w, h);
@@ -58,7 +69,10 @@ function picture(pictureSpec: PictureSpec): ClipPicture {
 
 async function compose(pictureSpec: SceneSpec) {
   const pics: Record<string, ClipPicture> = {};
-  for (const [k, v] of Object.entries(pictureSpec.pictures)) pics[k] = picture(v);
+  for (const [k, v] of Object.entries(pictureSpec.pictures)) {
+    pics[k] = picture(v);
+    if (pictureSpec.withPixels) pics[k].pixels = (pics[k].img as HTMLCanvasElement).getContext('2d')!.getImageData(0, 0, v.w, v.h);
+  }
   const opts: StyleOptions = { ...(pictureSpec.opts ?? {}) };
   if (pictureSpec.logo) {
     const c = picture(pictureSpec.logo).img as HTMLCanvasElement;
@@ -79,6 +93,7 @@ async function compose(pictureSpec: SceneSpec) {
   canvas.height = pictureSpec.H;
   const g = canvas.getContext('2d', { willReadFrequently: true })!;
   setFilterDisabled(!!pictureSpec.noFilter);
+  forcePassWay(pictureSpec.passWay ?? null);
   const placed: number[] = [];
   if (pictureSpec.behind) {
     const b = pictureSpec.behind;
@@ -102,6 +117,7 @@ async function compose(pictureSpec: SceneSpec) {
   try {
     composeFrame(g, pictureSpec.W, pictureSpec.H, pictureSpec.t, scene);
   } finally {
+    forcePassWay(null);
     setFilterDisabled(false);
     setGraphicsHooks(plainHooks);
   }
@@ -202,7 +218,7 @@ async function bench(setup: BenchSetup) {
   const sources: Record<string, HTMLCanvasElement> = { a: paint(null), b: paint('rgba(0,80,160,0.4)'), k: green };
   const pics: Record<string, ClipPicture> = {};
   // Two pictures per clip, alternating, so that no frame draws what the one before it drew.
-  const decoded: { canvas: OffscreenCanvas; g: OffscreenCanvasRenderingContext2D; data: ImageData[] }[] = [];
+  const decoded: { pic: ClipPicture; g: OffscreenCanvasRenderingContext2D; data: ImageData[] }[] = [];
   for (const [key, c] of Object.entries(sources)) {
     if (kind === 'frames') {
       pics[key] = { img: i420Frame(c), w: 1920, h: 1080 };
@@ -214,14 +230,18 @@ async function bench(setup: BenchSetup) {
     const first = sg.getImageData(0, 0, 1920, 1080);
     const second = new ImageData(new Uint8ClampedArray(first.data), 1920, 1080);
     for (let i = 0; i < second.data.length; i += 4) second.data[i] ^= 4;
-    decoded.push({ canvas, g, data: [first, second] });
     pics[key] = { img: canvas, w: 1920, h: 1080 };
+    decoded.push({ pic: pics[key], g, data: [first, second] });
   }
   let handOver = 0;
   const nextPictures = (i: number) => {
     stage(null, 'pictures handed over (not compose)');
     const began = performance.now();
-    for (const d of decoded) d.g.putImageData(d.data[i % 2], 0, 0);
+    // As the export's hand-over: the bytes go into the clip's canvas and stay with its picture.
+    for (const d of decoded) {
+      d.g.putImageData(d.data[i % 2], 0, 0);
+      d.pic.pixels = d.data[i % 2];
+    }
     handOver += performance.now() - began;
   };
   const dur = 10;
@@ -292,6 +312,7 @@ async function bench(setup: BenchSetup) {
     config: {
       engine: navigator.userAgent,
       webgl: pass.available ? pass.renderer : 'none',
+      passWay: pass.way,
       colourPassFrames: pass.runs - passBefore,
       canvas: canvasKind,
       pictures: kind,
@@ -343,6 +364,6 @@ async function fonts(font: string) {
   return { before, after };
 }
 
-const api = { compose, bench, built, fonts, keyAvailable: () => keyAvailable() };
+const api = { compose, bench, built, fonts, keyAvailable: () => keyAvailable(), glPass: () => colourPassInfo().available };
 (window as unknown as { render: typeof api }).render = api;
 document.body.dataset.ready = '1';

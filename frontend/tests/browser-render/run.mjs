@@ -199,6 +199,31 @@ describe('layouts', () => {
     near(r.px(10, 10), [0, 0, 255], 4, 'keyed out');
     near(r.px(50, 50), [255, 0, 255], 6, 'kept');
   });
+
+  // A ramp from the key colour through its soft edge to magenta, with a see-through band, over
+  // blue: the CPU pass (reading the canvas, or the bytes a decoded picture carries) draws what
+  // the WebGL pass draws.
+  const ramp = { w: 120, h: 40, fill: '#000000', ramp: ['#00ff00', '#30d050', '#8080a0', '#ff00ff'], rects: [[0, 30, 120, 10, 'rgba(255,255,255,0.5)']] };
+  const cases = [
+    ['key', { key: { color: '#00ff00' } }],
+    ['key with a wide soft edge and spill', { key: { color: '#00ff00', similarity: 0.2, smooth: 0.3, spill: 0.4 } }],
+    ['key with colour adjustments', { key: { color: '#00ff00' }, bright: 0.2, contrast: -0.3, sat: 0.5 }],
+    ['adjustments alone', { bright: -0.2, contrast: 0.4, sat: -0.6 }],
+  ];
+  for (const [what, fx] of cases)
+    it(`the CPU pass matches the WebGL pass: ${what}`, async (t) => {
+      const tl = timeline(4, [main('a', 'b', 0, 4)], { broll: [{ id: 'k', kind: 'video', src: 'g', at: 0, dur: 4, fx: { inT: 'none', outT: 'none', anim: 'none', ...fx } }] });
+      const scene = { W: 120, H: 40, t: 1, pictures: { b: solid(BLUE), g: ramp }, tl, noFilter: true };
+      const cpu = await compose({ ...scene, passWay: 'cpu' });
+      const bytes = await compose({ ...scene, passWay: 'cpu', withPixels: true });
+      assert.deepEqual(bytes.pixels, cpu.pixels, 'the carried bytes give the same picture');
+      if (fx.key) near(cpu.px(2, 10), [0, 0, 255], 2, 'keyed out');
+      if (!(await page.evaluate(() => window.render.glPass()))) return t.skip('no WebGL here');
+      const gl = await compose({ ...scene, passWay: 'gl' });
+      let worst = 0;
+      cpu.pixels.forEach((v, i) => (worst = Math.max(worst, Math.abs(v - gl.pixels[i]))));
+      assert.ok(worst <= 2, `${what}: largest difference ${worst}`);
+    });
 });
 
 describe('graphics behind the speaker', () => {
