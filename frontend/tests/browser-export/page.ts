@@ -1,7 +1,8 @@
 // Entry points that the export checks and the benchmark call through page.evaluate.
 import '../../src/graphics/fontfaces';
 import { decodeSound, openMediaInput, probeMedia, tierRecord, resetTier } from '../../src/media';
-import { emptyTimeline, type ProjectRecord, type TimelineClip } from '../../src/edit/model';
+import type { ProjectRecord } from '../../src/edit/model';
+import { cutsTimeline } from '../support/cuts';
 import { readCutResult, splitSentences } from '../../src/edit/transcript';
 import { buildTimeline } from '../../src/edit/build';
 import { presetOptions } from '../../src/edit/options';
@@ -48,14 +49,7 @@ async function project(setup: Setup): Promise<ProjectRecord> {
       input.dispose();
     }
   }
-  const tl = emptyTimeline();
-  let at = 0;
-  tl.tracks[0].clips = setup.cuts.map(([a, b], i): TimelineClip => {
-    const c: TimelineClip = { id: 'c' + i, kind: 'main', src: 'main', in: a, at, dur: b - a };
-    at += b - a;
-    return c;
-  });
-  tl.duration = at;
+  const tl = cutsTimeline(setup.cuts);
   const words = [{ w: 'Hello.', s: 0.2, e: 0.8 }];
   return {
     id: 'p-' + Math.random().toString(36).slice(2),

@@ -4,7 +4,8 @@ import '../../src/graphics/fontfaces';
 import { defaultSettings, type SettingsRecord } from '../../src/bridge';
 import { encodePath } from '../../src/bridge/transport';
 import { decodeSound, openMediaInput, probeMedia, resetTier, tierRecord } from '../../src/media';
-import { emptyTimeline, type ProjectRecord, type TimelineClip } from '../../src/edit/model';
+import type { ProjectRecord } from '../../src/edit/model';
+import { cutsTimeline } from '../support/cuts';
 import { splitSentences } from '../../src/edit/transcript';
 import { presetOptions } from '../../src/edit/options';
 import { makeVideo } from '../../src/make';
@@ -49,14 +50,7 @@ async function build(setup: Setup): Promise<ProjectRecord> {
   } finally {
     input.dispose();
   }
-  const tl = emptyTimeline();
-  let at = 0;
-  tl.tracks[0].clips = setup.cuts.map(([a, b], i): TimelineClip => {
-    const c: TimelineClip = { id: 'c' + i, kind: 'main', src: 'main', in: a, at, dur: b - a };
-    at += b - a;
-    return c;
-  });
-  tl.duration = at;
+  const tl = cutsTimeline(setup.cuts);
   const media: Record<string, unknown> = {};
   for (const o of setup.overlays ?? []) {
     const kind = o.kind ?? 'video';
