@@ -119,10 +119,13 @@ std::string strip_converter_prefix(const std::string& error) {
 }  // namespace
 
 const std::vector<std::string>* preset_arguments(const std::string& preset) {
+  // The front end keeps asking for the HEVC preset by its name; here it is an H.264 copy at a
+  // fast x264 preset, because HEVC encodes far slower than real time and Chromium cannot
+  // decode it, while 8-bit 4:2:0 H.264 with AAC plays in both web views.
   static const std::map<std::string, std::vector<std::string>> table = {
       {"PresetHEVCHighestQuality",
-       {"-map", "0:v:0", "-map", "0:a:0?", "-c:v", "libx265", "-preset", "medium", "-crf", "18", "-x265-params",
-        "log-level=error", "-pix_fmt", "yuv420p", "-tag:v", "hvc1", "-c:a", "aac", "-b:a", "256k"}},
+       {"-map", "0:v:0", "-map", "0:a:0?", "-c:v", "libx264", "-preset", "veryfast", "-crf", "18", "-profile:v",
+        "high", "-vf", "scale=trunc(iw/2)*2:trunc(ih/2)*2", "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "192k", "-ac", "2", "-movflags", "+faststart"}},
       {"PresetAppleM4A", {"-map", "0:a:0", "-vn", "-c:a", "aac", "-b:a", "256k"}},
   };
   auto it = table.find(preset);
