@@ -143,12 +143,12 @@
       const drop1 = window.__SMOKE_DROP__;
       const options = { multiple: false, filters: [{ name: 'video', extensions: ['mp4', 'mov'] }] };
       const answer = async (res) => ({ status: res.status, body: await res.text() });
-      // The keys wait in the shell until the dialog is up and has the focus.
+      // The shell answers the dialog once it is on screen.
       let pending = ipc('plugin/dialog/open', options);
-      await ipc('plugin/smoke/type', { keys: ['Escape'], dialog: true });
+      await ipc('plugin/smoke/dialog', {});
       report.dialogCancel = await answer(await pending);
       pending = ipc('plugin/dialog/open', options);
-      await ipc('plugin/smoke/type', { keys: [drop1.pick, 'Return'], dialog: true });
+      await ipc('plugin/smoke/dialog', { pick: drop1.pick });
       report.dialogPick = await answer(await pending);
     }
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Starts the real snipora under Xvfb: the page loads, a command round-trips through the
-# bridge scheme, the native file dialog answers a cancel and a typed pick, a video dragged onto the window (a real X drag and drop from a small
+# bridge scheme, the native file dialog answers a cancel and a pick, a video dragged onto the window (a real X drag and drop from a small
 # source window) opens the create screen through the core's drag-drop event, and the
 # window's screenshot is checked not blank. Usage: smoke_test.sh SNIPORA OUT_DIR
 set -euo pipefail

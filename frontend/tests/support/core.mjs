@@ -58,11 +58,17 @@ export async function startCore(assets, { env = {}, name = 'core' } = {}) {
     rmSync(home, { recursive: true, force: true });
     throw e;
   }
+  // A core that ends before the test stops it is a failure to see in the log, not a mystery.
+  let stopping = false;
+  child.on('exit', (code, signal) => {
+    if (!stopping) console.error(`the core ended before the test stopped it: ${signal ?? 'exit code ' + code}`);
+  });
   return {
     url,
     home,
     dataFolder: join(home, 'data', 'app.snipora.editor'),
     async stop() {
+      stopping = true;
       await end(child);
       rmSync(home, { recursive: true, force: true });
     },

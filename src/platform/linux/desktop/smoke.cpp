@@ -72,29 +72,52 @@ guint report_limit_seconds() {
   return n > 0 ? static_cast<guint>(n) : 600;
 }
 
-// Whether a dialog of ours is on screen and holds the focus, so that typed keys reach it.
-bool dialog_has_focus() {
+// Answers the next file dialog once it is on screen, as a user would: Cancel, or a file
+// chosen and Open. Acting on the dialog itself (not through typed keys) keeps the check
+// free of window focus and timing, which Xvfb without a window manager leaves loose.
+struct DialogAnswer {
+  std::string pick;  // empty: cancel
+  bool chosen = false;
+};
+
+gboolean answer_dialog_step(gpointer user) {
+  auto* answer = static_cast<DialogAnswer*>(user);
   GList* all = gtk_window_list_toplevels();
-  bool found = false;
-  for (GList* w = all; w && !found; w = w->next)
-    found = GTK_IS_DIALOG(w->data) && gtk_widget_get_mapped(GTK_WIDGET(w->data)) && gtk_window_is_active(GTK_WINDOW(w->data));
+  GtkWidget* dialog = nullptr;
+  for (GList* w = all; w && !dialog; w = w->next)
+    if (GTK_IS_FILE_CHOOSER_DIALOG(w->data) && gtk_widget_get_mapped(GTK_WIDGET(w->data))) dialog = GTK_WIDGET(w->data);
   g_list_free(all);
-  return found;
+  if (!dialog) return G_SOURCE_CONTINUE;
+  if (answer->pick.empty()) {
+    gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+  } else {
+    auto* chooser = GTK_FILE_CHOOSER(dialog);
+    if (!answer->chosen) {
+      gtk_file_chooser_select_filename(chooser, answer->pick.c_str());
+      answer->chosen = true;
+    }
+    // The dialog selects once it has read the folder; Open with nothing selected does nothing.
+    gchar* now = gtk_file_chooser_get_filename(chooser);
+    bool ready = now && answer->pick == now;
+    g_free(now);
+    if (!ready) return G_SOURCE_CONTINUE;
+    gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
+  }
+  delete answer;
+  return G_SOURCE_REMOVE;
 }
 
 // Types keys (key names as GDK knows them, or single ASCII characters) into whatever has
-// the focus, one press and release every 30 ms; with `for_dialog`, once a dialog has it.
+// the focus, one press and release every 30 ms.
 struct TypeRun {
   FakeInput input;
   Display* display;
   std::vector<std::pair<guint, bool>> keys;  // hardware keycode, needs shift
   std::size_t at = 0;
-  bool for_dialog = false;
 };
 
 gboolean type_step(gpointer user) {
   auto* run = static_cast<TypeRun*>(user);
-  if (run->at == 0 && run->for_dialog && !dialog_has_focus()) return G_SOURCE_CONTINUE;
   if (run->at >= run->keys.size()) {
     delete run;
     return G_SOURCE_REMOVE;
@@ -116,12 +139,12 @@ gboolean type_step(gpointer user) {
   return G_SOURCE_CONTINUE;
 }
 
-Status start_typing(const json& keys, bool for_dialog) {
+Status start_typing(const json& keys) {
   GdkDisplay* gdisplay = gdk_display_get_default();
   if (!GDK_IS_X11_DISPLAY(gdisplay)) return fail("not an X display");
   auto input = fake_input();
   if (!input) return input.take_error();
-  auto* run = new TypeRun{*input, gdk_x11_display_get_xdisplay(gdisplay), {}, 0, for_dialog};
+  auto* run = new TypeRun{*input, gdk_x11_display_get_xdisplay(gdisplay), {}, 0};
   GdkKeymap* map = gdk_keymap_get_for_display(gdisplay);
   auto add = [&](guint keyval) -> bool {
     GdkKeymapKey* k = nullptr;
@@ -255,8 +278,13 @@ bool handle_smoke_call(WebKitURISchemeRequest* req, const std::string& command, 
     answer_reply(req, started ? Reply(Answer(json(nullptr))) : Reply(started.take_error()));
     return true;
   }
+  if (command == "plugin/smoke/dialog") {
+    g_timeout_add(30, answer_dialog_step, new DialogAnswer{args.value("pick", "")});
+    answer_reply(req, Answer(json(nullptr)));
+    return true;
+  }
   if (command == "plugin/smoke/type") {
-    auto started = start_typing(args.value("keys", json::array()), args.value("dialog", false));
+    auto started = start_typing(args.value("keys", json::array()));
     answer_reply(req, started ? Reply(Answer(json(nullptr))) : Reply(started.take_error()));
     return true;
   }
