@@ -10,9 +10,8 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
-#include <memory>
-#include <mutex>
 
+#include "common/keyed_lock.h"
 #include "platform/folders.h"
 #include "platform/process.h"
 #include "shell/commands.h"
@@ -22,44 +21,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const char* kPreparedFailed = "This video could not be prepared. Is the disk full?";
-
-// Conversions of one copy wait for each other, so two never write one partial file; the
-// later one then finds the finished copy.
-struct CopyLocks {
-  std::mutex lock;
-  std::map<std::string, std::shared_ptr<std::mutex>> held;
-};
-
-CopyLocks& copy_locks() {
-  static auto* locks = new CopyLocks();
-  return *locks;
-}
-
-class CopyGuard {
- public:
-  explicit CopyGuard(std::string key) : key_(std::move(key)) {
-    {
-      std::lock_guard<std::mutex> g(copy_locks().lock);
-      auto& m = copy_locks().held[key_];
-      if (!m) m = std::make_shared<std::mutex>();
-      mutex_ = m;
-    }
-    mutex_->lock();
-  }
-  ~CopyGuard() {
-    mutex_->unlock();
-    std::lock_guard<std::mutex> g(copy_locks().lock);
-    auto it = copy_locks().held.find(key_);
-    mutex_.reset();
-    if (it != copy_locks().held.end() && it->second.use_count() == 1) copy_locks().held.erase(it);
-  }
-  CopyGuard(const CopyGuard&) = delete;
-  CopyGuard& operator=(const CopyGuard&) = delete;
-
- private:
-  std::string key_;
-  std::shared_ptr<std::mutex> mutex_;
-};
 
 // The last file name of a path, as the stem is taken from it ("" when there is none).
 std::string file_name_of(std::string path) {
@@ -173,7 +134,9 @@ Reply optimize_media(const AppHandle& app, const std::string& path, const std::s
   std::uint64_t size = ::stat(path.c_str(), &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
   std::string name = converted_copy_name(path, size, preset);
   fs::path copy = working / name;
-  CopyGuard guard(copy.string());
+  // Conversions of one copy wait for each other, so two never write one partial file; the
+  // later one then finds the finished copy.
+  KeyedLock guard(copy.string());
   if (::stat(copy.c_str(), &st) == 0 && st.st_size > 0) return Answer(copy.string());
   fs::path partial = working / partial_copy_name(name);
 

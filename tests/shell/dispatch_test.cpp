@@ -27,10 +27,10 @@ Reply run_spec(const CommandSpec& entry, Payload payload = json::object()) {
   return answer.get();
 }
 
-TEST(CommandTable, HoldsTheFortyNineCommandsWithTheirModes) {
+TEST(CommandTable, HoldsTheFiftyCommandsWithTheirModes) {
   const std::set<std::string> async = {
       "cache_append", "cache_read",   "file_read",    "optimize_media", "ai_chat",         "ai_transcribe",
-      "ai_chat_images", "stock_search", "stock_preview", "auth_poll",    "account",         "broll_search",
+      "ai_chat_images", "stock_search", "stock_preview", "stock_file", "auth_poll",    "account",         "broll_search",
       "transcribe_sound", "cut_recording", "voice_clean_cache", "gallery_scan", "gallery_probe",
       "face_detect",   "subject_mask"};
   std::set<std::string> names;
@@ -38,8 +38,8 @@ TEST(CommandTable, HoldsTheFortyNineCommandsWithTheirModes) {
     names.insert(c.name);
     EXPECT_EQ(c.async, async.count(c.name) == 1) << c.name;
   }
-  EXPECT_EQ(names.size(), 49u);
-  EXPECT_EQ(command_table().size(), 49u);
+  EXPECT_EQ(names.size(), 50u);
+  EXPECT_EQ(command_table().size(), 50u);
 }
 
 TEST(Dispatch, NamesAreExactAndCaseSensitive) {
