@@ -10,7 +10,8 @@ import { presetById } from '../edit/formats';
 import { coverageNote, pictureSeconds } from '../edit/mix';
 import { newId, type ProjectRecord, type Transcript } from '../edit/model';
 import type { StyleOptions } from '../edit/options';
-import { cutDropsSentence, readCutResult } from '../edit/transcript';
+import { isScriptOf, matchScript, type ScriptMatch } from '../edit/script_match';
+import { cutDropsSentence, readCutResult, splitSentences } from '../edit/transcript';
 import { decodeSound, writerSink } from '../media/decode';
 import { faceDetector, trackFaces, type FaceTrack } from '../media/faces';
 import { NO_PICTURE, openMediaInput, probeMedia, type MediaSource, type VideoInfo } from '../media/input';
@@ -61,7 +62,6 @@ export const SKIPPED = {
   graphics: 'Animations and graphics cannot be drawn in this version yet; the edit is complete without them.',
   faces: 'Faces were not tracked, so the picture is framed from the centre.',
   review: 'The final check of the finished edit is not available yet, so the edit was not reviewed.',
-  script: 'Your script was not matched to the words in this version; the edit follows what was said.',
 };
 
 export const NOTES = {
@@ -119,16 +119,19 @@ export async function prepareSource(src: SourceVideo, onProgress?: (p: number) =
   return { ...src, videoPath };
 }
 
-// ---- mergeScriptDecisions
+// ---- the script
 
-export interface ScriptMatch {
-  broll: { id: number; query: string }[];
-  text: { id: number; text: string }[];
-  graphics: { id: number; ask: string }[];
-}
+export const SCRIPT_NOTES = {
+  matched: (spellings: number, broll: number) =>
+    'Your script was matched' +
+    (spellings ? `: ${spellings} spelling${spellings === 1 ? '' : 's'} taken from it` : '') +
+    (broll ? `, ${broll} B-roll note${broll === 1 ? '' : 's'} placed` : '') +
+    '.',
+  captions: (ask: string) => `Your script asks for captions: “${ask}”. Set them in Captions.`,
+};
 
-export function mergeScriptDecisions(d: Decisions, match: ScriptMatch): Decisions {
-  const given = new Set([...match.broll, ...match.text, ...match.graphics].map((x) => x.id));
+export function mergeScriptDecisions(d: Decisions, match: Pick<ScriptMatch, 'broll' | 'text' | 'gfx'>): Decisions {
+  const given = new Set([...match.broll, ...match.text, ...match.gfx].map((x) => x.id));
   const far = (id: number, list: { id: number }[]) => list.every((x) => Math.abs(x.id - id) > 1);
   const byId = <T extends { id: number }>(a: T, b: T) => a.id - b.id;
   return {
@@ -276,8 +279,16 @@ export async function makeVideo(input: MakeInput): Promise<ProjectRecord> {
       }
     } else if (raw) notes.push(NOTES.silencesOnly);
 
-    // 6. the script (matching it to the words is not in this build)
-    if (transcript && input.script.trim()) skip(SKIPPED.script);
+    // 6. the script: the script box, else the request when it reads as this video's script
+    const scriptText = input.script.trim() ? input.script : extra;
+    let scripted = false;
+    if (transcript && (input.script.trim() || isScriptOf(extra, transcript))) {
+      const match = matchScript(transcript, scriptText, splitSentences);
+      scripted = true;
+      transcript = match.t;
+      notes.push(SCRIPT_NOTES.matched(match.fixed.length, match.broll.length));
+      if (match.caption.length) notes.push(SCRIPT_NOTES.captions(match.caption[0]));
+    }
 
     // 7 and 8: watching the footage and the director's plan are not in this build
     // Noted only where the step would have run: without a provider it is skipped anyway.
@@ -311,6 +322,12 @@ export async function makeVideo(input: MakeInput): Promise<ProjectRecord> {
         }
       } catch {
         // the captions keep the first spellings
+      }
+      // The script is matched again over the checked words, and its notes join the AI's.
+      if (scripted && transcript) {
+        const again = matchScript(transcript, scriptText, splitSentences);
+        transcript = again.t;
+        decisions = mergeScriptDecisions(decisions, again);
       }
     }
 

@@ -229,7 +229,7 @@ describe('small rules of the make', () => {
 
   test('decisions that follow the script', () => {
     const d = readDecisions({ drop: [2, 5], broll: [{ id: 3, query: 'ai' }, { id: 9, query: 'ai far' }], bigwords: [{ id: 6, text: 'big' }] }, 12, null);
-    const m = mergeScriptDecisions(d, { broll: [{ id: 4, query: 'script' }], text: [{ id: 5, text: 'SALE' }], graphics: [] });
+    const m = mergeScriptDecisions(d, { broll: [{ id: 4, query: 'script' }], text: [{ id: 5, text: 'SALE' }], gfx: [] });
     expect(m.drop).toEqual([2]);
     expect(m.broll.map((b) => b.id)).toEqual([4, 9]);
     expect(m.bigwords.map((b) => b.id)).toEqual([5]);
