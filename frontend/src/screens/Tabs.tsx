@@ -4,6 +4,7 @@ import { STYLE_PRESETS } from '../edit/formats';
 import { loadLessons, onLessons, removeLesson, type Lesson } from '../edit/lessons';
 import { jobPercent, openCreateFresh, showTabs } from '../app/root';
 import { myStyles, ProfileStandIn } from '../app/pending';
+import { ExportsPanel } from '../export/ExportsPanel';
 import { Icon } from '../theme/icons';
 import { Wordmark } from '../theme/Mark';
 import { haptic, withTransition } from '../theme/motion';
@@ -278,6 +279,7 @@ export function TabsScreen() {
   return (
     <div class="screen tabs" data-screen="tabs">
       <main class="page">
+        <ExportsPanel banner chip={false} />
         {tab.value === 'projects' && (
           <>
             <div class="topline">
