@@ -1,45 +1,40 @@
-// The main road once in the real desktop window under Xvfb: the export page runs in the
-// WebKit view and reaches the core through the desktop transport; the make pipeline asks fake
-// services on 127.0.0.1. `node tests/browser-export/desktop.mjs`
+// The main road once in the real desktop window under Xvfb, on the product's own page with its
+// own policy: the video dragged onto the window, the script pasted, the make against fake
+// services on 127.0.0.1, the save from the projects list seen in the exports panel; a 10-bit
+// HEVC clip converted by the core plays in the window. `node tests/browser-export/desktop.mjs`
 import assert from 'node:assert/strict';
 import { spawn, spawnSync } from 'node:child_process';
-import { existsSync, mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
-import { frontend, workDir } from '../browser-media/serve.mjs';
+import { pathToFileURL } from 'node:url';
+import { buildApp, ffmpeg, frontend, workDir } from '../browser-app/serve.mjs';
 import { startFakes } from '../browser-make/fakes.mjs';
-import { buildExportPage, longestSilence, probe, spokenVideo } from './tools.mjs';
+import { checkRoad, heardLines, ROAD_SCRIPT, ROAD_SETTINGS, spokenVideo } from './tools.mjs';
 
 const bin = process.env.SNIPORA_BIN ?? resolve(process.env.SNIPORA_BUILD ?? resolve(frontend, '../build'), 'src/snipora');
 if (!existsSync(bin)) throw new Error(`no core at ${bin}`);
-const out = workDir('snipora-export-desktop');
-rmSync(join(out, 'home'), { recursive: true, force: true });
+const out = workDir('snipora-road-desktop');
 const home = join(out, 'home');
+rmSync(home, { recursive: true, force: true });
+rmSync(join(out, 'report.json'), { force: true });
 mkdirSync(join(out, 'runtime'), { recursive: true, mode: 0o700 });
 for (const d of ['data', 'cache', 'config']) mkdirSync(join(home, d), { recursive: true });
-const page = workDir('snipora-export-desktop-page');
-buildExportPage(page);
+const page = workDir('snipora-road-desktop-app');
+buildApp(page);
 spawnSync('bash', [resolve(frontend, '../scripts/gen/music.sh')], { stdio: ['ignore', 'ignore', 'inherit'] });
-const talk = spokenVideo(workDir('snipora-road-fixtures'), 2);
+const fixtures = workDir('snipora-road-fixtures');
+const talk = spokenVideo(fixtures, 2);
+const hevc = ffmpeg(join(fixtures, 'phone-hevc10.mov'), ['-f', 'lavfi', '-i', 'testsrc2=s=640x360:r=30:d=2', '-f', 'lavfi', '-i', 'sine=f=440:d=2', '-c:v', 'libx265', '-preset', 'ultrafast', '-x265-params', 'log-level=error', '-pix_fmt', 'yuv420p10le', '-tag:v', 'hvc1', '-c:a', 'aac', '-shortest']);
 const fakes = await startFakes();
-fakes.addRecording('talk', talk.samples, talk.lines);
+fakes.addRecording('talk', talk.samples, heardLines(talk.lines));
+fakes.serveStock(fixtures);
+
+const road = { settings: ROAD_SETTINGS, script: ROAD_SCRIPT, path: talk.path, uri: pathToFileURL(talk.path).href, hevc };
 const driver = join(out, 'driver.js');
-writeFileSync(
-  driver,
-  `(async () => {
-  const ipc = (cmd, args) => fetch('ipc://localhost/' + cmd, { method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify(args ?? {}) });
-  const report = {};
-  try {
-    const end = Date.now() + 120000;
-    while (!window.exp && Date.now() < end) await new Promise((r) => setTimeout(r, 50));
-    report.road = await window.exp.makeAndSave(${JSON.stringify(talk.path)}, { keys: { openai: 'sk-test' }, stockKeys: { pexels: 'px-test' }, language: 'en' });
-  } catch (e) {
-    report.error = String((e && e.stack) || e);
-  }
-  await ipc('plugin/smoke/report', report);
-})();`,
-);
+writeFileSync(driver, `window.__ROAD__ = ${JSON.stringify(road)};\n` + readFileSync(join(frontend, 'tests/browser-export/desktop-driver.js'), 'utf8'));
 const env = {
   ...process.env,
+  ...fakes.env,
   HOME: home,
   XDG_DATA_HOME: join(home, 'data'),
   XDG_CACHE_HOME: join(home, 'cache'),
@@ -48,15 +43,12 @@ const env = {
   SNIPORA_ASSETS: page,
   SNIPORA_SMOKE_DIR: out,
   SNIPORA_SMOKE_SCRIPT: driver,
+  SNIPORA_SMOKE_SECONDS: '1800',
   NO_AT_BRIDGE: '1',
-  SNIPORA_OPENAI_BASE: fakes.base,
-  SNIPORA_PEXELS_BASE: fakes.base,
-  SNIPORA_ANTHROPIC_BASE: fakes.base,
-  SNIPORA_API_BASE: fakes.base,
 };
 // The fake services answer from this process, so the window runs beside it.
 const r = await new Promise((ok) => {
-  const child = spawn('timeout', ['900', 'xvfb-run', '-a', '-s', '-screen 0 1280x900x24', bin], { env });
+  const child = spawn('timeout', ['1900', 'xvfb-run', '-a', '-s', '-screen 0 1280x900x24', bin], { env });
   let stderr = '';
   child.stderr.on('data', (d) => (stderr += d));
   child.on('exit', (status) => ok({ status, stderr }));
@@ -65,15 +57,25 @@ await fakes.close();
 assert.equal(r.status, 0, `snipora ended with ${r.status}: ${r.stderr.slice(-2000)}`);
 const report = JSON.parse(readFileSync(join(out, 'report.json'), 'utf8'));
 assert.equal(report.error, undefined, report.error);
-assert.equal(report.road.ok, true, report.road.error);
-const { job, folder, duration } = report.road;
-assert.equal(job.status, 'done', job.error);
-const p = probe(job.result.path);
-assert.equal(p.video.codec_name, 'h264');
-assert.equal(p.audio.codec_name, 'aac');
-assert.ok(Math.abs(p.duration - duration) < 0.1, `mp4 ${p.duration}, cut ${duration}`);
-assert.ok(longestSilence(job.result.path) < 1.2);
-assert.ok(duration < talk.seconds - 5, `cut ${duration} of ${talk.seconds}`);
-assert.ok(existsSync(job.result.path.replace(/\.mp4$/, ' - licences.txt')));
-assert.equal(readdirSync(folder).length, 5);
-console.log(`desktop road ok: ${job.result.path} (${p.video.width}x${p.video.height}, ${p.duration.toFixed(2)} s)`);
+assert.match(report.policy, /'wasm-unsafe-eval'/);
+assert.deepEqual(report.violations, []);
+assert.equal(report.converted, '640x360');
+assert.ok(report.lines.some((l) => /^Exporting 1 video · \d+%/.test(l)), report.lines.join(' | '));
+assert.equal(report.lines.at(-1), 'Export finished', report.lines.join(' | '));
+assert.equal(report.chip, '1 exported');
+assert.equal(report.jobLine, 'Ready · 1920×1080 · 25 fps');
+assert.ok(report.showFile, 'the saved video offers "Show file"');
+
+// The saved video is the newest MP4 in the videos folder.
+const videos = [];
+const walk = (dir) => {
+  for (const e of existsSync(dir) ? readdirSync(dir, { withFileTypes: true }) : []) {
+    const p = join(dir, e.name);
+    if (e.isDirectory()) walk(p);
+    else if (p.endsWith('.mp4')) videos.push(p);
+  }
+};
+walk(join(home, 'Videos'));
+assert.equal(videos.length, 1, videos.join(', '));
+assert.deepEqual(checkRoad({ project: report.project, path: videos[0], lines: talk.lines, dir: join(out, 'check') }), []);
+console.log(`desktop road ok: ${videos[0]} (${statSync(videos[0]).size} bytes)`);

@@ -1,4 +1,4 @@
-// Test mode (SNIPORA_SMOKE_DIR): once the page has loaded, a driver script given by
+// Test mode (SNIPORA_SMOKE_DIR): whenever the page has loaded, a driver script given by
 // SNIPORA_SMOKE_SCRIPT runs in it; it can ask for a file to be dragged onto the window and
 // hands in its report, after which the window is photographed and the program ends.
 #include <cairo.h>
@@ -248,20 +248,23 @@ Status start_real_drag(const std::string& uri) {
 
 bool smoke_mode() { return !smoke_dir().empty(); }
 
+// The driver runs after every load, so it can set the page's storage and reload it; the time
+// limit runs from the first.
 void smoke_page_loaded() {
-  static bool started = false;
-  if (started) return;
-  started = true;
-  const char* script_path = std::getenv("SNIPORA_SMOKE_SCRIPT");
-  std::ifstream in(script_path ? script_path : "");
-  std::stringstream script;
-  script << in.rdbuf();
-  if (script.str().empty()) {
-    std::fprintf(stderr, "snipora smoke: no driver script\n");
-    std::_Exit(2);
+  static std::string* script = nullptr;
+  if (!script) {
+    const char* script_path = std::getenv("SNIPORA_SMOKE_SCRIPT");
+    std::ifstream in(script_path ? script_path : "");
+    std::stringstream text;
+    text << in.rdbuf();
+    if (text.str().empty()) {
+      std::fprintf(stderr, "snipora smoke: no driver script\n");
+      std::_Exit(2);
+    }
+    script = new std::string(text.str());
+    g_timeout_add_seconds(report_limit_seconds(), give_up, nullptr);
   }
-  g_timeout_add_seconds(report_limit_seconds(), give_up, nullptr);
-  webkit_web_view_evaluate_javascript(main_view(), script.str().c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+  webkit_web_view_evaluate_javascript(main_view(), script->c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
 bool handle_smoke_call(WebKitURISchemeRequest* req, const std::string& command, const json& args,
