@@ -1,4 +1,5 @@
-// The framework-level calls that the shell answers itself: the file dialog and the updater.
+// The framework-level calls that the shell answers itself: the file dialog, the updater and the
+// page's word that it has painted.
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -79,6 +80,11 @@ bool handle_plugin_call(WebKitURISchemeRequest* req, const std::string& command,
       answer_reply(req, reply);
       g_object_unref(req);
     });
+    return true;
+  }
+  if (command == "plugin/window/painted") {
+    remove_cover();
+    answer_reply(req, Answer(json(nullptr)));
     return true;
   }
   if (command == "plugin/updater/check") {
