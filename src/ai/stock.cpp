@@ -195,13 +195,9 @@ bool is_stock_file_address(const std::string& url) {
 
 Result<std::string> fetch_stock_file(const std::string& url, std::uint64_t limit) {
   if (!is_stock_file_address(url)) return fail("Not a stock file");
-  auto cache = platform::app_cache_folder();
-  if (!cache) return fail("unknown path");
-  fs::path folder = *cache / "stock";
-  std::error_code ec;
-  fs::create_directories(folder, ec);
-  if (ec) return fail(platform::system_error_text(ec));
+  SNIPORA_TRY(folder, platform::app_cache_subfolder("stock"));
   fs::path copy = folder / (hex16(fnv1a64(url)) + file_ending(url));
+  std::error_code ec;
   // Two makes asking for one clip download it once.
   KeyedLock guard(copy.string());
   if (auto size = fs::file_size(copy, ec); !ec && size > 0) return copy.string();

@@ -124,12 +124,10 @@ Reply optimize_media(const AppHandle& app, const std::string& path, const std::s
   if (!settings) return fail("This video could not be prepared: unknown preset.");
   // A NUL would cut the path short and convert some other file.
   if (path.find('\0') != std::string::npos) return fail(platform::system_error_text(EINVAL));
-  auto cache = platform::app_cache_folder();
-  if (!cache) return fail("unknown path");
-  fs::path working = *cache / "working";
+  auto folder = platform::app_cache_subfolder("working");
+  if (!folder) return folder.take_error();
+  const fs::path& working = *folder;
   std::error_code ec;
-  fs::create_directories(working, ec);
-  if (ec) return fail(platform::system_error_text(ec));
   struct stat st {};
   std::uint64_t size = ::stat(path.c_str(), &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
   std::string name = converted_copy_name(path, size, preset);
