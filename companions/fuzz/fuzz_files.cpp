@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "common/picture.h"
+#include "gallery/analysers.h"
 #include "gallery/facts.h"
 
 extern "C" {
@@ -30,8 +31,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!f) return 0;
   std::fwrite(data, 1, size, f);
   std::fclose(f);
+  // The picture models of ZQ_MODEL_DIR (see fuzz_lines.cpp) read whatever
+  // picture the file gives: odd sizes, one-pixel rows, flat colours.
+  static zq::Analysers analysers = zq::make_analysers(zq::model_folder(), ZQ_CASCADE_DIR);
   zq::json reply = zq::json::object();
-  if (auto p = zq::photo(path, reply)) (void)zq::scaled(*p, zq::kThumbSide);
+  if (auto p = zq::photo(path, reply)) {
+    (void)zq::scaled(*p, zq::kThumbSide);
+    zq::json seen = zq::json::object();
+    zq::look(analysers, *p, 6, seen);
+    (void)zq::frame_face_boxes(analysers, *p);
+  }
   reply = zq::json::object();
   if (size > 0 && (data[0] & 1)) (void)zq::video(path, reply);
   (void)zq::xyz_location(path);

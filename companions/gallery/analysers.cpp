@@ -11,6 +11,10 @@
 #include <opencv2/imgproc.hpp>
 #include <opencv2/objdetect.hpp>
 
+#include "gallery/blazeface.h"
+#include "gallery/objects.h"
+#include "gallery/prints.h"
+
 namespace zq {
 
 namespace {
@@ -88,39 +92,6 @@ void haar_face_scores(const Cascades& c, const cv::Mat& grey, const cv::Rect& fa
   }
 }
 
-// YuNet rows: x, y, w, h, five landmark points (right eye, left eye, nose,
-// right and left mouth corner), score.
-std::vector<FaceFound> yunet_faces(cv::FaceDetectorYN& detector, const Cascades& c,
-                                   const cv::Mat& picture, bool scores) {
-  detector.setInputSize(picture.size());
-  cv::Mat rows;
-  detector.detect(picture, rows);
-  std::vector<FaceFound> out;
-  cv::Mat grey;
-  if (scores && c.eye) grey = grey_of(picture);
-  for (int i = 0; i < rows.rows; ++i) {
-    const float* r = rows.ptr<float>(i);
-    FaceFound f;
-    const cv::Rect2d px(r[0], r[1], r[2], r[3]);
-    f.box = normalised(px, picture);
-    f.confidence = r[14];
-    if (scores && px.width > 0 && px.height > 0) {
-      Landmarks lm;
-      lm.outer_lips = std::vector<Point>{{(r[10] - px.x) / px.width, (r[11] - px.y) / px.height},
-                                         {(r[12] - px.x) / px.width, (r[13] - px.y) / px.height}};
-      f.landmarks = lm;
-      if (c.eye) {
-        FaceFound haar;
-        haar_face_scores({nullptr, c.eye, nullptr}, grey,
-                         cv::Rect(px) & cv::Rect(0, 0, picture.cols, picture.rows), haar);
-        f.eyes = haar.eyes;
-      }
-    }
-    out.push_back(f);
-  }
-  return out;
-}
-
 std::vector<std::string> read_labels(const std::string& path) {
   std::vector<std::string> labels;
   std::ifstream in(path);
@@ -132,14 +103,40 @@ std::vector<std::string> read_labels(const std::string& path) {
   return labels;
 }
 
-cv::Mat imagenet_blob(const cv::Mat& picture, int side) {
-  cv::Mat rgb;
-  cv::resize(picture, rgb, cv::Size(side, side), 0, 0, cv::INTER_AREA);
-  cv::cvtColor(rgb, rgb, cv::COLOR_BGR2RGB);
-  rgb.convertTo(rgb, CV_32FC3, 1.0 / 255.0);
-  cv::subtract(rgb, cv::Scalar(0.485, 0.456, 0.406), rgb);
-  cv::multiply(rgb, cv::Scalar(1 / 0.229, 1 / 0.224, 1 / 0.225), rgb);
-  return cv::dnn::blobFromImage(rgb);
+std::optional<cv::dnn::Net> load_net(const std::string& path) {
+  if (!is_file(path)) return std::nullopt;
+  try {
+    cv::dnn::Net net = cv::dnn::readNetFromONNX(path);
+    if (!net.empty()) return net;
+  } catch (const cv::Exception&) {
+  }
+  return std::nullopt;
+}
+
+// BlazeFace boxes and key points; eye and smile scores from the cascades.
+std::vector<FaceFound> blaze_with_scores(cv::dnn::Net& net, const Cascades& c, const cv::Mat& picture,
+                                         bool scores) {
+  std::vector<FaceFound> faces = blaze_faces(net, picture, scores);
+  if (!scores || faces.empty() || (!c.eye && !c.smile)) return faces;
+  const cv::Mat grey = grey_of(picture);
+  const cv::Rect whole(0, 0, picture.cols, picture.rows);
+  for (auto& f : faces) {
+    const cv::Rect px = cv::Rect(cv::Rect2d(f.box.x * picture.cols, f.box.y * picture.rows,
+                                            f.box.w * picture.cols, f.box.h * picture.rows)) & whole;
+    if (px.width > 2 && px.height > 2) haar_face_scores(c, grey, px, f);
+  }
+  return faces;
+}
+
+template <typename F>
+auto guarded(F f) {
+  return [f](const cv::Mat& p) -> std::optional<std::vector<FaceFound>> {
+    try {
+      return f(p);
+    } catch (const cv::Exception&) {
+      return std::nullopt;
+    }
+  };
 }
 
 }  // namespace
@@ -151,31 +148,10 @@ Analysers make_analysers(const std::string& model_dir, const std::string& cascad
   c.eye = load_cascade(cascade_dir + "/haarcascade_eye.xml");
   c.smile = load_cascade(cascade_dir + "/haarcascade_smile.xml");
 
-  cv::Ptr<cv::FaceDetectorYN> yunet;
-  const std::string detector_path = model_dir + "/face_detector.onnx";
-  if (!model_dir.empty() && is_file(detector_path)) {
-    try {
-      yunet = cv::FaceDetectorYN::create(detector_path, "", cv::Size(320, 320), 0.3f, 0.3f, 5000);
-    } catch (const cv::Exception&) {
-      yunet.release();
-    }
-  }
-
-  if (yunet) {
-    a.frame_faces = [yunet, c](const cv::Mat& p) -> std::optional<std::vector<FaceFound>> {
-      try {
-        return yunet_faces(*yunet, c, p, false);
-      } catch (const cv::Exception&) {
-        return std::nullopt;
-      }
-    };
-    a.landmark_faces = [yunet, c](const cv::Mat& p) -> std::optional<std::vector<FaceFound>> {
-      try {
-        return yunet_faces(*yunet, c, p, true);
-      } catch (const cv::Exception&) {
-        return std::nullopt;
-      }
-    };
+  if (auto blaze = load_net(model_dir + "/" + kFaceDetectorFile); blaze && !model_dir.empty()) {
+    auto net = std::make_shared<cv::dnn::Net>(std::move(*blaze));
+    a.frame_faces = guarded([net, c](const cv::Mat& p) { return blaze_with_scores(*net, c, p, false); });
+    a.landmark_faces = guarded([net, c](const cv::Mat& p) { return blaze_with_scores(*net, c, p, true); });
     // The detector's own score stands for the capture quality.
     a.quality = [](const cv::Mat&, const std::vector<FaceFound>& faces) {
       std::vector<std::optional<double>> q;
@@ -183,94 +159,53 @@ Analysers make_analysers(const std::string& model_dir, const std::string& cascad
       return std::optional(q);
     };
   } else if (c.face) {
-    a.frame_faces = [c](const cv::Mat& p) -> std::optional<std::vector<FaceFound>> {
-      try {
-        const cv::Mat grey = grey_of(p);
-        std::vector<FaceFound> out;
-        for (const auto& r : haar_faces(*c.face, grey)) out.push_back({normalised(r, p)});
-        return out;
-      } catch (const cv::Exception&) {
-        return std::nullopt;
+    a.frame_faces = guarded([c](const cv::Mat& p) {
+      const cv::Mat grey = grey_of(p);
+      std::vector<FaceFound> out;
+      for (const auto& r : haar_faces(*c.face, grey)) out.push_back({normalised(r, p)});
+      return out;
+    });
+    a.landmark_faces = guarded([c](const cv::Mat& p) {
+      const cv::Mat grey = grey_of(p);
+      std::vector<FaceFound> out;
+      for (const auto& r : haar_faces(*c.face, grey)) {
+        FaceFound f{normalised(r, p)};
+        haar_face_scores(c, grey, r, f);
+        out.push_back(f);
       }
-    };
-    a.landmark_faces = [c](const cv::Mat& p) -> std::optional<std::vector<FaceFound>> {
-      try {
-        const cv::Mat grey = grey_of(p);
-        std::vector<FaceFound> out;
-        for (const auto& r : haar_faces(*c.face, grey)) {
-          FaceFound f{normalised(r, p)};
-          haar_face_scores(c, grey, r, f);
-          out.push_back(f);
-        }
-        return out;
-      } catch (const cv::Exception&) {
-        return std::nullopt;
-      }
-    };
+      return out;
+    });
   }
 
-  const std::string recognizer_path = model_dir + "/face_recognizer.onnx";
-  if (!model_dir.empty() && is_file(recognizer_path)) {
-    try {
-      cv::Ptr<cv::FaceRecognizerSF> sface = cv::FaceRecognizerSF::create(recognizer_path, "");
-      a.feature_print = [sface](const cv::Mat& crop) -> std::optional<std::vector<float>> {
+  if (auto printer = load_net(model_dir + "/" + kFacePrintFile); printer && !model_dir.empty()) {
+    auto net = std::make_shared<cv::dnn::Net>(std::move(*printer));
+    a.feature_print = [net](const cv::Mat& picture, const cv::Rect& crop,
+                            const FaceFound& face) -> std::optional<std::vector<float>> {
+      try {
+        return face_print_of(*net, print_input(picture, crop, face));
+      } catch (const cv::Exception&) {
+        return std::nullopt;
+      }
+    };
+    a.print_kind = kPrintKind;
+  }
+
+  const std::string objects_path = model_dir + "/" + kObjectsFile;
+  if (!model_dir.empty() && is_file(objects_path)) {
+    auto nets = std::make_shared<ObjectNets>();
+    for (std::size_t i = 0; i < std::size(kObjectSides); ++i)
+      if (auto net = load_net(objects_path)) nets->nets.push_back(std::move(*net));
+    nets->names = read_labels(model_dir + "/" + kObjectNamesFile);
+    if (nets->nets.size() == std::size(kObjectSides))
+      a.classify = [nets](const cv::Mat& p) -> std::optional<Labels> {
         try {
-          cv::Mat input, feature;
-          cv::resize(crop, input, cv::Size(112, 112), 0, 0, cv::INTER_LINEAR);
-          sface->feature(input, feature);
-          if (feature.empty() || feature.depth() != CV_32F) return std::nullopt;
-          feature = feature.reshape(1, 1);
-          return std::vector<float>(feature.begin<float>(), feature.end<float>());
+          Labels labels = object_labels(*nets, p);
+          if (labels.empty()) return std::nullopt;
+          return labels;
         } catch (const cv::Exception&) {
           return std::nullopt;
         }
       };
-      a.print_kind = "sf";
-    } catch (const cv::Exception&) {
-    }
-  }
-
-  const std::string classifier_path = model_dir + "/classifier.onnx";
-  if (!model_dir.empty() && is_file(classifier_path)) {
-    try {
-      auto net = std::make_shared<cv::dnn::Net>(cv::dnn::readNetFromONNX(classifier_path));
-      auto names = std::make_shared<std::vector<std::string>>(read_labels(model_dir + "/classifier.txt"));
-      if (!net->empty())
-        a.classify = [net, names](const cv::Mat& p) -> std::optional<Labels> {
-          try {
-            net->setInput(imagenet_blob(p, 224));
-            cv::Mat out = net->forward().reshape(1, 1);
-            if (out.empty() || out.depth() != CV_32F) return std::nullopt;
-            std::vector<double> v(out.begin<float>(), out.end<float>());
-            if (v.empty()) return std::nullopt;
-            // Scores that are not already probabilities go through a softmax.
-            const double sum = std::accumulate(v.begin(), v.end(), 0.0);
-            const bool probabilities =
-                std::all_of(v.begin(), v.end(), [](double x) { return x >= 0 && x <= 1; }) &&
-                std::fabs(sum - 1.0) < 1e-3;
-            if (!probabilities) {
-              const double top = *std::max_element(v.begin(), v.end());
-              double total = 0;
-              for (double& x : v) total += (x = std::exp(x - top));
-              for (double& x : v) x /= total;
-            }
-            std::vector<std::size_t> order(v.size());
-            std::iota(order.begin(), order.end(), 0);
-            std::stable_sort(order.begin(), order.end(),
-                             [&](std::size_t i, std::size_t j) { return v[i] > v[j]; });
-            Labels labels;
-            for (std::size_t i : order) {
-              std::string name = i < names->size() && !(*names)[i].empty() ? (*names)[i]
-                                                                           : "class " + std::to_string(i);
-              labels.emplace_back(name, v[i]);
-            }
-            return labels;
-          } catch (const cv::Exception&) {
-            return std::nullopt;
-          }
-        };
-    } catch (const cv::Exception&) {
-    }
   }
   return a;
 }

@@ -7,14 +7,15 @@
 
 namespace zq {
 
-// Files looked for in `model_dir`, each optional:
-//   face_detector.onnx    the objdetect face detector (YuNet layout)
-//   face_recognizer.onnx  the objdetect face recogniser (SFace layout, 1x3x112x112 in)
-//   classifier.onnx       an image classifier, 1x3x224x224 RGB normalised with the
-//                         ImageNet mean and deviation in, 1xN scores out, with
-//                         classifier.txt naming the N labels, one a line
-// Faces fall back to the Haar cascades in `cascade_dir`; without a
-// recogniser there are no prints, without a classifier no labels.
+// Model files looked for in `model_dir`, each optional (scripts/setup makes
+// them, tools/models/convert.py):
+constexpr const char* kFaceDetectorFile = "face_detector_blaze.onnx";
+constexpr const char* kFacePrintFile = "face_print.onnx";
+constexpr const char* kObjectsFile = "objects.onnx";
+constexpr const char* kObjectNamesFile = "objects.txt";
+
+// Faces fall back to the Haar cascades in `cascade_dir`; without the print
+// net there are no prints, without the object detector no labels.
 Analysers make_analysers(const std::string& model_dir, const std::string& cascade_dir);
 
 }  // namespace zq

@@ -73,11 +73,11 @@ namespace {
 
 json box_json(const Box& b) { return {{"x", b.x}, {"y", b.y}, {"w", b.w}, {"h", b.h}}; }
 
-std::optional<std::string> face_print(Analysers& a, const cv::Mat& picture, const Box& box) {
+std::optional<std::string> face_print(Analysers& a, const cv::Mat& picture, const FaceFound& face) {
   if (!a.feature_print) return std::nullopt;
-  const auto crop = print_crop(picture.cols, picture.rows, box);
+  const auto crop = print_crop(picture.cols, picture.rows, face.box);
   if (!crop) return std::nullopt;
-  const auto values = a.feature_print(picture(*crop));
+  const auto values = a.feature_print(picture, *crop, face);
   if (!values) return std::nullopt;
   return quantise_print(*values);
 }
@@ -129,7 +129,7 @@ void look(Analysers& a, const cv::Mat& picture, std::int64_t want, json& reply) 
     if (!smile && f.smile) smile = unit_score(*f.smile);
     if (eyes) entry["eyes"] = *eyes;
     if (smile) entry["smile"] = *smile;
-    if (const auto print = face_print(a, picture, f.box)) {
+    if (const auto print = face_print(a, picture, f)) {
       entry["emb"] = *print;
       entry["ek"] = a.print_kind;
     }

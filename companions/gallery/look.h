@@ -34,6 +34,9 @@ struct FaceFound {
   // A detector without eye or lip contours may give its own scores (0..1);
   // they are used only where the contours are missing.
   std::optional<double> eyes, smile;
+  // Key points normalised to the picture, when the detector gives them:
+  // right eye, left eye, nose tip, mouth centre (then the ears).
+  std::vector<Point> keypoints;
 };
 
 using Labels = std::vector<std::pair<std::string, double>>;
@@ -49,8 +52,12 @@ struct Analysers {
       quality;
   // Labels in the classifier's own order (most confident first).
   std::function<std::optional<Labels>(const cv::Mat&)> classify;
-  // Feature print of a face crop (stretched to the recogniser's input).
-  std::function<std::optional<std::vector<float>>(const cv::Mat&)> feature_print;
+  // Feature print of a face: `crop` is the box grown by a fifth and cut to
+  // the picture (stretched to the recogniser's input unless the face's key
+  // points align it).
+  std::function<std::optional<std::vector<float>>(const cv::Mat& picture, const cv::Rect& crop,
+                                                  const FaceFound& face)>
+      feature_print;
   std::string print_kind = "vn";
 };
 

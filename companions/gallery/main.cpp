@@ -6,7 +6,7 @@
 #include "common/protocol.h"
 #include "gallery/analysers.h"
 #include "gallery/facts.h"
-#include "gallery/job.h"
+#include "gallery/pipeline.h"
 
 extern "C" {
 #include <libavutil/log.h>
@@ -16,13 +16,8 @@ int main() {
   zq::init_decoders();
   zq::init_facts();
   av_log_set_level(AV_LOG_QUIET);
-  zq::Analysers analysers = zq::make_analysers(zq::model_folder(), ZQ_CASCADE_DIR);
-  while (auto line = zq::read_line(stdin)) {
-    try {
-      if (auto reply = zq::answer_gallery_line(analysers, *line)) zq::emit(stdout, *reply);
-    } catch (const std::exception&) {
-      // A job that fails in an unforeseen way gets no reply; the loop goes on.
-    }
-  }
+  const std::string models = zq::model_folder();
+  zq::serve_lines(stdin, stdout, [&] { return zq::make_analysers(models, ZQ_CASCADE_DIR); },
+                  zq::worker_count());
   return 0;
 }

@@ -13,7 +13,7 @@ int main() {
   zq::init_decoders();
   const std::string models = zq::model_folder();
   zq::SubjectFinder finder = zq::make_subject_finder(
-      models.empty() ? "" : models + "/subject.onnx",
+      models.empty() ? "" : models + "/" + zq::kSubjectModelFile,
       ZQ_CASCADE_DIR "/haarcascade_frontalface_default.xml");
   while (auto line = zq::read_line(stdin)) {
     zq::emit(stdout, zq::answer_mask_line(finder, *line));

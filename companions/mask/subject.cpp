@@ -48,11 +48,7 @@ std::optional<cv::Mat> model_subject(cv::dnn::Net& net, const cv::Mat& picture) 
   cv::Mat rgb;
   cv::resize(picture, rgb, cv::Size(kSegmenterSide, kSegmenterSide), 0, 0, cv::INTER_AREA);
   cv::cvtColor(rgb, rgb, cv::COLOR_BGR2RGB);
-  rgb.convertTo(rgb, CV_32FC3, 1.0 / 255.0);
-  cv::subtract(rgb, cv::Scalar(0.485, 0.456, 0.406), rgb);
-  cv::multiply(rgb, cv::Scalar(1 / 0.229, 1 / 0.224, 1 / 0.225), rgb);
-  cv::Mat blob = cv::dnn::blobFromImage(rgb);
-  net.setInput(blob);
+  net.setInput(cv::dnn::blobFromImage(rgb, 1.0 / 255.0));
   cv::Mat out = net.forward();
   if (out.dims != 4 || out.size[0] != 1 || out.size[1] != 1 || out.size[2] <= 0 ||
       out.size[3] <= 0)

@@ -11,10 +11,11 @@
 
 namespace zq {
 
-// Input side of the optional segmentation model ("subject.onnx"): one RGB
-// picture 1x3x320x320 scaled to 0..1 and normalised with the ImageNet mean and
-// deviation; its first output is 1x1xHxW of subject probabilities 0..1.
-constexpr int kSegmenterSide = 320;
+// The segmentation model ("subject_selfie.onnx", MediaPipe's selfie
+// segmentation): one RGB picture 1x3x256x256 scaled to 0..1, stretched to the
+// square; its output is 1x1xHxW of person probabilities 0..1.
+constexpr const char* kSubjectModelFile = "subject_selfie.onnx";
+constexpr int kSegmenterSide = 256;
 
 struct SubjectFinder {
   std::optional<cv::dnn::Net> model;  // the segmentation model, when present

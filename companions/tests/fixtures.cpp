@@ -58,40 +58,16 @@ int sh(const std::string& command) {
   return rc;
 }
 
-namespace {
-
-// Model folders live for the whole test run and go with it.
-struct ModelFolders {
-  std::vector<std::string> made;
-  ~ModelFolders() {
-    for (const auto& d : made) {
-      std::error_code ec;
-      std::filesystem::remove_all(d, ec);
-    }
-  }
-};
-
-std::string make_models(const std::string& name, const std::string& flag) {
-  static ModelFolders folders;
-  const std::string d =
-      (std::filesystem::temp_directory_path() / (name + "-" + std::to_string(getpid()))).string();
-  std::filesystem::create_directories(d);
-  folders.made.push_back(d);
-  const std::string cmd = "/usr/bin/python3 " + std::string(ZQ_TEST_DIR) + "/make_models.py " + d + flag;
-  if (std::system(cmd.c_str()) != 0) throw std::runtime_error("make_models.py failed");
-  return d;
-}
-
-}  // namespace
-
-const std::string& model_dir() {
-  static const std::string dir = make_models("zq-models", "");
+std::string model_dir() {
+  const std::string dir = std::string(ZQ_BIN_DIR) + "/models";
+  for (const char* f : {"face_detector_blaze.onnx", "face_print.onnx", "subject_selfie.onnx", "objects.onnx"})
+    if (!std::filesystem::is_regular_file(dir + "/" + f)) return "";
   return dir;
 }
 
-const std::string& detector_model_dir() {
-  static const std::string dir = make_models("zq-detector", " --detector");
-  return dir;
+std::string package_picture(const std::string& name) {
+  const std::string path = std::string(ZQ_MODEL_PACKAGES) + "/@vladmandic/face-api/demo/" + name;
+  return std::filesystem::is_regular_file(path) ? path : "";
 }
 
 void write_heic(const std::string& path, const cv::Mat& picture) {

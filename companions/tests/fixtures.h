@@ -22,11 +22,14 @@ void write_bytes(const std::string& path, const std::string& bytes);
 std::string read_bytes(const std::string& path);
 // Runs a command line through the shell; returns its exit status.
 int sh(const std::string& command);
-// The stand-in ONNX models of tests/make_models.py, made once a run into a
-// folder that the companions are pointed at with ZQ_MODEL_DIR.
-const std::string& model_dir();
-// The objdetect face detector stand-in (for 320x240 pictures) and the recogniser.
-const std::string& detector_model_dir();
+// The picture models that set-up converted, in the programs' own model
+// folder; "" when set-up has not made them (tests that need them skip).
+std::string model_dir();
+// A picture of the packages that carry the models (their demo photos of
+// people), or "" when they are not installed.
+std::string package_picture(const std::string& name);
+#define ZQ_NEED_MODELS() \
+  if (zqtest::model_dir().empty()) GTEST_SKIP() << "picture models missing: run scripts/setup"
 // Writes `picture` as a HEIC file through libheif's HEVC encoder.
 void write_heic(const std::string& path, const cv::Mat& picture);
 

@@ -2,7 +2,9 @@
 // videos made by ffmpeg in the test.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <map>
 
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
@@ -474,6 +476,7 @@ TEST(GalleryFrame, FaceBoxesOfFrames) {
 
 TEST(GalleryLook, WantPicksTheKeysOnARealPhoto) {
   if (!std::filesystem::exists(kFacePhoto)) GTEST_SKIP() << kFacePhoto << " missing (package opencv-doc)";
+  ZQ_NEED_MODELS();
   TempDir dir;
   std::vector<std::string> lines;
   for (int want : {2, 4, 6, 1}) lines.push_back(file_job(std::to_string(want), kFacePhoto, dir / "t.jpg", want));
@@ -489,13 +492,13 @@ TEST(GalleryLook, WantPicksTheKeysOnARealPhoto) {
   EXPECT_EQ(keys(r[1]), with({"faces"}));
   EXPECT_EQ(keys(r[2]), with({"labels", "faces"}));
   EXPECT_EQ(keys(r[3]), base);
-  ASSERT_GE(r[2]["faces"].size(), 1u);
+  ASSERT_GE(r[2]["faces"].size(), 1u) << r[2].dump();
   for (const auto& f : r[2]["faces"]) {
-    EXPECT_TRUE(f.contains("emb")) << f.dump();
-    EXPECT_EQ(f["ek"], "sf");  // prints of the recogniser are not "vn" prints
+    EXPECT_EQ(f["ek"], "rn");
     const auto print = zq::base64_decode_strict(f["emb"].get<std::string>());
     ASSERT_TRUE(print.has_value());
     EXPECT_EQ(print->size(), 128u);
+    EXPECT_GE(f["q"].get<double>(), 0.5);
     for (const char* k : {"eyes", "smile"}) {
       if (f.contains(k)) {
         EXPECT_GE(f[k].get<double>(), 0);
@@ -503,17 +506,7 @@ TEST(GalleryLook, WantPicksTheKeysOnARealPhoto) {
       }
     }
   }
-  for (const auto& l : r[0]["labels"]) {
-    EXPECT_TRUE(l[0].is_string());
-    EXPECT_GE(l[1].get<double>(), 0.25);
-  }
-
-  // Labels follow the classifier: a red picture is "red".
-  write_bytes(dir / "red.png", encode(cv::Mat(64, 64, CV_8UC3, cv::Scalar(0, 0, 255))));
-  const json red = ask1(file_job("red", dir / "red.png", dir / "t.jpg", 2), with_models());
-  ASSERT_GE(red["labels"].size(), 1u);
-  EXPECT_EQ(red["labels"][0][0], "red");
-  EXPECT_GT(red["labels"][0][1].get<double>(), 0.9);
+  EXPECT_EQ(r[0]["labels"], r[2]["labels"]);
 
   // Without models: faces from the cascades, no prints, no labels.
   const json plain = ask1(file_job("p", kFacePhoto, dir / "t.jpg", 6));
@@ -526,6 +519,7 @@ TEST(GalleryLook, WantPicksTheKeysOnARealPhoto) {
 }
 
 TEST(GalleryLook, PosterFrameIsAnalysed) {
+  ZQ_NEED_MODELS();
   TempDir dir;
   ramp_video(dir / "v.mp4", 3);
   const json r = ask1(file_job("v", dir / "v.mp4", dir / "t.jpg", 6), with_models());
@@ -534,29 +528,171 @@ TEST(GalleryLook, PosterFrameIsAnalysed) {
   EXPECT_EQ(r["thumb"], dir / "t.jpg");
 }
 
-TEST(GalleryLook, ObjdetectDetectorAndRecogniser) {
-  // The stand-in detector answers three faces with scores 0.95, 0.6 and 0.4.
+namespace {
+
+// The labels of a reply as a name -> confidence map.
+std::map<std::string, double> labels_of(const json& reply) {
+  std::map<std::string, double> m;
+  for (const auto& l : reply.value("labels", json::array())) m[l[0].get<std::string>()] = l[1].get<double>();
+  return m;
+}
+
+// Centres of the reply's faces in pixels of a w x h picture.
+std::vector<cv::Point2d> face_centres(const json& reply, int w, int h) {
+  std::vector<cv::Point2d> c;
+  for (const auto& f : reply["faces"])
+    c.emplace_back((f["x"].get<double>() + f["w"].get<double>() / 2) * w,
+                   (f["y"].get<double>() + f["h"].get<double>() / 2) * h);
+  return c;
+}
+
+std::vector<float> unit_print(const json& face) {
+  const auto bytes = zq::base64_decode_strict(face["emb"].get<std::string>());
+  std::vector<float> v;
+  double n = 0;
+  for (auto b : *bytes) {
+    v.push_back(static_cast<std::int8_t>(b));
+    n += v.back() * v.back();
+  }
+  for (auto& x : v) x /= static_cast<float>(std::sqrt(n));
+  return v;
+}
+
+double dot(const std::vector<float>& a, const std::vector<float>& b) {
+  double s = 0;
+  for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) s += a[i] * b[i];
+  return s;
+}
+
+}  // namespace
+
+TEST(GalleryModels, CocoLabelsOfTheSamplePictures) {
+  ZQ_NEED_MODELS();
+  const std::string d = "/usr/share/doc/opencv-doc/examples/data/";
+  struct Case { std::string file; std::vector<std::string> labels; } cases[] = {
+      {"apple.jpg", {"apple"}}, {"orange.jpg", {"orange"}},
+      {"basketball1.png", {"person"}}, {"messi5.jpg", {"person", "sports ball"}}};
   TempDir dir;
-  const cv::Mat picture(240, 320, CV_8UC3, cv::Scalar(90, 100, 110));
-  write_bytes(dir / "p.png", encode(picture));
-  const std::vector<std::string> env = {"ZQ_MODEL_DIR=" + detector_model_dir()};
-  const auto r = ask({json({{"id", "f"}, {"b64", b64(encode(picture, ".png"))}}).dump(),
-                      file_job("p", dir / "p.png", dir / "t.jpg", 4)},
-                     env);
-  ASSERT_EQ(r.size(), 2u);
-  ASSERT_EQ(r[0]["faces"].size(), 2u) << r[0].dump();  // the 0.4 face is under 0.5
-  EXPECT_LT(r[0]["faces"][0]["x"].get<double>(), r[0]["faces"][1]["x"].get<double>());
-  const json& faces = r[1]["faces"];
-  ASSERT_EQ(faces.size(), 3u) << r[1].dump();
-  const double q[] = {0.95, 0.6, 0.4};
-  for (int i = 0; i < 3; ++i) {
-    const json& f = faces[i];
-    EXPECT_NEAR(f["x"].get<double>(), ((10 + 10 * i + 0.5) * 8 - 16.97) / 320, 0.01) << f.dump();
-    EXPECT_NEAR(f["w"].get<double>(), 33.94 / 320, 0.01);
-    EXPECT_NEAR(f["h"].get<double>(), 48.0 / 240, 0.01);
-    EXPECT_DOUBLE_EQ(f["q"].get<double>(), q[i]);
-    EXPECT_NEAR(f["smile"].get<double>(), 0.5, 0.02);  // mouth corners 0.44 of the face apart
-    EXPECT_EQ(f["ek"], "sf");
-    EXPECT_EQ(zq::base64_decode_strict(f["emb"].get<std::string>())->size(), 128u);
+  std::vector<std::string> lines;
+  for (const auto& c : cases) {
+    if (!std::filesystem::exists(d + c.file)) GTEST_SKIP() << c.file << " missing (package opencv-doc)";
+    lines.push_back(file_job(c.file, d + c.file, dir / "t.jpg", 2));
+  }
+  lines.push_back(file_job("flat", (write_bytes(dir / "flat.png", encode(cv::Mat(300, 400, CV_8UC3, cv::Scalar(90, 90, 90)))), dir / "flat.png"), dir / "t.jpg", 2));
+  const auto r = ask(lines, with_models());
+  ASSERT_EQ(r.size(), std::size(cases) + 1);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const auto got = labels_of(r[i]);
+    for (const auto& want : cases[i].labels) EXPECT_TRUE(got.count(want)) << cases[i].file << ": " << r[i]["labels"];
+    EXPECT_LE(r[i]["labels"].size(), 12u);
+  }
+  EXPECT_EQ(r.back()["labels"], json::array()) << "a flat grey picture shows nothing";
+}
+
+TEST(GalleryModels, FacesOfAPhotoAndOfAGeneratedGroupPicture) {
+  ZQ_NEED_MODELS();
+  const std::string s1 = package_picture("sample1.jpg"), s3 = package_picture("sample3.jpg");
+  if (s1.empty() || s3.empty()) GTEST_SKIP() << "the model packages' photos are missing: run scripts/setup";
+  if (!std::filesystem::exists(kFacePhoto)) GTEST_SKIP() << kFacePhoto << " missing (package opencv-doc)";
+  // Three photos and an empty tile in a 2 x 2 group picture; each tile's
+  // people were counted by hand.
+  const int tw = 800, th = 540;
+  cv::Mat group(2 * th, 2 * tw, CV_8UC3, cv::Scalar(200, 200, 200));
+  struct Tile { std::string path; int faces; } tiles[] = {{s1, 3}, {s3, 3}, {kFacePhoto, 1}, {"", 0}};
+  for (int i = 0; i < 4; ++i) {
+    if (tiles[i].path.empty()) continue;
+    cv::Mat p = cv::imread(tiles[i].path);
+    cv::resize(p, group(cv::Rect((i % 2) * tw, (i / 2) * th, tw, th)), cv::Size(tw, th), 0, 0, cv::INTER_AREA);
+  }
+  TempDir dir;
+  write_bytes(dir / "group.jpg", encode(group, ".jpg"));
+  const auto r = ask({file_job("g", dir / "group.jpg", dir / "t.jpg", 4), file_job("m", kFacePhoto, dir / "t.jpg", 4),
+                      json({{"id", "f"}, {"b64", b64(encode(group, ".jpg"))}}).dump()},
+                     with_models());
+  ASSERT_EQ(r.size(), 3u);
+  int per_tile[4] = {0, 0, 0, 0};
+  for (const auto& c : face_centres(r[0], group.cols, group.rows))
+    ++per_tile[static_cast<int>(c.y / th) * 2 + static_cast<int>(c.x / tw)];
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(per_tile[i], tiles[i].faces) << "tile " << i << ": " << r[0]["faces"];
+  // The player's face is around (0.445, 0.33) of messi5.jpg; faces of the
+  // crowd behind him may be found too.
+  int player = 0;
+  for (const auto& c : face_centres(r[1], 548, 342))
+    if (std::abs(c.x / 548 - 0.445) < 0.04 && std::abs(c.y / 342 - 0.33) < 0.05) ++player;
+  EXPECT_EQ(player, 1) << r[1].dump();
+  // The face finder reads frames whole, without the quarters: it may miss
+  // the smallest faces, never add any.
+  EXPECT_LE(r[2]["faces"].size(), r[0]["faces"].size());
+  EXPECT_GE(r[2]["faces"].size(), 3u);
+}
+
+TEST(GalleryModels, PrintsOfOneFaceStayNearerThanAnyOtherFace) {
+  ZQ_NEED_MODELS();
+  std::vector<std::string> photos = {package_picture("sample1.jpg"), package_picture("sample3.jpg"),
+                                     package_picture("sample6.jpg"), kFacePhoto};
+  for (const auto& p : photos)
+    if (p.empty() || !std::filesystem::exists(p)) GTEST_SKIP() << "the fixtures' photos are missing";
+  TempDir dir;
+  std::vector<std::string> lines;
+  for (const auto& p : photos) lines.push_back(file_job(p, p, dir / "t.jpg", 4));
+  const auto found = ask(lines, with_models());
+  ASSERT_EQ(found.size(), photos.size());
+
+  // Every face on its own picture, then mirrored, cut closer, brighter and darker.
+  const char* variants[] = {"wide", "mirror", "close", "bright", "dark"};
+  std::vector<std::string> person_of;
+  lines.clear();
+  for (size_t i = 0; i < photos.size(); ++i) {
+    const cv::Mat photo = cv::imread(photos[i]);
+    const auto centres = face_centres(found[i], photo.cols, photo.rows);
+    for (size_t k = 0; k < centres.size(); ++k) {
+      if (found[i]["faces"][k]["w"].get<double>() < 0.04) continue;  // too small to know again
+      const double side = std::max(found[i]["faces"][k]["w"].get<double>() * photo.cols,
+                                   found[i]["faces"][k]["h"].get<double>() * photo.rows);
+      auto around = [&](double grow) {
+        const cv::Rect r(cv::Point(static_cast<int>(centres[k].x - grow * side), static_cast<int>(centres[k].y - grow * side)),
+                         cv::Point(static_cast<int>(centres[k].x + grow * side), static_cast<int>(centres[k].y + grow * side)));
+        return photo(r & cv::Rect(0, 0, photo.cols, photo.rows)).clone();
+      };
+      cv::Mat v[5];
+      v[0] = around(2.0);
+      cv::flip(v[0], v[1], 1);
+      v[2] = around(1.1);
+      v[0].convertTo(v[3], -1, 1.0, 50);
+      v[0].convertTo(v[4], -1, 0.6, 0);
+      for (int j = 0; j < 5; ++j) {
+        const std::string path = dir / (std::to_string(i) + "-" + std::to_string(k) + "-" + variants[j] + ".png");
+        write_bytes(path, encode(v[j]));
+        lines.push_back(file_job(path, path, dir / "t.jpg", 4));
+        person_of.push_back(std::to_string(i) + "-" + std::to_string(k));
+      }
+    }
+  }
+  ASSERT_GE(person_of.size(), 5u * 8);
+  const auto r = ask(lines, with_models());
+  ASSERT_EQ(r.size(), person_of.size());
+  // The face nearest the middle of each picture is the one it was cut around.
+  std::vector<std::vector<float>> prints;
+  for (const auto& reply : r) {
+    ASSERT_FALSE(reply["faces"].empty()) << reply["id"];
+    const json* best = nullptr;
+    double gap = 1e9;
+    for (const auto& f : reply["faces"]) {
+      const double d = std::abs(f["x"].get<double>() + f["w"].get<double>() / 2 - 0.5) +
+                       std::abs(f["y"].get<double>() + f["h"].get<double>() / 2 - 0.5);
+      if (d < gap) gap = d, best = &f;
+    }
+    ASSERT_TRUE(best->contains("emb")) << reply["id"];
+    EXPECT_EQ((*best)["ek"], "rn");
+    prints.push_back(unit_print(*best));
+  }
+  for (size_t a = 0; a < prints.size(); ++a) {
+    double same = 1, other = -1;
+    for (size_t b = 0; b < prints.size(); ++b) {
+      if (a == b) continue;
+      (person_of[a] == person_of[b] ? same : other) =
+          person_of[a] == person_of[b] ? std::min(same, dot(prints[a], prints[b])) : std::max(other, dot(prints[a], prints[b]));
+    }
+    EXPECT_GT(same, other) << r[a]["id"];
   }
 }

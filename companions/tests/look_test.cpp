@@ -8,7 +8,10 @@
 
 #include "common/protocol.h"
 #include "gallery/job.h"
+#include "gallery/blazeface.h"
 #include "gallery/look.h"
+#include "gallery/objects.h"
+#include "gallery/prints.h"
 
 using zq::json;
 
@@ -165,7 +168,7 @@ TEST(Look, FaceEntryFromLandmarksQualityAndPrint) {
     return std::optional(std::vector<std::optional<double>>{0.456});  // none for the second
   };
   cv::Size seen;
-  a.feature_print = [&](const cv::Mat& crop) {
+  a.feature_print = [&](const cv::Mat&, const cv::Rect& crop, const zq::FaceFound&) {
     seen = crop.size();
     return std::optional(std::vector<float>{0.5f, -1.0f, 0.25f, 0.0f});
   };
@@ -215,4 +218,86 @@ TEST(FacePrint, Quantise) {
   const auto bytes = zq::base64_decode_strict(*p);
   ASSERT_TRUE(bytes.has_value());
   EXPECT_EQ(*bytes, (zq::Bytes{127, 129, 64, 1}));  // 63.5 rounds away from zero
+}
+
+namespace {
+
+// Raw detector outputs with one face put at anchor `i`.
+void put_face(zq::BlazeRaw& raw, int i, float logit, float dx, float dy, float w, float h) {
+  raw.logits[i] = logit;
+  float* v = &raw.values[static_cast<size_t>(i) * zq::kBlazeValues];
+  v[0] = dx, v[1] = dy, v[2] = w, v[3] = h;
+  for (int k = 0; k < 6; ++k) v[4 + 2 * k] = dx + k, v[5 + 2 * k] = dy - k;
+}
+
+}  // namespace
+
+TEST(BlazeFace, AnchorsScoresAndMerging) {
+  zq::BlazeRaw raw{std::vector<float>(zq::kBlazeAnchors, -10.0f),
+                   std::vector<float>(zq::kBlazeAnchors * zq::kBlazeValues, 0.0f)};
+  // Cell (row 3, column 5) of the 16 x 16 grid, its second anchor: centre
+  // ((5.5) / 16, (3.5) / 16) shifted by (8, -4) pixels of 256.
+  put_face(raw, (3 * 16 + 5) * 2 + 1, 2.0f, 8, -4, 32, 40);
+  // The same face seen by the neighbouring anchor, weaker: merged into it.
+  put_face(raw, (3 * 16 + 5) * 2, 0.0f, 10, -4, 32, 40);
+  // Cell (row 7, column 7) of the 8 x 8 grid, its fifth anchor.
+  put_face(raw, 512 + (7 * 8 + 7) * 6 + 4, 1.0f, 0, 0, 64, 64);
+  // Under the score floor.
+  put_face(raw, 100, -0.5f, 0, 0, 20, 20);
+  const auto faces = zq::merge_faces(zq::decode_blaze(raw, 0.5f));
+  ASSERT_EQ(faces.size(), 2u);
+  const double s0 = 1 / (1 + std::exp(-2.0)), s1 = 0.5;
+  EXPECT_NEAR(faces[0].confidence, s0, 1e-6);
+  const double cx = 5.5 / 16 + (8 * s0 + 10 * s1) / (s0 + s1) / 256;
+  EXPECT_NEAR(faces[0].box.x + faces[0].box.w / 2, cx, 1e-6);
+  EXPECT_NEAR(faces[0].box.y + faces[0].box.h / 2, 3.5 / 16 - 4.0 / 256, 1e-6);
+  EXPECT_NEAR(faces[0].box.w, 32.0 / 256, 1e-6);
+  ASSERT_EQ(faces[0].keypoints.size(), 6u);
+  EXPECT_NEAR(faces[0].keypoints[2].y, 3.5 / 16 + (-4.0 - 2) / 256, 1e-6);
+  EXPECT_NEAR(faces[1].box.x, 7.5 / 8 - 32.0 / 256, 1e-6);
+  EXPECT_NEAR(faces[1].confidence, 1 / (1 + std::exp(-1.0)), 1e-6);
+
+  EXPECT_TRUE(zq::decode_blaze(zq::BlazeRaw{}, 0.5f).empty());  // short outputs
+}
+
+TEST(FacePrint, AlignmentFollowsTheKeyPoints) {
+  // Points turned by 30 degrees, scaled by 2 and shifted map back exactly.
+  std::vector<cv::Point2d> to, from;
+  const double a = CV_PI / 6;
+  for (const auto& p : zq::kAlignedPoints) {
+    to.emplace_back(p[0], p[1]);
+    from.emplace_back(2 * (std::cos(a) * p[0] - std::sin(a) * p[1]) + 40, 2 * (std::sin(a) * p[0] + std::cos(a) * p[1]) - 7);
+  }
+  const auto m = zq::similarity(from, to);
+  ASSERT_TRUE(m.has_value());
+  for (size_t i = 0; i < from.size(); ++i) {
+    const cv::Vec3d p(from[i].x, from[i].y, 1);
+    EXPECT_NEAR((*m * p)[0], to[i].x, 1e-9);
+    EXPECT_NEAR((*m * p)[1], to[i].y, 1e-9);
+  }
+  EXPECT_FALSE(zq::similarity({{3, 3}, {3, 3}}, {{0, 0}, {1, 1}}).has_value());
+
+  // A face with key points gets the aligned input; one without, its crop stretched.
+  cv::Mat picture(200, 300, CV_8UC3, cv::Scalar(0, 0, 0));
+  picture(cv::Rect(100, 50, 20, 20)).setTo(cv::Scalar(255, 255, 255));
+  zq::FaceFound f;
+  const cv::Mat stretched = zq::print_input(picture, cv::Rect(100, 50, 20, 20), f);
+  EXPECT_EQ(stretched.size(), cv::Size(150, 150));
+  EXPECT_GT(cv::mean(stretched)[0], 250);
+  for (const auto& p : zq::kAlignedPoints) f.keypoints.push_back({(p[0] / 5 + 100) / 300, (p[1] / 5 + 50) / 200});
+  // Scaled up five times about the white block's corner: the block fills the
+  // input's top-left 100 x 100 pixels, the black around it the rest.
+  const cv::Mat aligned = zq::print_input(picture, cv::Rect(100, 50, 20, 20), f);
+  EXPECT_EQ(aligned.size(), cv::Size(150, 150));
+  EXPECT_GT(cv::mean(aligned(cv::Rect(0, 0, 95, 95)))[0], 250);
+  EXPECT_LT(cv::mean(aligned(cv::Rect(105, 105, 45, 45)))[0], 5);
+}
+
+TEST(ObjectLabels, RankedByPeak) {
+  const auto labels = zq::rank_labels({0.1f, 0.7f, 0.3f, 0.7f, 0.9f}, {"a", "b", "", "d"});
+  ASSERT_EQ(labels.size(), 3u);  // the unnamed class and the one past the names are left out
+  EXPECT_EQ(labels[0].first, "b");
+  EXPECT_EQ(labels[1].first, "d");  // a tie keeps class order
+  EXPECT_EQ(labels[2].first, "a");
+  EXPECT_FLOAT_EQ(static_cast<float>(labels[0].second), 0.7f);
 }

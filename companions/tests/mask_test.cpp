@@ -53,6 +53,8 @@ cv::Mat alpha_of(const json& reply) {
   return cv::Mat(h, w, CV_8U, const_cast<uint8_t*>(bytes->data())).clone();
 }
 
+const char* kPersonPhoto = "/usr/share/doc/opencv-doc/examples/data/messi5.jpg";
+
 std::vector<std::string> with_models() { return {"ZQ_MODEL_DIR=" + model_dir()}; }
 std::vector<std::string> without_models() { return {"ZQ_MODEL_DIR=/nonexistent"}; }
 
@@ -167,42 +169,45 @@ TEST(MaskSize, MaxValuesThroughTheProgram) {
 }
 
 TEST(MaskSize, PictureSizesWithTheSegmentationModel) {
-  // The stand-in model marks bright pixels, so every white picture has a subject.
-  struct Case { int pw, ph; int max; int w, h; } cases[] = {
-      {4000, 3000, 320, 320, 240}, {1000, 1, 64, 64, 1}, {50, 30, 320, 50, 30}};
+  ZQ_NEED_MODELS();
+  const cv::Mat person = cv::imread(kPersonPhoto);
+  if (person.empty()) GTEST_SKIP() << kPersonPhoto << " missing (package opencv-doc)";
+  struct Case { int pw, ph; int max; int w, h; } cases[] = {{4000, 3000, 320, 320, 240}, {548, 342, 1024, 548, 342}};
   std::vector<std::string> lines;
   for (const auto& c : cases) {
-    cv::Mat white(c.ph, c.pw, CV_8UC3, cv::Scalar(255, 255, 255));
-    lines.push_back(job("s", encode(white, c.pw > 1000 ? ".jpg" : ".png"), {{"max", c.max}}));
+    cv::Mat big;
+    cv::resize(person, big, cv::Size(c.pw, c.ph));
+    lines.push_back(job("s", encode(big, ".jpg"), {{"max", c.max}}));
   }
   const auto out = run_lines(bin("zq-mask"), lines, with_models());
   ASSERT_EQ(out.size(), std::size(cases));
   for (size_t i = 0; i < out.size(); ++i) {
     const json r = json::parse(out[i]);
-    ASSERT_TRUE(r.contains("a")) << out[i];
+    ASSERT_TRUE(r.contains("a")) << out[i].substr(0, 200);
     EXPECT_EQ(r["w"], cases[i].w);
     EXPECT_EQ(r["h"], cases[i].h);
-    const cv::Mat a = alpha_of(r);
-    EXPECT_GT(cv::mean(a)[0], 200);
   }
 }
 
-TEST(MaskSubject, ModelMaskFollowsTheModel) {
-  cv::Mat scene(300, 400, CV_8UC3, cv::Scalar(10, 10, 10));
-  cv::rectangle(scene, cv::Rect(100, 50, 200, 150), cv::Scalar(250, 250, 250), cv::FILLED);
-  cv::Mat dark(300, 400, CV_8UC3, cv::Scalar(10, 10, 10));
-  const auto out = run_lines(bin("zq-mask"),
-                             {job("a", encode(scene)), job("b", encode(dark))}, with_models());
+TEST(MaskSubject, ModelCoversThePersonAndNotTheBackground) {
+  ZQ_NEED_MODELS();
+  const std::string photo = read_bytes(kPersonPhoto);
+  if (photo.empty()) GTEST_SKIP() << kPersonPhoto << " missing (package opencv-doc)";
+  const cv::Mat dark(300, 400, CV_8UC3, cv::Scalar(10, 10, 10));
+  const auto out = run_lines(bin("zq-mask"), {job("p", photo, {{"max", 1024}}), job("d", encode(dark))},
+                             with_models());
   ASSERT_EQ(out.size(), 2u);
-  const json r = json::parse(out[0]);
-  const cv::Mat a = alpha_of(r);
-  EXPECT_EQ(a.size(), cv::Size(320, 240));
-  cv::Mat expect(300, 400, CV_8U, cv::Scalar(0));
-  cv::rectangle(expect, cv::Rect(100, 50, 200, 150), cv::Scalar(255), cv::FILLED);
-  cv::resize(expect, expect, a.size(), 0, 0, cv::INTER_NEAREST);
-  EXPECT_GT(cv::mean(a, expect)[0], 230);
-  EXPECT_LT(cv::mean(a, ~expect)[0], 25);
-  EXPECT_EQ(json::parse(out[1]), json({{"id", "b"}, {"ok", true}, {"none", true}}));
+  const cv::Mat a = alpha_of(json::parse(out[0]));
+  ASSERT_EQ(a.size(), cv::Size(548, 342));
+  const cv::Mat on = a >= 128;
+  auto covered = [&](const cv::Rect& r) { return cv::countNonZero(on(r)) / static_cast<double>(r.area()); };
+  // The player's shirt and shorts, set by hand on the picture.
+  EXPECT_GE(covered(cv::Rect(190, 120, 100, 110)), 0.8);
+  // The crowd above and beside him, and the grass under the ball's left.
+  EXPECT_LE(covered(cv::Rect(0, 0, 548, 50)), 0.05);
+  EXPECT_LE(covered(cv::Rect(0, 150, 120, 110)), 0.05);
+  EXPECT_LE(covered(cv::Rect(0, 290, 200, 52)), 0.05);
+  EXPECT_EQ(json::parse(out[1]), json({{"id", "d"}, {"ok", true}, {"none", true}}));
 }
 
 TEST(MaskSubject, StandInCoversAClearSubjectAndNotAFlatPicture) {

@@ -2,6 +2,9 @@
 // A failed build step stops the run: the suites after it would only test stale files.
 // `node tests/suites.mjs name…` runs only the named suites (and the builds they need).
 import { spawnSync } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 const here = fileURLToPath(new URL('..', import.meta.url));
@@ -26,23 +29,29 @@ const SUITES = [
 ];
 
 const only = process.argv.slice(2);
+// The suites keep pages, homes and fixtures under fixed names in the temporary folder; a run
+// of its own keeps two runs on one machine from sharing them.
+const runTmp = mkdtempSync(join(tmpdir(), 'snipora-tests-'));
+const env = { ...process.env, TMPDIR: runTmp };
 const failed = [];
 const times = [];
 for (const [name, command, build] of SUITES) {
   if (only.length && !build && !only.includes(name)) continue;
   console.log(`\n=== ${name}: ${command}`);
   const start = Date.now();
-  const r = spawnSync(command, { cwd: here, stdio: 'inherit', shell: true });
+  const r = spawnSync(command, { cwd: here, stdio: 'inherit', shell: true, env });
   const seconds = ((Date.now() - start) / 1000).toFixed(1);
   times.push(`${name} ${seconds} s`);
   if (r.status === 0) continue;
   if (build) {
     console.error(`\nfront-end tests: the step "${name}" failed; the suites after it did not run`);
+    rmSync(runTmp, { recursive: true, force: true });
     process.exit(1);
   }
   failed.push(name);
 }
 console.log(`\nfront-end suites: ${times.join(', ')}`);
+rmSync(runTmp, { recursive: true, force: true });
 if (failed.length) {
   console.error(`front-end suites failed: ${failed.join(', ')}`);
   process.exit(1);

@@ -32,7 +32,21 @@ printf '%s' '{"id":"f","b64":"/9j/4AAQ"}' > "$out/seeds-lines/frame"
 printf '%s' '{"id":"m","max":64,"b64":"iVBORw0KGgo="}' > "$out/seeds-lines/mask"
 printf '%s' '{"id":"j","path":"/nonexistent.jpg","thumb":"/tmp/zq-fuzz-t.jpg","want":6}' > "$out/seeds-lines/job"
 
+# The targets load the picture models as the programs do (the build's model
+# folder unless ZQ_MODEL_DIR names another); without them the fallbacks run.
+export ZQ_MODEL_DIR="${ZQ_MODEL_DIR:-$root/build/src/models}"
+[ -f "$ZQ_MODEL_DIR/face_detector_blaze.onnx" ] && echo "with the picture models of $ZQ_MODEL_DIR" ||
+  echo "no picture models in $ZQ_MODEL_DIR: fuzzing the fallbacks"
+# A real face for the frame and mask seeds, so mutations reach the models.
+face="/usr/share/doc/opencv-doc/examples/data/messi5.jpg"
+if [ -f "$face" ]; then
+  ffmpeg -nostdin -loglevel error -y -i "$face" -vf "crop=160:160:150:40,scale=64:64" "$seeds/face.jpg"
+  printf '{"id":"f","b64":"%s"}' "$(base64 -w0 "$seeds/face.jpg")" > "$out/seeds-lines/frame-face"
+  printf '{"id":"m","max":64,"b64":"%s"}' "$(base64 -w0 "$seeds/face.jpg")" > "$out/seeds-lines/mask-face"
+fi
+
 cd "$out"
+mkdir -p corpus-files corpus-lines
 echo "fuzzing files for $secs s ..."
 ASAN_OPTIONS=detect_leaks=0 ./fuzz_files -max_total_time="$secs" -max_len=65536 -rss_limit_mb=4096 \
   -print_final_stats=1 corpus-files "$seeds" 2>&1 | grep -E "^Done|ERROR|SUMMARY|stat::number_of_executed_units" || true

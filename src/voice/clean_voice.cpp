@@ -1,6 +1,7 @@
 #include "voice/clean_voice.h"
 
 #include <cmath>
+#include <memory>
 #include <system_error>
 
 #include "voice/final_pass.h"
@@ -29,31 +30,36 @@ void remove_partial(const fs::path& p) {
 
 Status run_stages(const fs::path& input, std::uint64_t channels, const fs::path& output, bool long_mode,
                   const Progress& progress, float strength, const DenoiserMakers& makers, std::uint64_t length,
-                  const WorkerLayout& layout, const std::vector<fs::path>& den, const fs::path& pass1) {
+                  const WorkerLayout& layout, const std::vector<fs::path>& den, const std::vector<fs::path>& rnn,
+                  const fs::path& pass1) {
+  // The suppressor is the frame pass's costly step: the first stage runs it over the
+  // recording in parallel ranges, beside the enhancer, and the frame pass replays it.
+  ChunkWork work;
+  if (!long_mode) {
+    work.den = den;
+    work.enhancer = makers.enhancer;
+  }
+  work.rnn = rnn;
+  work.suppressor = makers.suppressor;
+  SNIPORA_TRY(first, parallel_denoise(input, channels, layout, work, progress));
+  const auto probabilities = std::make_shared<const std::vector<float>>(std::move(first.probabilities));
+  auto replay = [&] { return replay_suppressor(rnn, probabilities, first.suppressor_latency); };
+
   FramePassJob job;
   job.input = input;
   job.channels = channels;
   job.pass1 = pass1;
   job.strength = strength;
   job.length = length;
+  job.base = 0.55;
   if (!long_mode) {
-    SNIPORA_TRY(delay, parallel_denoise(input, channels, layout, den, makers.enhancer, progress));
     job.den = den;
-    job.delay = delay;
-    job.base = 0.55;
+    job.delay = first.delay;
   } else {
-    // Only the enhancer's declared latency is wanted here, to size the lag search; long
-    // recordings do not need the enhancer itself, so one that cannot be made is no failure.
-    int latency = 0;
-    try {
-      latency = makers.enhancer().latency;
-    } catch (const std::exception&) {
-    }
-    SNIPORA_TRY(delay, measure_delay(input, channels, makers.suppressor(), lag_limit(latency)));
+    SNIPORA_TRY(delay, measure_delay(input, channels, replay(), lag_limit(first.suppressor_latency)));
     job.delay = delay;
-    job.base = 0;
   }
-  SNIPORA_TRY(stats, frame_pass(job, makers.suppressor(), progress));
+  SNIPORA_TRY(stats, frame_pass(job, replay(), progress));
   FinalPassJob fin;
   fin.pass1 = pass1;
   fin.output = output;
@@ -73,16 +79,18 @@ Status clean_voice(const fs::path& input, std::uint64_t channels, const fs::path
   SNIPORA_TRY(length, file_length(input, channels));
   const WorkerLayout layout = worker_layout(length, budget ? budget : thread_budget());
   const std::vector<fs::path> den = long_mode ? std::vector<fs::path>{} : den_paths(output, layout.workers);
+  const std::vector<fs::path> rnn = rnn_paths(output, layout.workers);
   const fs::path pass1 = beside(output, "pass1");
   // Temporary files go in every case; the new cache only when the run failed.
   auto clean_up = [&](bool failed) {
     remove_quietly(pass1);
     for (const auto& p : den) remove_quietly(p);
+    for (const auto& p : rnn) remove_quietly(p);
     if (failed) remove_partial(output);
   };
   Status done = ok_status();
   try {
-    done = run_stages(input, channels, output, long_mode, progress, strength, makers, length, layout, den, pass1);
+    done = run_stages(input, channels, output, long_mode, progress, strength, makers, length, layout, den, rnn, pass1);
   } catch (...) {
     clean_up(true);  // a library that throws on this thread becomes the call's panic
     throw;

@@ -17,7 +17,7 @@ inline bool is_long_recording(std::uint64_t length) { return length > kLongModeF
 void emit_voice_progress(const AppHandle& app, double fraction);
 
 // The three stages and the clean-up. Channels above 2 are refused. `budget` caps the
-// enhancer's threads (0: the processors online, at most 8). On failure nothing of
+// first stage's threads (0: the processors online, at most 8). On failure nothing of
 // the run stays on disk: neither its temporary files nor a partial output.
 Status clean_voice(const std::filesystem::path& input, std::uint64_t channels, const std::filesystem::path& output,
                    bool long_mode, const Progress& progress, float strength,

@@ -17,6 +17,8 @@ namespace {
 // Measured with a broadband signal through one instance: the band-splitting filters and
 // the suppressor's analysis window together hold the output back by this many samples.
 constexpr int kWebrtcLatency = 334;
+// Measured the same way: the preprocessor gives back the frame before the one it was fed.
+constexpr int kSpeexLatency = 480;
 
 struct ApmDeleter {
   void operator()(webrtc::AudioProcessing* apm) const { delete apm; }
@@ -64,6 +66,7 @@ NoiseSuppressor make_speex_suppressor() {
   int suppress = -30;
   speex_preprocess_ctl(st.get(), SPEEX_PREPROCESS_SET_NOISE_SUPPRESS, &suppress);
   NoiseSuppressor s;
+  s.latency = kSpeexLatency;
   auto buffer = std::make_shared<std::vector<std::int16_t>>(kFrame);
   s.process = [st, buffer](std::span<const float> in, std::span<float> out) -> float {
     auto& b = *buffer;
@@ -86,7 +89,7 @@ NoiseSuppressor make_speex_suppressor() {
 DenoiserMakers library_denoisers() {
   DenoiserMakers m;
   m.enhancer = make_webrtc_enhancer;
-  m.suppressor = make_speex_suppressor;
+  m.suppressor = have_rnnoise() ? make_rnnoise_suppressor : make_speex_suppressor;
   return m;
 }
 

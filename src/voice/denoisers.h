@@ -17,9 +17,11 @@ struct SpeechEnhancer {
 };
 
 // The per-frame suppressor of the frame pass. Samples are in the 16-bit range (times 32767);
-// the return value is the frame's speech probability, 0..1.
+// the return value is the frame's speech probability, 0..1. Its output lags its input by
+// `latency` samples.
 struct NoiseSuppressor {
   std::function<float(std::span<const float> in, std::span<float> out)> process;
+  int latency = 0;
 };
 
 // How a cleaning makes its denoisers: one enhancer per worker, one suppressor per pass.
@@ -32,6 +34,11 @@ struct DenoiserMakers {
 SpeechEnhancer make_webrtc_enhancer();
 // The speexdsp preprocessor (denoise and speech probability) as the suppressor.
 NoiseSuppressor make_speex_suppressor();
+// RNNoise 0.2, when the build has it (see rnnoise_module.h); the speexdsp one otherwise.
+NoiseSuppressor make_rnnoise_suppressor();
+bool have_rnnoise();
+// The suppressor the real libraries use: "RNNoise" or "libspeexdsp".
+const char* suppressor_name();
 
 // The real libraries.
 DenoiserMakers library_denoisers();

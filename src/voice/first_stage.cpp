@@ -30,41 +30,81 @@ WorkerLayout worker_layout(std::uint64_t length, unsigned budget) {
   return l;
 }
 
-std::uint64_t warmup_start(std::uint64_t s) { return s > kWarmupFrames ? s - kWarmupFrames : 0; }
+std::uint64_t warmup_start(std::uint64_t s, std::uint64_t warmup) { return s > warmup ? s - warmup : 0; }
 
-std::vector<fs::path> den_paths(const fs::path& output, unsigned workers) {
+namespace {
+
+std::vector<fs::path> numbered_paths(const fs::path& output, const std::string& extension, unsigned workers) {
   std::vector<fs::path> out;
-  for (unsigned i = 0; i < workers; ++i) out.push_back(beside(output, "den" + std::to_string(i)));
+  for (unsigned i = 0; i < workers; ++i) out.push_back(beside(output, extension + std::to_string(i)));
   return out;
 }
 
+// One denoiser of a worker: it starts at its own warm-up frame and writes from the range start.
+template <typename Denoiser>
+struct Lane {
+  Denoiser denoiser;
+  std::uint64_t from = 0;
+  RawWriter writer;
+  std::vector<float> out = std::vector<float>(kFrame);
+};
+
+}  // namespace
+
+std::vector<fs::path> den_paths(const fs::path& output, unsigned workers) { return numbered_paths(output, "den", workers); }
+std::vector<fs::path> rnn_paths(const fs::path& output, unsigned workers) { return numbered_paths(output, "rnn", workers); }
+
 Status denoise_chunk(const ChunkContext& ctx) {
+  const ChunkWork& work = *ctx.work;
   const std::uint64_t s = static_cast<std::uint64_t>(ctx.index) * ctx.range;
   const std::uint64_t e = std::min(ctx.frames, s + ctx.range);
-  const std::uint64_t w = warmup_start(s);
+  const bool enhance = !work.den.empty(), suppress = !work.rnn.empty();
+  std::optional<Lane<SpeechEnhancer>> enhancer;
+  std::optional<Lane<NoiseSuppressor>> suppressor;
+  std::uint64_t w = s;
+  if (enhance) w = std::min(w, warmup_start(s));
+  if (suppress) w = std::min(w, warmup_start(s, work.suppressor_warmup));
   SNIPORA_TRY(reader, open_raw_frames(*ctx.input, ctx.channels));
   if (auto m = reader.seek(w * std::max<std::uint64_t>(ctx.channels, 1) * kFrame * 4); !m) return m;
-  SpeechEnhancer enhancer = (*ctx.make_enhancer)();
-  if (ctx.latency) *ctx.latency = enhancer.latency;
-  SNIPORA_TRY(writer, RawWriter::create((*ctx.den)[ctx.index]));
+  if (enhance) {
+    enhancer.emplace();
+    enhancer->denoiser = work.enhancer();
+    enhancer->from = warmup_start(s);
+    if (ctx.report) ctx.report->enhancer_latency = enhancer->denoiser.latency;
+    SNIPORA_TRY(writer, RawWriter::create(work.den[ctx.index]));
+    enhancer->writer = std::move(writer);
+  }
+  if (suppress) {
+    suppressor.emplace();
+    suppressor->denoiser = work.suppressor();
+    suppressor->from = warmup_start(s, work.suppressor_warmup);
+    if (ctx.report) ctx.report->suppressor_latency = suppressor->denoiser.latency;
+    SNIPORA_TRY(writer, RawWriter::create(work.rnn[ctx.index]));
+    suppressor->writer = std::move(writer);
+  }
 
   HighPass80 hp;
-  std::vector<float> mono, frame, out(kFrame);
+  std::vector<float> mono, frame, scaled(kFrame);
   frame.reserve(kFrame);
   std::uint64_t k = w;
   bool ended = false;
-  // One sample into the frame; true once the range is done.
-  auto take = [&](float x) -> Result<bool> {
-    frame.push_back(hp.step(x));
-    if (frame.size() < static_cast<std::size_t>(kFrame)) return false;
-    enhancer.process(frame, out);
-    frame.clear();
-    if (k >= s) {
-      if (auto wr = write_samples(writer, out); !wr) return wr.take_error();
-      ctx.counter->fetch_add(1, std::memory_order_relaxed);
+  // One whole frame through the denoisers whose warm-up has begun.
+  auto run_frame = [&]() -> Status {
+    if (enhancer && k >= enhancer->from) {
+      enhancer->denoiser.process(frame, enhancer->out);
+      if (k >= s)
+        if (auto wr = write_samples(enhancer->writer, enhancer->out); !wr) return wr;
     }
-    ++k;
-    return k >= e;
+    if (suppressor && k >= suppressor->from) {
+      for (int i = 0; i < kFrame; ++i) scaled[i] = frame[i] * 32767.0f;
+      const float p = suppressor->denoiser.process(scaled, suppressor->out);
+      if (k >= s) {
+        if (auto wr = write_samples(suppressor->writer, suppressor->out); !wr) return wr;
+        if (ctx.probabilities) ctx.probabilities[k] = p;
+      }
+    }
+    if (k >= s) ctx.counter->fetch_add(1, std::memory_order_relaxed);
+    return ok_status();
   };
   while (k < e && !ended) {
     SNIPORA_TRY(any, read_mono_block(reader, mono));
@@ -75,23 +115,29 @@ Status denoise_chunk(const ChunkContext& ctx) {
       mono.assign(missing, 0.0f);
     }
     for (float x : mono) {
-      SNIPORA_TRY(done, take(x));
-      if (done) break;
+      frame.push_back(hp.step(x));
+      if (frame.size() < static_cast<std::size_t>(kFrame)) continue;
+      if (auto r = run_frame(); !r) return r;
+      frame.clear();
+      if (++k >= e) break;
     }
   }
-  if (auto f = writer.flush(); !f) return f;
+  if (enhancer)
+    if (auto f = enhancer->writer.flush(); !f) return f;
+  if (suppressor)
+    if (auto f = suppressor->writer.flush(); !f) return f;
   return ok_status();
 }
 
-Result<std::uint64_t> parallel_denoise(const fs::path& input, std::uint64_t channels, const WorkerLayout& layout,
-                                       const std::vector<fs::path>& den,
-                                       const std::function<SpeechEnhancer()>& make_enhancer,
-                                       const Progress& progress) {
+Result<FirstStageResult> parallel_denoise(const fs::path& input, std::uint64_t channels, const WorkerLayout& layout,
+                                          const ChunkWork& work, const Progress& progress) {
   struct Slot {
     std::atomic<bool> done{false};
     std::optional<Status> result;
-    int latency = 0;
+    ChunkReport report;
   };
+  FirstStageResult out;
+  if (!work.rnn.empty()) out.probabilities.assign(layout.frames, 0.0f);
   std::atomic<std::uint64_t> counter{0};
   std::vector<std::unique_ptr<Slot>> slots;
   std::vector<std::thread> threads;
@@ -99,7 +145,8 @@ Result<std::uint64_t> parallel_denoise(const fs::path& input, std::uint64_t chan
   for (unsigned i = 0; i < layout.workers; ++i) slots.push_back(std::make_unique<Slot>());
   for (unsigned i = 0; i < layout.workers; ++i) {
     Slot* slot = slots[i].get();
-    ChunkContext ctx{&den, &input, channels, i, layout.range, layout.frames, &counter, &make_enhancer, &slot->latency};
+    ChunkContext ctx{&work, &input, channels, i, layout.range, layout.frames, &counter,
+                     out.probabilities.empty() ? nullptr : out.probabilities.data(), &slot->report};
     try {
       threads.emplace_back([ctx, slot] {
         try {
@@ -126,14 +173,20 @@ Result<std::uint64_t> parallel_denoise(const fs::path& input, std::uint64_t chan
   if (start_error) return *start_error;
   for (auto& s : slots)
     if (s->result && !s->result->ok()) return s->result->take_error();
-  return static_cast<std::uint64_t>(std::max(slots.front()->latency, 0));
+  out.delay = static_cast<std::uint64_t>(std::max(slots.front()->report.enhancer_latency, 0));
+  out.suppressor_latency = slots.front()->report.suppressor_latency;
+  return out;
 }
 
-int lag_limit(int enhancer_latency) { return std::max(kLagLimit, enhancer_latency + 960); }
+int lag_limit(int suppressor_latency) { return std::max(kLagLimit, suppressor_latency + 960); }
 
 Result<std::uint64_t> measure_delay(const fs::path& input, std::uint64_t channels, NoiseSuppressor suppressor,
                                     int max_lag) {
   SNIPORA_TRY(reader, open_raw_frames(input, channels));
+  const std::size_t limit = static_cast<std::size_t>(std::max(max_lag, 0));
+  // Without a signal to correlate, a lag of 0 would put the dry signal out of step with the
+  // cleaned one wherever speech comes later; the suppressor's own latency is the better guess.
+  const auto declared = static_cast<std::uint64_t>(std::clamp<long>(suppressor.latency, 0, static_cast<long>(limit)));
   FrameState fs;
   fs.suppressor = std::move(suppressor);
   HighPass80 hp;
@@ -153,9 +206,8 @@ Result<std::uint64_t> measure_delay(const fs::path& input, std::uint64_t channel
       }
     }
   }
-  const std::size_t limit = static_cast<std::size_t>(std::max(max_lag, 0));
   const std::size_t span = 96'000 + limit;  // 2 s of reading plus the widest lag
-  if (a.size() <= span) return std::uint64_t{0};
+  if (a.size() <= span) return declared;
 
   std::size_t p = 0;
   double best_energy = 0;
@@ -181,6 +233,7 @@ Result<std::uint64_t> measure_delay(const fs::path& input, std::uint64_t channel
       coarse = lag;
     }
   }
+  if (!best || *best <= 0) return declared;
   std::size_t fine = coarse;
   best.reset();
   for (std::size_t lag = coarse >= 8 ? coarse - 8 : 0; lag <= std::min(coarse + 8, limit); ++lag) {

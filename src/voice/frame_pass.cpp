@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 namespace snipora::voice {
 
-bool DenStream::read_frame(std::span<float> out) {
+bool FrameStream::read_frame(std::span<float> out) {
   while (true) {
     if (!current_) {
       if (next_ >= paths_.size()) return false;
@@ -23,6 +24,20 @@ bool DenStream::read_frame(std::span<float> out) {
     if (got && *got == 0) continue;
     return false;
   }
+}
+
+NoiseSuppressor replay_suppressor(std::vector<std::filesystem::path> rnn,
+                                  std::shared_ptr<const std::vector<float>> probabilities, int latency) {
+  auto stream = std::make_shared<FrameStream>(std::move(rnn));
+  auto next = std::make_shared<std::size_t>(0);
+  NoiseSuppressor s;
+  s.latency = latency;
+  s.process = [stream, probabilities, next](std::span<const float>, std::span<float> out) -> float {
+    if (!stream->read_frame(out)) throw std::runtime_error("the noise suppressor's output could not be read back");
+    const std::size_t k = (*next)++;
+    return k < probabilities->size() ? (*probabilities)[k] : 0.0f;
+  };
+  return s;
 }
 
 float denoise_frame(FrameState& state, std::span<const float> in, std::span<float> cleaned) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -13,10 +14,10 @@
 
 namespace snipora::voice {
 
-// The first stage's files read back to back as one stream of frames.
-class DenStream {
+// A first-stage denoiser's files read back to back as one stream of frames.
+class FrameStream {
  public:
-  explicit DenStream(std::vector<std::filesystem::path> paths) : paths_(std::move(paths)) {}
+  explicit FrameStream(std::vector<std::filesystem::path> paths) : paths_(std::move(paths)) {}
   // The next 480 samples; false when they cannot be had (a short or unreadable file, the
   // stream used up). A file that cannot be opened costs the frame that needed it.
   bool read_frame(std::span<float> out);
@@ -30,7 +31,7 @@ class DenStream {
 
 struct FrameState {
   NoiseSuppressor suppressor;
-  std::optional<DenStream> stream;
+  std::optional<FrameStream> stream;
   std::vector<float> scaled = std::vector<float>(kFrame), denoised = std::vector<float>(kFrame),
                      from_stream = std::vector<float>(kFrame);
 };
@@ -38,6 +39,12 @@ struct FrameState {
 // Runs the suppressor on one frame of high-passed samples; the first stage's frame replaces
 // its output when the stream has a sound one. Returns the speech probability.
 float denoise_frame(FrameState& state, std::span<const float> in, std::span<float> cleaned);
+
+// The suppressor as the first stage ran it over the recording in parallel ranges: frame by
+// frame it gives back the frames of the "rnn" files and the probabilities, whatever it is fed.
+// A frame that cannot be read throws (it was written by this run).
+NoiseSuppressor replay_suppressor(std::vector<std::filesystem::path> rnn,
+                                  std::shared_ptr<const std::vector<float>> probabilities, int latency);
 
 constexpr float kMixStep = 0.0010411143f;
 

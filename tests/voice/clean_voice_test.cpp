@@ -48,15 +48,17 @@ TEST(CleanVoice, LongModeMeasuresInsteadOfRunningTheEnhancer) {
   fs::create_directories(dir);
   write_f32(dir / "in.f32", low_noise(3 * 48000, 42));
   int enhanced_frames = 0;
-  bool saw_den = false;
+  bool saw_den = false, saw_rnn = false;
   auto makers = doubles(
       [&] { return delaying_enhancer(0, 1.0f, [&](std::span<const float>) { ++enhanced_frames; }); },
       [&] {
         auto inner = scripted_suppressor([](std::uint64_t) { return 1.0f; }, 1.0f, 733);
         NoiseSuppressor s;
         s.process = [&, inner](std::span<const float> in, std::span<float> out) {
-          for (const auto& n : names_in(dir))
+          for (const auto& n : names_in(dir)) {
             if (n.find(".den") != std::string::npos) saw_den = true;
+            if (n.find(".rnn") != std::string::npos) saw_rnn = true;
+          }
           return inner.process(in, out);
         };
         return s;
@@ -66,8 +68,11 @@ TEST(CleanVoice, LongModeMeasuresInsteadOfRunningTheEnhancer) {
   ASSERT_TRUE(done.ok()) << done.error();
   EXPECT_EQ(enhanced_frames, 0);
   EXPECT_FALSE(saw_den);
-  ASSERT_GE(progress.size(), 2u);
-  EXPECT_NEAR(progress[0], 0.6 / 3, 1e-9);  // the frame pass starts from 0
+  EXPECT_TRUE(saw_rnn);
+  // The suppressor's ranges climb to 0.55, then the frame pass goes on from there.
+  auto frame_pass = std::find_if(progress.begin(), progress.end(), [](double p) { return p > 0.55; });
+  ASSERT_NE(frame_pass, progress.end());
+  EXPECT_NEAR(*frame_pass, 0.55 + 0.6 * 0.45 / 3, 1e-9);
   EXPECT_EQ(progress.back(), 1.0);
   EXPECT_EQ(names_in(dir), (std::vector<std::string>{"in.f32", "out.f32"}));
 }
@@ -122,8 +127,19 @@ TEST(CleanVoice, ThrowOnTheWorkThreadStillCleansUp) {
   const auto dir = home.root() / "sound";
   fs::create_directories(dir);
   write_f32(dir / "in.f32", low_noise(48000 * 2, 44));
-  auto makers = doubles([] { return delaying_enhancer(0); }, []() -> NoiseSuppressor { throw std::runtime_error("no suppressor"); });
-  EXPECT_THROW(clean_voice(dir / "in.f32", 1, dir / "out.f32", false, {}, 1.0f, makers), std::runtime_error);
+  // A suppressor that cannot be made stops its worker; a throw in the frame pass (here from
+  // the progress report) stops the call. Neither leaves a file behind.
+  auto broken = doubles([] { return delaying_enhancer(0); }, []() -> NoiseSuppressor { throw std::runtime_error("no suppressor"); });
+  auto stopped = clean_voice(dir / "in.f32", 1, dir / "out.f32", false, {}, 1.0f, broken);
+  ASSERT_FALSE(stopped.ok());
+  EXPECT_EQ(stopped.error(), "voice thread stopped");
+  EXPECT_EQ(names_in(dir), (std::vector<std::string>{"in.f32"}));
+  auto throwing = [](double p) {
+    if (p > 0.55) throw std::runtime_error("gone");
+  };
+  EXPECT_THROW(clean_voice(dir / "in.f32", 1, dir / "out.f32", false, throwing, 1.0f,
+                           doubles([] { return delaying_enhancer(0); }, speech_everywhere())),
+               std::runtime_error);
   EXPECT_EQ(names_in(dir), (std::vector<std::string>{"in.f32"}));
 }
 

@@ -3,7 +3,9 @@
 
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 
+#include "voice/first_stage.h"
 #include "voice/frame_pass.h"
 #include "voice_fixtures.h"
 
@@ -199,6 +201,57 @@ TEST(FramePass, SilenceGivesTheLevelFloor) {
   auto r = run(s);
   ASSERT_EQ(r.stats.levels.size(), 1u);
   EXPECT_NEAR(r.stats.levels[0], -180.0f, 1e-3);
+}
+
+TEST(ReplaySuppressor, GivesBackTheFirstStagesFramesAndProbabilitiesInOrder) {
+  Home home;
+  std::vector<float> frames(480 * 3);
+  for (std::size_t n = 0; n < frames.size(); ++n) frames[n] = float(n);
+  const std::vector<fs::path> rnn = {home.root() / "o.rnn0", home.root() / "o.rnn1"};
+  write_f32(rnn[0], std::span<const float>(frames).first(960));
+  write_f32(rnn[1], std::span<const float>(frames).subspan(960));
+  auto replay = replay_suppressor(rnn, std::make_shared<const std::vector<float>>(std::vector<float>{0.1f, 0.7f, 0.3f}), 960);
+  EXPECT_EQ(replay.latency, 960);
+  const std::vector<float> ignored(480, 5.0f);
+  std::vector<float> out(480);
+  const float expected[] = {0.1f, 0.7f, 0.3f};
+  for (std::size_t k = 0; k < 3; ++k) {
+    EXPECT_EQ(replay.process(ignored, out), expected[k]);
+    EXPECT_EQ(out, std::vector<float>(frames.begin() + 480 * k, frames.begin() + 480 * (k + 1)));
+  }
+  EXPECT_THROW(replay.process(ignored, out), std::runtime_error);  // nothing left to give back
+}
+
+TEST(FramePass, ReplayOfTheFirstStageIsTheLiveSuppressor) {
+  // One range run ahead by the first stage and replayed gives the frame pass exactly what
+  // the suppressor itself would have.
+  Home home;
+  auto x = low_noise(480 * 30 + 100, 27);
+  const auto input = home.root() / "in.f32";
+  write_f32(input, x);
+  auto make = [] { return scripted_suppressor([](std::uint64_t k) { return k % 3 ? 0.9f : 0.1f; }, 0.25f, 100); };
+  auto pass = [&](const fs::path& pass1, NoiseSuppressor suppressor) {
+    FramePassJob job;
+    job.input = input;
+    job.pass1 = pass1;
+    job.strength = 0.5f;
+    job.delay = 100;
+    job.length = x.size();
+    auto stats = frame_pass(job, std::move(suppressor), {});
+    EXPECT_TRUE(stats.ok());
+    return std::make_pair(read_f32(pass1), stats.ok() ? stats->probabilities : std::vector<float>{});
+  };
+  const auto layout = worker_layout(x.size(), 8);
+  ChunkWork work;
+  work.rnn = rnn_paths(home.root() / "out.f32", layout.workers);
+  work.suppressor = make;
+  auto first = parallel_denoise(input, 1, layout, work, {});
+  ASSERT_TRUE(first.ok());
+  const auto live = pass(home.root() / "live.pass1", make());
+  const auto replayed = pass(home.root() / "replay.pass1",
+                             replay_suppressor(work.rnn, std::make_shared<const std::vector<float>>(first->probabilities), 0));
+  EXPECT_EQ(replayed.second, live.second);
+  EXPECT_EQ(replayed.first, live.first);
 }
 
 }  // namespace

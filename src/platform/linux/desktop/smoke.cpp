@@ -4,6 +4,7 @@
 #include <cairo.h>
 #include <dlfcn.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -28,9 +29,36 @@ gboolean give_up(gpointer) {
   std::_Exit(3);
 }
 
+// Whether a snapshot holds one colour only: the page has not painted (yet).
+bool flat(cairo_surface_t* surface) {
+  cairo_surface_flush(surface);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+  int stride = cairo_image_surface_get_stride(surface);
+  if (!data || w <= 0 || h <= 0) return true;
+  auto first = *reinterpret_cast<const std::uint32_t*>(data);
+  for (int y = 0; y < h; ++y) {
+    auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+    for (int x = 0; x < w; ++x)
+      if (row[x] != first) return false;
+  }
+  return true;
+}
+
+void take_snapshot();
+
+// The window is photographed once it shows more than one colour; a busy machine may need a
+// few frames for the last screen change to paint. A page that never paints is photographed
+// blank after a minute, and the check fails on it.
 void snapshot_done(GObject* view, GAsyncResult* res, gpointer) {
+  static int tries = 0;
   GError* err = nullptr;
   cairo_surface_t* surface = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(view), res, &err);
+  if (surface && flat(surface) && ++tries < 600) {
+    cairo_surface_destroy(surface);
+    g_timeout_add(100, [](gpointer) -> gboolean { return take_snapshot(), G_SOURCE_REMOVE; }, nullptr);
+    return;
+  }
   int rc = 0;
   if (!surface) {
     std::fprintf(stderr, "snipora smoke: snapshot failed: %s\n", err ? err->message : "?");
@@ -43,6 +71,11 @@ void snapshot_done(GObject* view, GAsyncResult* res, gpointer) {
   if (err) g_error_free(err);
   std::fflush(nullptr);
   std::_Exit(rc);
+}
+
+void take_snapshot() {
+  webkit_web_view_get_snapshot(main_view(), WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
+                               snapshot_done, nullptr);
 }
 
 // A real drag and drop: a small window of our own offers the file as text/uri-list and
@@ -294,8 +327,7 @@ bool handle_smoke_call(WebKitURISchemeRequest* req, const std::string& command, 
   if (command == "plugin/smoke/report") {
     std::ofstream(smoke_dir() + "/report.json") << args.dump(2);
     answer_reply(req, Answer(json(nullptr)));
-    webkit_web_view_get_snapshot(main_view(), WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
-                                 snapshot_done, nullptr);
+    take_snapshot();
     return true;
   }
   return false;
