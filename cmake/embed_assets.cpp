@@ -29,6 +29,16 @@ static std::string escape(const std::string& s) {
   return out;
 }
 
+// Media that is compressed already gains nothing from brotli's slowest setting, which would
+// spend minutes on the music library at every build.
+static int quality_for(const fs::path& p) {
+  static const char* packed[] = {".mp3", ".m4a", ".mp4", ".png", ".jpg", ".jpeg", ".webp", ".woff2"};
+  std::string ext = p.extension().string();
+  for (const char* e : packed)
+    if (ext == e) return 1;
+  return BROTLI_DEFAULT_QUALITY;
+}
+
 static void write_if_changed(const fs::path& p, const std::string& text) {
   std::error_code ec;
   if (fs::exists(p, ec) && read_all(p) == text) return;
@@ -56,7 +66,7 @@ int main(int argc, char** argv) {
     std::string data = read_all(files[i]);
     std::vector<uint8_t> packed(BrotliEncoderMaxCompressedSize(data.size()) + 16);
     std::size_t packed_size = packed.size();
-    if (!BrotliEncoderCompress(BROTLI_DEFAULT_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC, data.size(),
+    if (!BrotliEncoderCompress(quality_for(files[i]), BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC, data.size(),
                                reinterpret_cast<const uint8_t*>(data.data()), &packed_size, packed.data())) {
       std::fprintf(stderr, "embed_assets: cannot compress %s\n", files[i].c_str());
       return 1;

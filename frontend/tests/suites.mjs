@@ -18,6 +18,8 @@ const SUITES = [
   ['browser media', 'node tests/browser-media/run.mjs'],
   ['render', 'npx vitest run -c tests/render/vitest.config.ts'],
   ['browser render', 'node tests/browser-render/run.mjs'],
+  ['browser graphics', 'node tests/browser-graphics/run.mjs'],
+  ['graphics (desktop)', 'node tests/browser-graphics/desktop.mjs'],
   ['make', 'npx vitest run -c tests/make/vitest.config.ts'],
   ['browser make', 'node tests/browser-make/run.mjs'],
   ['mix and export', 'npx vitest run -c tests/mix/vitest.config.ts'],
@@ -26,6 +28,8 @@ const SUITES = [
   ['main road (desktop)', 'node tests/browser-export/desktop.mjs'],
   ['app', 'npx vitest run -c tests/app/vitest.config.ts'],
   ['browser app', 'node tests/browser-app/run.mjs'],
+  ['browser profile', 'node tests/browser-app/profile.mjs'],
+  ['profile (desktop)', 'node tests/browser-app/desktop.mjs'],
 ];
 
 const only = process.argv.slice(2);

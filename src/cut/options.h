@@ -51,6 +51,9 @@ struct CutOptions {
   double false_start_window = 8.0;
   double sound_percentile = 90.0;
   double words_threshold = 0.35;     // words threshold of candidate pairs
+  double pair_words = 0.5;           // shared words (of the shorter line) that bear out a pair found by sound
+  double take_cover = 0.75;          // share of a line's words another must say to count as its take
+  double take_cover_alike = 0.6;     // the same, when the two also read alike
   double rejoin_max_pause = 0.7;     // longest pause across which sentence pieces are rejoined
   std::uint64_t text_group_ahead = 14;
   std::uint64_t take_batch = 90;

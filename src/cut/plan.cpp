@@ -154,17 +154,27 @@ Result<json> plan_cut(const PlanInputs& in, const CutOptions& o) {
   }
 
   // 4. Groups; 5. take scores and the kept takes.
+  // A group whose kept take does not say what another take says is split there.
   Grouping grouping = group_repeats(utts, pairs, in.take_choice, drops.dropped_ids, o);
   std::set<std::size_t> kept;
   std::vector<RepeatGroup> groups;
+  std::size_t rescued_count = 0;
   for (std::size_t g = 0; g < grouping.groups.size(); ++g) {
-    auto takes = score_takes(grouping.groups[g], utts, glosses, o.strategy);
-    RepeatGroup rg = choose_kept_take(std::move(takes), o, grouping.model_keep[g], kept);
-    rg.rescued = grouping.rescued[g];
-    rg.label = grouping.label[g];
-    rg.reason = grouping.reason[g];
-    groups.push_back(std::move(rg));
+    const auto& named = grouping.named[g];
+    for (auto& [members, keep] : split_uncovered(grouping.groups[g], utts, o, grouping.model_keep[g], named)) {
+      auto takes = score_takes(members, utts, glosses, o.strategy);
+      RepeatGroup rg = choose_kept_take(std::move(takes), o, keep, kept);
+      // Still rescued when a take the model did not group stays in the part with its takes.
+      bool joined = std::any_of(members.begin(), members.end(), [&](std::size_t t) { return !named.count(t); });
+      rg.rescued = grouping.rescued[g] && members.size() >= 2 && joined;
+      rescued_count += rg.rescued;
+      rg.label = grouping.label[g];
+      rg.reason = grouping.reason[g];
+      groups.push_back(std::move(rg));
+    }
   }
+  std::stable_sort(groups.begin(), groups.end(),
+                   [](const RepeatGroup& a, const RepeatGroup& b) { return a.takes.front().i < b.takes.front().i; });
 
   // 6. Frame rate and speech levels.
   const double fps = o.fps > 0 ? o.fps : 30.0;
@@ -312,7 +322,7 @@ Result<json> plan_cut(const PlanInputs& in, const CutOptions& o) {
 
   json cut = json::object();
   cut["chooser"] = grouping.chooser;
-  cut["rescued"] = grouping.rescued_count;
+  cut["rescued"] = rescued_count;
   cut["stutters"] = std::move(stutters);
   cut["fillers"] = std::move(fillers);
   cut["trimmed"] = lv != nullptr;

@@ -92,6 +92,7 @@ Grouping group_by_model(const std::vector<Utterance>& u, const std::vector<Candi
       if (gi == group_of.end() || gj == group_of.end()) continue;
       std::size_t ri = uf.find(gi->second), rj = uf.find(gj->second);
       if (ri == rj || (repeat[ri] && repeat[rj])) continue;
+      if (!words_support_pair(u[p.i], u[p.j], p.text, o)) continue;
       double lo = std::min(span[ri].first, span[rj].first), hi = std::max(span[ri].second, span[rj].second);
       if (hi - lo > o.repeatWindow) continue;
       std::size_t small = std::min(ri, rj), large = std::max(ri, rj);
@@ -134,6 +135,10 @@ Grouping group_by_model(const std::vector<Utterance>& u, const std::vector<Candi
     out.groups.push_back(m.members);
     out.rescued.push_back(rescued);
     out.model_keep.push_back(keep);
+    std::set<std::size_t> named;
+    for (std::size_t g : m.from)
+      if (model_group[g] >= 0) named.insert(groups[g].begin(), groups[g].end());
+    out.named.push_back(std::move(named));
     out.label.push_back(first_model >= 0 ? choice.groups[static_cast<std::size_t>(first_model)].label : "");
     out.reason.push_back(first_model >= 0 ? choice.groups[static_cast<std::size_t>(first_model)].reason : "");
   }
@@ -152,6 +157,7 @@ Grouping group_by_pairs(const std::vector<Utterance>& u, const std::vector<Candi
   for (const auto& p : sorted_by_best(std::move(used))) {
     if (p.i >= n || p.j >= n) continue;
     if (!p.mutual && !(best_of(p) >= 0.8 && p.gap <= 30.0)) continue;
+    if (!words_support_pair(u[p.i], u[p.j], p.text, o)) continue;
     std::size_t ri = uf.find(p.i), rj = uf.find(p.j);
     if (ri == rj) continue;
     double lo = std::min(span[ri].first, span[rj].first), hi = std::max(span[ri].second, span[rj].second);
@@ -202,6 +208,15 @@ void fill_plain(Grouping& g) {
   g.label.assign(g.groups.size(), "");
   g.reason.assign(g.groups.size(), "");
   g.rescued.assign(g.groups.size(), false);
+  g.named.assign(g.groups.size(), {});
+}
+
+// The normalised characters of a restart: `a` read against as many leading characters of `b`.
+bool restarts(const std::string& a, const std::string& b) {
+  auto ca = char_vector(split_words(a)), cb = char_vector(split_words(b));
+  if (ca.empty() || ca.size() >= cb.size()) return false;
+  std::vector<char32_t> head(cb.begin(), cb.begin() + static_cast<std::ptrdiff_t>(ca.size()));
+  return char_sequence_ratio(ca, head) >= 0.8;
 }
 
 std::size_t char_count(const std::string& s) { return utf8_length(s); }
@@ -215,6 +230,48 @@ bool better(double a, double b) {
 
 }  // namespace
 
+bool words_support_pair(const Utterance& a, const Utterance& b, double text_score, const CutOptions& o) {
+  return text_score >= std::max(o.similarity, o.words_threshold) || text_containment(a.text, b.text) >= o.pair_words;
+}
+
+bool take_covers(const Utterance& kept, const Utterance& other, const CutOptions& o) {
+  // Alike text counts only with most words said: a line that merely opens the same way as
+  // another ("a frozen brick of soup ..." / "a frozen brick of sauce") says something else.
+  const double covered = text_covered(other.text, kept.text);
+  return covered >= o.take_cover || restarts(other.text, kept.text) ||
+         (covered >= o.take_cover_alike &&
+          text_similarity(other.text, kept.text) >= std::max(o.similarity, o.words_threshold));
+}
+
+std::vector<std::pair<std::vector<std::size_t>, std::optional<std::size_t>>> split_uncovered(
+    const std::vector<std::size_t>& group, const std::vector<Utterance>& u, const CutOptions& o,
+    std::optional<std::size_t> model_keep, const std::set<std::size_t>& named) {
+  std::vector<std::pair<std::vector<std::size_t>, std::optional<std::size_t>>> parts;
+  if (!o.dedupe || group.size() < 2) {
+    parts.emplace_back(group, model_keep);
+    return parts;
+  }
+  std::vector<std::size_t> remaining = group;
+  while (!remaining.empty()) {
+    if (remaining.size() == 1) {
+      parts.emplace_back(remaining, std::nullopt);
+      break;
+    }
+    std::optional<std::size_t> keep;
+    if (model_keep && std::find(remaining.begin(), remaining.end(), *model_keep) != remaining.end()) keep = model_keep;
+    std::set<std::size_t> unused;
+    const std::size_t k = *choose_kept_take(score_takes(remaining, u, {}, o.strategy), o, keep, unused).kept;
+    std::vector<std::size_t> part, rest;
+    for (std::size_t t : remaining) {
+      bool by_model = named.count(t) && named.count(k);
+      (t == k || by_model || (t < u.size() && k < u.size() && take_covers(u[k], u[t], o)) ? part : rest).push_back(t);
+    }
+    parts.emplace_back(std::move(part), k);
+    remaining = std::move(rest);
+  }
+  return parts;
+}
+
 std::vector<Utterance> drop_short_false_starts(const std::vector<Utterance>& u, const CutOptions& o,
                                                bool take_choice_present, std::vector<std::size_t>* old_positions) {
   std::vector<bool> marked(u.size(), false);
@@ -225,7 +282,8 @@ std::vector<Utterance> drop_short_false_starts(const std::vector<Utterance>& u, 
       for (std::size_t j = k + 1; j < u.size() && j <= k + 3; ++j) {
         if (u[j].start - u[k].end > o.false_start_window) break;
         if (u[j].nwords > m) {
-          marked[k] = true;
+          // Only a restart said again goes: a short line that no later line repeats is a line.
+          marked[k] = text_covered(u[k].text, u[j].text) >= o.pair_words || restarts(u[k].text, u[j].text);
           break;
         }
       }

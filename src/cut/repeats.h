@@ -85,10 +85,26 @@ struct Grouping {
   std::vector<std::optional<std::size_t>> model_keep;  // per group
   std::vector<std::string> label, reason;              // per group
   std::vector<bool> rescued;                           // per group
+  std::vector<std::set<std::size_t>> named;            // per group: the takes the model grouped
 };
 Grouping group_repeats(const std::vector<Utterance>& utterances, const std::vector<CandidatePair>& pairs,
                        const std::optional<TakeChoiceAnswer>& choice, const std::set<std::size_t>& dropped,
                        const CutOptions& options);
+
+// Whether the words of two lines bear out a pair of them: the sound alone may propose a
+// pair, but lines that share almost no words are two lines, not two takes.
+bool words_support_pair(const Utterance& a, const Utterance& b, double text_score, const CutOptions& options);
+
+// Whether `kept` says what `other` says: most of its words, alike text, or `other` is a
+// restart of its beginning. Only then may `other` go as a take of `kept`.
+bool take_covers(const Utterance& kept, const Utterance& other, const CutOptions& options);
+
+// One group as the takes that its kept take covers, each part with the take it keeps; a
+// take that the kept one does not cover (and the model did not name) starts a part of its
+// own, so a line said once is never dropped for a line that only sounds like it.
+std::vector<std::pair<std::vector<std::size_t>, std::optional<std::size_t>>> split_uncovered(
+    const std::vector<std::size_t>& group, const std::vector<Utterance>& utterances, const CutOptions& options,
+    std::optional<std::size_t> model_keep, const std::set<std::size_t>& named);
 
 std::vector<ScoredTake> score_takes(const std::vector<std::size_t>& group, const std::vector<Utterance>& utterances,
                                     const std::map<std::size_t, std::string>& glosses, const std::string& strategy);

@@ -313,6 +313,13 @@ double text_containment(std::string_view a, std::string_view b) {
   return static_cast<double>(common_count(A, B)) / static_cast<double>(lo);
 }
 
+double text_covered(std::string_view part, std::string_view whole) {
+  std::string np = split_words(part), nw = split_words(whole);
+  auto A = word_set(np), B = word_set(nw);
+  if (A.empty() || B.empty()) return 0.0;
+  return static_cast<double>(common_count(A, B)) / static_cast<double>(A.size());
+}
+
 std::string unicode_tables_version() { return utf8proc_unicode_version(); }
 
 }  // namespace snipora::cut

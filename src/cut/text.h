@@ -38,6 +38,9 @@ double text_similarity(std::string_view a, std::string_view b);
 // Shared distinct words over the distinct words of the smaller set.
 double text_containment(std::string_view a, std::string_view b);
 
+// Shared distinct words over the distinct words of `part`: how much of `part` `whole` says.
+double text_covered(std::string_view part, std::string_view whole);
+
 // Unicode version of the character tables in use (utf8proc's).
 std::string unicode_tables_version();
 

@@ -105,6 +105,48 @@ void split_line(const Utterance& line, const CutOptions& o, std::vector<Utteranc
   }
 }
 
+// Splits `line` where its last words start `next` again; records the split.
+void restarted_tail(const Utterance& line, const Utterance& next, const CutOptions& o, std::vector<Utterance>& out,
+                    std::vector<RetakeSplit>& splits) {
+  const auto& w = line.words;
+  const std::size_t n = w.size();
+  std::vector<std::string> next_norms;
+  for (const auto& word : next.words)
+    if (auto nw = normalize_word(word.w); !nw.empty()) next_norms.push_back(nw);
+  if (n < 4 || next_norms.size() < 2 || next.start - line.end > o.false_start_window || next.start < line.end) {
+    out.push_back(line);
+    return;
+  }
+  std::vector<std::string> norms;
+  for (const auto& word : w) norms.push_back(normalize_word(word.w));
+  for (std::size_t q = 2; q + 2 <= n; ++q) {
+    const double pause = w[q].s - w[q - 1].e;
+    if (!(pause >= o.gap || (pause >= o.retakeGap && ends_sentence(w[q - 1].w)))) continue;
+    if (!(w[q - 1].e - w[0].s >= 0.28) || !(w[n - 1].e - w[q].s >= 0.28)) continue;
+    auto tail = normalised_list(norms, q, n), head = normalised_list(norms, 0, q);
+    if (tail.size() < 2 || head.size() < 2) continue;
+    const std::size_t m = std::min<std::size_t>({4, tail.size(), next_norms.size()});
+    const double score = word_list_similarity(slice(tail, 0, m), slice(next_norms, 0, m));
+    if (score < o.retakeSim) continue;
+    RetakeSplit sp;
+    sp.kind = "echo";
+    sp.before = utf8_head(joined_text(w, 0, q), 70);
+    sp.after = utf8_head(joined_text(w, q, n), 70);
+    sp.at = round_decimals(w[q].s, 3);
+    sp.gap = round_decimals(pause, 3);
+    sp.score = round_decimals(score, 3);
+    splits.push_back(std::move(sp));
+    for (auto [from, to] : {std::pair<std::size_t, std::size_t>{0, q}, {q, n}}) {
+      Utterance piece = build_utterance(std::vector<TranscriptWord>(w.begin() + static_cast<std::ptrdiff_t>(from),
+                                                                    w.begin() + static_cast<std::ptrdiff_t>(to)));
+      piece.fromSplit = true;
+      out.push_back(std::move(piece));
+    }
+    return;
+  }
+  out.push_back(line);
+}
+
 }  // namespace
 
 double word_list_similarity(const std::vector<std::string>& a, const std::vector<std::string>& b) {
@@ -227,6 +269,20 @@ UtteranceGrouping group_utterances(const std::vector<TranscriptWord>& words, con
     std::vector<Utterance> split;
     for (const auto& line : lines) split_line(line, o, split, out.splits);
     lines = std::move(split);
+  }
+
+  // 3b. Words at the end of a line that the next line starts again, after a real pause or a
+  // full stop: a start given up and run on from the sentence before. They become a line of
+  // their own, so that only they go as the earlier take.
+  if (o.optRetake) {
+    std::vector<Utterance> split;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+      if (k + 1 < lines.size()) restarted_tail(lines[k], lines[k + 1], o, split, out.splits);
+      else split.push_back(lines[k]);
+    }
+    lines = std::move(split);
+    std::stable_sort(out.splits.begin(), out.splits.end(),
+                     [](const RetakeSplit& a, const RetakeSplit& b) { return a.at < b.at; });
   }
 
   // 4. Lines too short to matter; 5. numbering.

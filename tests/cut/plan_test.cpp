@@ -263,5 +263,41 @@ TEST(FormatMmss, SecondsRoundHalfToEven) {
   EXPECT_EQ(format_mmss(3600.0), "60:00");
 }
 
+// Lines built from timed words and planned without a model: what is said once stays, and a
+// start given up loses only its own words.
+TEST(PlanCut, RunOnStartsLoseOnlyTheirOwnWords) {
+  struct Case {
+    const char* name;
+    std::vector<TranscriptWord> w;
+    const char* kept;
+  } cases[] = {
+      {"a false start right after a sentence without a full stop",
+       words({{"Today", 0.5, 0.8}, {"we", 0.88, 1.0}, {"are", 1.08, 1.2}, {"testing", 1.28, 1.6}, {"a", 1.68, 1.75},
+              {"new", 1.83, 2.0}, {"camera", 2.08, 2.5}, {"the", 3.0, 3.1}, {"battery", 3.18, 3.6},
+              {"the", 3.85, 3.95}, {"battery", 4.03, 4.45}, {"lasts", 4.53, 4.8}, {"about", 4.88, 5.1},
+              {"six", 5.18, 5.4}, {"hours.", 5.48, 5.9}}),
+       "Today we are testing a new camera the battery lasts about six hours."},
+      {"a question and two takes of its answer, the first run on from it",
+       words({{"Why", 0.5, 0.7}, {"do", 0.78, 0.9}, {"people", 0.98, 1.3}, {"leave", 1.38, 1.6}, {"their", 1.68, 1.85},
+              {"bank?", 1.93, 2.3}, {"the", 2.5, 2.6}, {"main", 2.68, 2.9}, {"reason", 2.98, 3.3}, {"is", 3.38, 3.5},
+              {"cost.", 3.58, 3.9}, {"the", 4.4, 4.5}, {"main", 4.58, 4.8}, {"reason", 4.88, 5.2},
+              {"people", 5.28, 5.6}, {"switch", 5.68, 6.0}, {"is", 6.08, 6.2}, {"the", 6.28, 6.4}, {"cost.", 6.48, 6.9}}),
+       "Why do people leave their bank? the main reason people switch is the cost."},
+  };
+  for (const auto& c : cases) {
+    auto grouping = group_utterances(c.w, defaults());
+    PlanInputs in = inputs(grouping.utterances, 8.0);
+    in.splits = grouping.splits;
+    auto cut = plan(in);
+    std::string kept;
+    for (const auto& w : c.w) {
+      double mid = (w.s + w.e) / 2;
+      for (const auto& k : cut["keeps"])
+        if (mid >= k["start"].get<double>() && mid <= k["end"].get<double>()) kept += w.w;
+    }
+    EXPECT_EQ(kept.substr(1), c.kept) << c.name << "\n" << cut["keeps"].dump();
+  }
+}
+
 }  // namespace
 }  // namespace snipora::cut

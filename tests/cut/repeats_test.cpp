@@ -60,6 +60,10 @@ TEST(ShortFalseStarts, TheWindowAndTheLengthRule) {
       {"line too long to be a false start",
        numbered({line(spoken("so I went", 0.0, 0.6)), line(spoken("so I went to the shop today", 3.0))}),
        2},
+      {"a greeting before an unrelated line is a line",
+       numbered({line(spoken("hello everyone", 0.0)), line(spoken("today we are testing a new camera", 1.5))}), 2},
+      {"a cut-off word that the next line says whole",
+       numbered({line(spoken("the bat", 0.0)), line(spoken("the battery lasts about six hours", 1.2))}), 1},
       {"a 3-word line needs more than 3 words after it",
        numbered({line(spoken("so I went", 0.0)), line(spoken("so I went", 2.0)), line(spoken("so I went home", 4.0))}),
        1},
@@ -343,6 +347,82 @@ TEST(RepeatedKeeps, VerdictsReplaceTheRule) {
   auto r = remove_repeated_keeps(again, &silent);
   ASSERT_EQ(r.size(), 1u);
   EXPECT_EQ(r[0].why, "the same line is said again");
+}
+
+// Sound alone proposes pairs; the words decide whether a line may go as another's take.
+TEST(LinesSaidOnce, SoundAlonePairsDoNotDropThem) {
+  struct Case {
+    const char* name;
+    const char* a;
+    const char* b;
+    double audio;
+    bool one_group;
+  } cases[] = {
+      {"a clean recording's two lines", "even the short pauses between sentences stay put", "and the last line too",
+       0.83, false},
+      {"a real reader's lines that share a phrase", "he was not an ill disposed young man",
+       "unless to be rather cold hearted and rather selfish is to be ill disposed", 0.90, false},
+      {"a take the speech service heard differently", "he was not an illness those young man",
+       "he was not an ill disposed young man", 0.95, true},
+  };
+  for (const auto& c : cases) {
+    auto u = numbered({line(spoken(c.a, 0.0)), line(spoken(c.b, 6.0))});
+    auto p = pair(0, 1, c.audio, text_similarity(c.a, c.b), true);
+    auto signals = group_repeats(u, {p}, std::nullopt, {}, defaults());
+    EXPECT_EQ(signals.groups.size() == 1, c.one_group) << c.name;
+    // Where strong pairs widen the model's groups, the same holds.
+    auto filler = lines_at({20, 23});
+    u.insert(u.end(), filler.begin(), filler.end());
+    u = numbered(u);
+    TakeChoiceAnswer tc;
+    tc.groups = {{{2, 3}, 3, "", ""}};
+    auto model = group_repeats(u, {pair(0, 2, c.audio, 0.1, true), p}, tc, {}, defaults());
+    EXPECT_EQ(model.groups.size() == 2, c.one_group) << c.name;
+    EXPECT_EQ(model.rescued_count, c.one_group ? 1u : 0u) << c.name;
+  }
+}
+
+TEST(LinesSaidOnce, AGroupKeepsOnlyTheTakesItsKeptTakeCovers) {
+  // A line said twice and, later, a different line that sounds like it: the kept take of the
+  // group is the later line, which does not say the others' words.
+  auto u = numbered({line(spoken("our support team answers within an hour", 0.0)),
+                     line(spoken("our support team answers within an hour", 4.0)),
+                     line(spoken("every report can be shared with a link", 8.0))});
+  auto o = defaults();
+  auto parts = split_uncovered({0, 1, 2}, u, o, std::nullopt, {});
+  ASSERT_EQ(parts.size(), 2u);
+  EXPECT_EQ(parts[0].first, (std::vector<std::size_t>{2}));
+  EXPECT_EQ(parts[1].first, (std::vector<std::size_t>{0, 1}));
+  EXPECT_EQ(parts[1].second, 1u);
+  // Takes the model grouped go at its word; one a strong pair added must be covered.
+  auto named = split_uncovered({0, 1, 2}, u, o, 1u, {0, 1});
+  ASSERT_EQ(named.size(), 2u);
+  EXPECT_EQ(named[0].first, (std::vector<std::size_t>{0, 1}));
+  EXPECT_EQ(named[0].second, 1u);
+  EXPECT_EQ(named[1].first, (std::vector<std::size_t>{2}));
+  // A reworded take and a restart are covered; dedupe off leaves the group whole.
+  auto reworded = numbered({line(spoken("the main reason is cost", 0.0)),
+                            line(spoken("the main reason people switch is the cost", 3.0))});
+  EXPECT_EQ(split_uncovered({0, 1}, reworded, o, std::nullopt, {}).size(), 1u);
+  EXPECT_TRUE(take_covers(reworded[1], reworded[0], o));
+  EXPECT_FALSE(take_covers(reworded[0], line(spoken("hold it firmly", 9.0)), o));
+  struct Cover {
+    const char* kept;
+    const char* other;
+    bool covers;
+  } covers[] = {
+      {"that is why we built an account without any fees at all", "so we built an account with no fees", true},
+      {"the battery lasts about six hours", "the bat", true},
+      {"like a frozen brick of sauce", "a frozen brick of soup looks exactly", false},
+      {"the trick is to cook from the cheap end of the market first",
+       "we spend roughly the same every month even when prices climb the trick is to cook from the cheap end of the "
+       "market first",
+       false},
+  };
+  for (const auto& c : covers)
+    EXPECT_EQ(take_covers(line(spoken(c.kept, 0.0)), line(spoken(c.other, 9.0)), o), c.covers) << c.other;
+  o.dedupe = false;
+  EXPECT_EQ(split_uncovered({0, 1, 2}, u, o, std::nullopt, {}).size(), 1u);
 }
 
 }  // namespace

@@ -183,6 +183,27 @@ TEST(HiddenRetakes, EchoOfTheLastWords) {
   EXPECT_EQ(texts(g), (std::vector<std::string>{"we need the new plan", "the new plan today"}));
 }
 
+TEST(HiddenRetakes, TheNextLineStartsTheLastWordsAgain) {
+  // After a full stop or a real pause, the words that the next line starts again become a
+  // line of their own; run straight on, they stay ("I went to the store. The store ...").
+  auto ran_on = words({{"It", 0.0, 0.2},     {"weighs", 0.25, 0.5}, {"less.", 0.55, 0.9}, {"The", 1.05, 1.2},
+                       {"price", 1.25, 1.5}, {"is", 1.55, 1.7},     {"The", 2.2, 2.35},  {"price", 2.4, 2.65},
+                       {"is", 2.7, 2.85},    {"fair.", 2.9, 3.3}});
+  auto g = group_utterances(ran_on, defaults());
+  EXPECT_EQ(texts(g), (std::vector<std::string>{"It weighs less.", "The price is", "The price is fair."}));
+  // The pieces were rejoined and split as an echo first; both splits are listed in time order.
+  ASSERT_EQ(g.splits.size(), 2u);
+  EXPECT_EQ(g.splits[0].at, 1.05);
+  EXPECT_EQ(g.splits[1].at, 2.2);
+  EXPECT_TRUE(g.utterances[0].fromSplit && g.utterances[1].fromSplit);
+
+  auto straight = words({{"I", 0.0, 0.1},      {"went", 0.15, 0.4}, {"to", 0.45, 0.55},  {"the", 0.6, 0.7},
+                         {"store", 0.75, 1.1}, {"the", 1.5, 1.6},   {"store", 1.65, 2.0}, {"was", 2.05, 2.2},
+                         {"closed.", 2.25, 2.7}});
+  EXPECT_EQ(texts(group_utterances(straight, defaults())),
+            (std::vector<std::string>{"I went to the store", "the store was closed."}));
+}
+
 TEST(WordListSimilarity, Measures) {
   EXPECT_EQ(word_list_similarity({}, {"a"}), 0.0);
   EXPECT_EQ(word_list_similarity({"a", "b"}, {"a", "b"}), 1.0);

@@ -174,5 +174,6 @@
   } catch (e) {
     report.error = String(e && e.stack || e);
   }
+  report.waitForPaint = true;
   await ipc('plugin/smoke/report', report);
 })();

@@ -6,7 +6,8 @@ import { CreateScreen } from '../screens/Create';
 import { MakingScreen } from '../screens/Making';
 import { listenForDrops } from '../screens/pick';
 import { TabsScreen } from '../screens/Tabs';
-import { job, openProject, planRequest, relinkProject, screen, settings, settingsSheet, tab } from '../screens/state';
+import { job, mergeSettings, openProject, planRequest, relinkProject, screen, settings, settingsSheet, tab } from '../screens/state';
+import { SettingsSheet, startAccount } from '../profile';
 import { ErrorBoundary } from './Boundary';
 import { EditorStandIn, PlanSheetStandIn } from './pending';
 import { RelinkSheet } from './Relink';
@@ -15,6 +16,7 @@ import { applySettings, closeBrokenProject, installBack, keepHistory, leaveEdito
 export function App() {
   useEffect(() => {
     void startUp();
+    const stopAccount = startAccount();
     const stopDrops = listenForDrops();
     const stopBack = installBack();
     let token = !!settings.value.licence;
@@ -33,6 +35,7 @@ export function App() {
       keepHistory();
     });
     return () => {
+      stopAccount();
       stopDrops();
       stopBack();
       stopSettings();
@@ -46,7 +49,7 @@ export function App() {
   if (s === 'editor' && openProject.value) {
     body = (
       <ErrorBoundary where="editor" home={closeBrokenProject}>
-        <EditorStandIn project={openProject.value} onBack={() => void leaveEditor()} onChange={(p) => (openProject.value = p)} />
+        <EditorStandIn project={openProject.value} onBack={() => void leaveEditor()} onChange={(p) => (openProject.value = p)} onSettings={() => (settingsSheet.value = true)} />
       </ErrorBoundary>
     );
   } else if (s === 'making' && job.value) body = <MakingScreen />;
@@ -55,6 +58,7 @@ export function App() {
   return (
     <>
       {body}
+      {settingsSheet.value && <SettingsSheet s={settings.value} merge={mergeSettings} onClose={() => (settingsSheet.value = false)} />}
       <RelinkSheet />
       {plan && <PlanSheetStandIn onAnswer={plan.done} />}
     </>

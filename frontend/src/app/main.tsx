@@ -4,6 +4,7 @@ import { invoke } from '../bridge';
 import { pagePainted } from '../bridge/ipc';
 import { flushOnLeave, flushSave, logProblem } from '../store';
 import '../graphics/fontfaces';
+import { registerGraphicsHooks } from '../graphics/hooks';
 import '../theme/fonts';
 import '../theme/theme.css';
 import { App } from './App';
@@ -16,6 +17,8 @@ function capture(where: string, error: unknown): void {
     .catch(() => {})
     .then(() => logProblem(where, error));
 }
+
+registerGraphicsHooks();
 
 window.addEventListener('error', (e) => capture('window', e.error ?? e.message));
 window.addEventListener('unhandledrejection', (e) => capture('promise', e.reason));

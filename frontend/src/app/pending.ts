@@ -1,5 +1,5 @@
-// Where the screens meet the parts of other areas. The make pipeline and the save queue are
-// the real modules; the promo maker, the editor, the profile and the plan sheet are STAND-INS
+// Where the screens meet the parts of other areas. The make pipeline, the save queue and the
+// profile are the real modules; the promo maker, the editor and the plan sheet are STAND-INS
 // of their interfaces until those areas land.
 import type { SettingsRecord } from '../bridge';
 import type { ProjectRecord } from '../edit/model';
@@ -47,20 +47,18 @@ export const myStyles = {
   remove: deleteMyStyle,
 };
 
-// ---- screens of other areas (stand-ins: the editor, the profile, the plan sheet, service pages)
+// ---- the profile, the settings sheet, the update bar and service pages: the real ones
+export { openServicePage } from '../profile';
+
+// ---- screens of other areas (stand-ins: the editor, the plan sheet)
 
 import { h } from 'preact';
-import { apiBase, openLink } from '../bridge';
 import { scheduleSave, onSaveState } from '../store';
 import { useEffect, useState } from 'preact/hooks';
-
-export async function openServicePage(kind: string): Promise<void> {
-  const base = await apiBase();
-  if (base) await openLink(`${base}/${kind}`).catch(() => {});
-}
+import { Icon } from '../theme/icons';
 
 // A bare editor: the project's name and notes, autosaved on every change.
-export function EditorStandIn({ project, onBack, onChange }: { project: ProjectRecord; onBack: () => void; onChange: (p: ProjectRecord) => void }) {
+export function EditorStandIn({ project, onBack, onChange, onSettings }: { project: ProjectRecord; onBack: () => void; onChange: (p: ProjectRecord) => void; onSettings: () => void }) {
   const [saved, setSaved] = useState(true);
   useEffect(() => {
     try {
@@ -88,6 +86,7 @@ export function EditorStandIn({ project, onBack, onChange }: { project: ProjectR
         },
       }),
       h('span', { class: 'fine save-state', 'data-saved': saved ? '1' : '0' }, saved ? 'Saved' : 'Saving…'),
+      h('button', { class: 'icon-btn', 'aria-label': 'Settings', title: 'Settings', onClick: onSettings }, h(Icon, { name: 'settings' })),
     ),
     h(
       'main',
@@ -96,10 +95,6 @@ export function EditorStandIn({ project, onBack, onChange }: { project: ProjectR
       ...(project.notes ?? []).map((n) => h('p', { class: 'note' }, n)),
     ),
   );
-}
-
-export function ProfileStandIn() {
-  return h('p', { class: 'sub' }, 'Sign-in, keys and settings live here.');
 }
 
 export function PlanSheetStandIn({ onAnswer }: { onAnswer: (answer: unknown) => void }) {

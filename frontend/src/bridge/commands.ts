@@ -283,6 +283,11 @@ export async function openLink(url: string): Promise<void> {
   window.open(url, '_blank', 'noopener');
 }
 
+// The hosted sign-in poll: the service's answer as text (the caller reads it).
+export async function authPoll(d: string): Promise<string> {
+  return String((await invoke('auth_poll', { d })) ?? '');
+}
+
 export async function apiBase(): Promise<string> {
   if (!insideApp()) return '';
   try {

@@ -5,7 +5,19 @@ import type { BrandKit } from './brandkit';
 import { decodeLogo } from './brand';
 
 // The families the graphics painters use; each is asked for with "Aa1".
-export const GRAPHICS_FONTS: string[] = ['700 40px "Montserrat"', '900 40px "Montserrat"', '700 40px "Inter"', '700 40px "Poppins"'];
+export const GRAPHICS_FONTS: string[] = [
+  '700 40px "Montserrat"',
+  '800 40px "Montserrat"',
+  '900 40px "Montserrat"',
+  '600 40px "Inter"',
+  '700 40px "Inter"',
+  '800 40px "Inter"',
+  '700 40px "Poppins"',
+  '800 40px "Poppins"',
+  'italic 500 40px "Playfair Display"',
+  '700 40px "Caveat"',
+  '500 40px "JetBrains Mono"',
+];
 
 async function tryLoad(font: string, sample: string): Promise<void> {
   try {

@@ -2,6 +2,7 @@
 import { fontById, FONT_FALLBACKS } from '../edit/formats';
 import type { StyleOptions } from '../edit/options';
 import type { Ctx2D } from '../render/scene';
+import { roundRectPath } from './painter';
 
 export function fontText(weight: number, px: number, family: string): string {
   return `${weight} ${px}px "${family}", ${FONT_FALLBACKS.join(', ')}`;
@@ -16,14 +17,8 @@ export function accentOf(opts: StyleOptions): string {
 }
 
 export function roundRect(g: Ctx2D, x: number, y: number, w: number, h: number, r: number): void {
-  const rr = Math.max(0, Math.min(r, w / 2, h / 2));
   g.beginPath();
-  g.moveTo(x + rr, y);
-  g.arcTo(x + w, y, x + w, y + h, rr);
-  g.arcTo(x + w, y + h, x, y + h, rr);
-  g.arcTo(x, y + h, x, y, rr);
-  g.arcTo(x, y, x + w, y, rr);
-  g.closePath();
+  roundRectPath(g, x, y, w, h, r);
 }
 
 // Greedy wrapping by measured width; lines past the limit are dropped.

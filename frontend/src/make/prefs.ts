@@ -40,3 +40,10 @@ export async function defaultCaptionMode(): Promise<CaptionModePref> {
 export async function saveCaptionMode(mode: CaptionModePref): Promise<void> {
   await storePut('cap-mode', mode);
 }
+
+// "When captions show": the three modes with what each one does.
+export const CAPTION_WHEN: { id: CaptionModePref; label: string; note: string }[] = [
+  { id: 'smart', label: 'Smart', note: 'Captions step aside while an animation, card or title shows its own words.' },
+  { id: 'always', label: 'Always', note: 'Captions all the way through, also over animations and cards. A line already on screen is never shown twice.' },
+  { id: 'off', label: 'Off', note: 'No captions in this video.' },
+];

@@ -17,20 +17,32 @@ export function makeCanvas(w: number, h: number): AnyCanvas {
 }
 
 type AnyContext = OffscreenCanvasRenderingContext2D | CanvasRenderingContext2D;
-const filterSupport = new WeakMap<AnyContext, boolean>();
+const filterSupport = new Map<string, boolean>();
 
+// Whether a blur filter really blurs on canvases of this context's kind. Reading the property back
+// is not enough: WebKitGTK keeps the text and draws sharp.
 export function canvasFilterSupported(g: AnyContext): boolean {
-  let ok = filterSupport.get(g);
+  const offscreen = typeof OffscreenCanvas !== 'undefined' && g.canvas instanceof OffscreenCanvas;
+  const kind = offscreen ? 'offscreen' : 'page';
+  let ok = filterSupport.get(kind);
   if (ok === undefined) {
-    const before = g.filter;
+    ok = false;
     try {
-      g.filter = 'blur(2px)';
-      ok = g.filter === 'blur(2px)';
+      const c: AnyCanvas = offscreen ? new OffscreenCanvas(9, 9) : makeCanvas(9, 9);
+      const t = c.getContext('2d', { willReadFrequently: true }) as AnyContext | null;
+      if (t) {
+        t.filter = 'blur(2px)';
+        if (t.filter === 'blur(2px)') {
+          t.fillStyle = '#ffffff';
+          t.fillRect(4, 4, 1, 1);
+          // Two pixels off a blurred dot there is some of it; a sharp dot leaves none.
+          ok = t.getImageData(2, 4, 1, 1).data[3] > 0;
+        }
+      }
     } catch {
       ok = false;
     }
-    g.filter = before ?? 'none';
-    filterSupport.set(g, ok);
+    filterSupport.set(kind, ok);
   }
   return ok;
 }

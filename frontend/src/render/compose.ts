@@ -646,6 +646,7 @@ export function composeFrame(g: Ctx2D, W: number, H: number, t: number, scene: F
   textFrame.zone = null;
   textFrame.W = W;
   textFrame.H = H;
+  hooks.setTextLayer('all');
 
   const tracks = tl.tracks;
   const main = tracks[0] as TimelineTrack | undefined;

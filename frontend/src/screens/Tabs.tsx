@@ -3,15 +3,16 @@ import { useEffect, useRef, useState } from 'preact/hooks';
 import { STYLE_PRESETS } from '../edit/formats';
 import { loadLessons, onLessons, removeLesson, type Lesson } from '../edit/lessons';
 import { jobPercent, openCreateFresh, showTabs } from '../app/root';
-import { myStyles, ProfileStandIn } from '../app/pending';
+import { myStyles } from '../app/pending';
 import { ExportsPanel } from '../export/ExportsPanel';
+import { Profile, UpdateBar } from '../profile';
 import { Icon } from '../theme/icons';
 import { Wordmark } from '../theme/Mark';
 import { haptic, withTransition } from '../theme/motion';
 import { sceneOf, sceneStyle } from './format';
 import { chooseVideo } from './pick';
 import { ProjectsList } from './Projects';
-import { cards, hovering, job, message, opening, openProject, ownStyles, screen, style, tab, type Tab } from './state';
+import { cards, hovering, job, mergeSettings, message, opening, openProject, ownStyles, screen, settings, style, tab, type Tab } from './state';
 
 const TABS: { id: Tab | 'create'; label: string; icon: string }[] = [
   { id: 'projects', label: 'Projects', icon: 'clips' },
@@ -278,6 +279,7 @@ function Learned() {
 export function TabsScreen() {
   return (
     <div class="screen tabs" data-screen="tabs">
+      <UpdateBar />
       <main class="page">
         <ExportsPanel banner chip={false} />
         {tab.value === 'projects' && (
@@ -295,7 +297,7 @@ export function TabsScreen() {
         {tab.value === 'profile' && (
           <>
             <h1>Profile</h1>
-            <ProfileStandIn />
+            <Profile s={settings.value} merge={mergeSettings} inline />
             <Learned />
           </>
         )}

@@ -23,6 +23,12 @@ export interface MakeJob {
 export const screen = signal<Screen>('tabs');
 export const tab = signal<Tab>('projects');
 export const settings = signal<SettingsRecord>(loadSettings());
+// The settings merger: a field given as undefined is removed.
+export function mergeSettings(patch: Partial<SettingsRecord>): void {
+  const next: Record<string, unknown> = { ...settings.value, ...patch };
+  for (const [k, v] of Object.entries(patch)) if (v === undefined) delete next[k];
+  settings.value = next as unknown as SettingsRecord;
+}
 export const picked = signal<SourceVideo | null>(null);
 export const style = signal('talking');
 export const pictureMix = signal<unknown>(null);

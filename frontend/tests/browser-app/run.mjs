@@ -5,21 +5,16 @@ import { existsSync, mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { until } from '../support/core.mjs';
-import { buildApp, buildDir, ffmpeg, openBrowser, startCore, workDir } from './serve.mjs';
-
-const fx = workDir('snipora-app-fixtures');
-const shots = join(buildDir, 'screenshots');
-mkdirSync(shots, { recursive: true });
-const video = (name, w, h) =>
-  ffmpeg(join(fx, name), ['-f', 'lavfi', '-i', `testsrc2=s=${w}x${h}:d=2:r=30`, '-f', 'lavfi', '-i', 'sine=f=300:d=2:r=48000', '-c:v', 'libx264', '-preset', 'ultrafast', '-pix_fmt', 'yuv420p', '-c:a', 'aac', '-shortest']);
+import { buildApp, openBrowser, startCore, workDir } from './serve.mjs';
+import { bareProject as bareOf, doc, makeFrom, noSplash, openApp, putProject, shoot, testVideo, themes } from './pages.mjs';
 
 let core;
 let browser;
 const files = {};
 
 before(async () => {
-  files.run = video('Morning run.mp4', 180, 320);
-  files.talk = video('Studio talk.mp4', 320, 180);
+  files.run = testVideo('Morning run.mp4', 180, 320);
+  files.talk = testVideo('Studio talk.mp4', 320, 180);
   const out = workDir('snipora-app-page');
   buildApp(out);
   core = await startCore(out);
@@ -31,112 +26,9 @@ after(async () => {
   await core?.stop();
 });
 
-// A page of the app; the native file dialog is answered by the test (`answer.path`).
-async function open({ reducedMotion = 'no-preference', consent = 'no', settings = null } = {}) {
-  const context = await browser.newContext({ viewport: { width: 1180, height: 820 }, reducedMotion });
-  const answer = { path: null };
-  await context.route('**/ipc/plugin/dialog/open', (route) => route.fulfill({ status: 200, contentType: 'application/json', body: JSON.stringify(answer.path) }));
-  await context.addInitScript(
-    ([consent, settings]) => {
-      if (consent) localStorage.setItem('zq.consent', consent);
-      if (settings && !sessionStorage.getItem('zq.test.set')) {
-        localStorage.setItem('zq.settings.v2', JSON.stringify(settings));
-        sessionStorage.setItem('zq.test.set', '1');
-      }
-      // Counts the view transitions the page starts.
-      window.__transitions = 0;
-      const start = document.startViewTransition?.bind(document);
-      if (start) document.startViewTransition = (cb) => (window.__transitions++, start(cb));
-    },
-    [consent, settings],
-  );
-  // Voice cleaning can be held back, so a make stays on one step as long as a test needs.
-  let release = () => {};
-  const held = { on: false, release: () => release() };
-  await context.route('**/ipc/voice_clean_cache', async (route) => {
-    if (held.on) await new Promise((ok) => (release = ok));
-    await route.continue();
-  });
-  answer.held = held;
-  const page = await context.newPage();
-  const errors = [];
-  page.on('pageerror', (e) => errors.push(e.message));
-  await page.goto(core.url);
-  await page.waitForSelector('[data-screen]');
-  return { page, context, answer, errors };
-}
-
-const noSplash = (page) => page.waitForSelector('.splash', { state: 'detached', timeout: 120_000 });
-
-// Calls a command of the core with the page's own token.
-function command(page, name, args) {
-  return page.evaluate(
-    async ([name, args]) => {
-      const res = await fetch('/ipc/' + name, {
-        method: 'POST',
-        headers: { 'Content-Type': 'application/json', 'X-Snipora-Token': sessionStorage.getItem('zq.serveToken') },
-        body: JSON.stringify(args),
-      });
-      const text = await res.text();
-      if (!res.ok) throw new Error(text);
-      return text ? JSON.parse(text) : null;
-    },
-    [name, args],
-  );
-}
-
-async function doc(page, name) {
-  const text = await command(page, 'store_get', { name });
-  return text == null ? null : JSON.parse(text);
-}
-
-async function putProject(page, p) {
-  await command(page, 'store_put', { name: 'project-' + p.id, json: JSON.stringify(p) });
-  const index = (await doc(page, 'projects-index')) ?? [];
-  const card = { id: p.id, name: p.name, updated: p.updated, created: p.created, duration: 0, format: 'reel', style: 'talking', file: p.src.name, url: '' };
-  await command(page, 'store_put', { name: 'projects-index', json: JSON.stringify([card, ...index.filter((c) => c.id !== p.id)]) });
-}
-
-function bareProject(id, name, over = {}) {
-  const now = Date.now();
-  return {
-    v: 1, id, name, created: now, updated: now,
-    src: { name: name + '.mp4', path: files.run, url: '' },
-    info: { width: 180, height: 320, duration: 2, hasAudio: true, fps: 30 },
-    opts: { format: 'reel', style: 'talking' },
-    sound: { raw: null, clean: null, env: null },
-    transcript: null, ai: null,
-    tl: { tracks: [{ id: 'main', kind: 'video', name: 'Your video', clips: [] }], duration: 2 },
-    media: [], layers: [], notes: [], faces: null,
-    ...over,
-  };
-}
-
+const open = (options) => openApp(browser, core.url, options);
+const bareProject = (id, name, over) => bareOf(id, name, files.run, over);
 const cardNames = (page) => page.locator('.card-name').allTextContents();
-
-async function makeFrom(page, answer, path) {
-  answer.path = path;
-  await page.click('text=Choose a video');
-  await page.waitForSelector('[data-screen="making"]');
-  await page.waitForSelector('[data-screen="editor"]', { timeout: 300_000 });
-}
-
-async function shoot(page, name, settle = 600) {
-  await page.evaluate(() => document.fonts.ready);
-  // let a screen change's transition finish
-  await page.waitForTimeout(settle);
-  await page.screenshot({ path: join(shots, name + '.png') });
-}
-
-async function themes(page, name) {
-  let first = true;
-  for (const [cls, suffix] of [['dark', 'dark'], ['light', 'light'], ['dark big', 'big']]) {
-    await page.evaluate((c) => (document.documentElement.className = c), cls);
-    await shoot(page, `${name}-${suffix}`, first ? 600 : 400);
-    first = false;
-  }
-  await page.evaluate(() => (document.documentElement.className = 'dark'));
-}
 
 describe('projects', () => {
   it('are stored by a make, listed newest first, reopened and autosaved', async () => {

@@ -3,12 +3,13 @@
 // services on 127.0.0.1, the save from the projects list seen in the exports panel; a 10-bit
 // HEVC clip converted by the core plays in the window. `node tests/browser-export/desktop.mjs`
 import assert from 'node:assert/strict';
-import { spawn, spawnSync } from 'node:child_process';
+import { spawn } from 'node:child_process';
 import { existsSync, mkdirSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { buildApp, ffmpeg, frontend, workDir } from '../browser-app/serve.mjs';
 import { startFakes } from '../browser-make/fakes.mjs';
+import { musicLibrary } from '../support/core.mjs';
 import { checkRoad, heardLines, ROAD_SCRIPT, ROAD_SETTINGS, spokenVideo } from './tools.mjs';
 
 const bin = process.env.SNIPORA_BIN ?? resolve(process.env.SNIPORA_BUILD ?? resolve(frontend, '../build'), 'src/snipora');
@@ -21,7 +22,7 @@ mkdirSync(join(out, 'runtime'), { recursive: true, mode: 0o700 });
 for (const d of ['data', 'cache', 'config']) mkdirSync(join(home, d), { recursive: true });
 const page = workDir('snipora-road-desktop-app');
 buildApp(page);
-spawnSync('bash', [resolve(frontend, '../scripts/gen/music.sh')], { stdio: ['ignore', 'ignore', 'inherit'] });
+musicLibrary();
 const fixtures = workDir('snipora-road-fixtures');
 const talk = spokenVideo(fixtures, 2);
 const hevc = ffmpeg(join(fixtures, 'phone-hevc10.mov'), ['-f', 'lavfi', '-i', 'testsrc2=s=640x360:r=30:d=2', '-f', 'lavfi', '-i', 'sine=f=440:d=2', '-c:v', 'libx265', '-preset', 'ultrafast', '-x265-params', 'log-level=error', '-pix_fmt', 'yuv420p10le', '-tag:v', 'hvc1', '-c:a', 'aac', '-shortest']);

@@ -1,17 +1,17 @@
 // The main road as a user walks it in serve mode, in Debian's chromium: the product's own page
 // under its own policy; a phone's 10-bit HEVC video picked on the create screen (converted, as
-// Chromium cannot decode it) with a script pasted; the make against fake services on
-// 127.0.0.1 (speech, model, stock site); a save from the projects list watched in the exports
-// panel; then the saved MP4, its licence note and the project files checked with real tools.
+// Chromium cannot decode it); the make against fake services on 127.0.0.1 (speech, model, stock
+// site); a save from the projects list watched in the exports panel; then the saved MP4, its
+// licence note and the project files checked with real tools.
 // `node tests/browser-export/make-road.mjs`
 import assert from 'node:assert/strict';
-import { spawnSync } from 'node:child_process';
-import { existsSync } from 'node:fs';
-import { join, resolve } from 'node:path';
+import { existsSync, readFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { buildApp, workDir } from '../browser-app/serve.mjs';
-import { frontend, openBrowser, PAGE_TIMEOUT, startCore, until } from '../support/core.mjs';
+import { musicLibrary, openBrowser, PAGE_TIMEOUT, startCore, until } from '../support/core.mjs';
 import { startFakes } from '../browser-make/fakes.mjs';
+import { bestMatch, meanVolume, samples } from './listen.mjs';
 import { checkRoad, heardLines, ROAD_SCRIPT, ROAD_SETTINGS, spokenVideo } from './tools.mjs';
 
 let fakes;
@@ -21,7 +21,7 @@ let talk;
 const fixtures = workDir('snipora-road-fixtures');
 
 before(async () => {
-  spawnSync('bash', [resolve(frontend, '../scripts/gen/music.sh')], { stdio: ['ignore', 'ignore', 'inherit'] });
+  musicLibrary();
   talk = spokenVideo(fixtures, 1, { hevc: true });
   fakes = await startFakes();
   fakes.addRecording('talk', talk.samples, heardLines(talk.lines));
@@ -49,43 +49,77 @@ const command = (page, name, args) =>
     [name, args],
   );
 
+// The app with these settings; the native file dialog answers with the video, and "Show file"
+// is noted rather than opened.
+async function openApp(settings) {
+  const context = await browser.newContext({ viewport: { width: 1180, height: 820 } });
+  await context.addInitScript((settings) => {
+    if (sessionStorage.getItem('road.set')) return;
+    localStorage.setItem('zq.settings.v2', JSON.stringify(settings));
+    localStorage.setItem('zq.consent', 'no');
+    sessionStorage.setItem('road.set', '1');
+  }, settings);
+  await context.route('**/ipc/plugin/dialog/open', (route) => route.fulfill({ status: 200, contentType: 'application/json', body: JSON.stringify(talk.path) }));
+  const revealed = [];
+  await context.route('**/ipc/reveal', (route) => {
+    revealed.push(JSON.parse(route.request().postData()).path);
+    return route.fulfill({ status: 200, contentType: 'application/json', body: 'null' });
+  });
+  const page = await context.newPage();
+  const problems = [];
+  page.on('pageerror', (e) => problems.push(e.message));
+  page.on('console', (m) => m.type() === 'error' && /Content Security Policy|Refused/.test(m.text()) && problems.push(m.text()));
+  await page.goto(core.url);
+  await page.waitForSelector('[data-screen="tabs"]');
+  return { context, page, revealed, problems };
+}
+
+// The video picked on the create screen in the YouTube shape, a style and a script chosen, the
+// make run to the editor and left; answers the stored project.
+async function makeFromCreate(page, { style = 'talking', script = '' }) {
+  await page.click('text=More options');
+  await page.click('text=Add from Gallery');
+  await page.waitForSelector(`[data-picked="${talk.path}"]`);
+  await page.click('.format[data-format="youtube"]');
+  await page.click(`.style-card[data-style="${style}"]`);
+  if (script) await page.fill('#script-box', script);
+  await page.click('text=Make my video');
+  await page.waitForSelector('[data-screen="making"]');
+  await page.waitForSelector('[data-screen="editor"]', { timeout: 5 * PAGE_TIMEOUT });
+  await page.click('.back');
+  await page.waitForSelector('.card');
+  const [card] = JSON.parse(await command(page, 'store_get', { name: 'projects-index' }));
+  return JSON.parse(await command(page, 'store_get', { name: 'project-' + card.id }));
+}
+
+// Saved in 1080p from the projects list; answers the banner's lines and the saved file's path.
+async function saveFromProjects(page, revealed, id) {
+  await page.click('.section-head >> text=Select');
+  await page.click(`[data-project="${id}"] .card-open`);
+  await page.click('.batchbar >> text=1080p');
+  await page.evaluate(() => {
+    window.__lines = [];
+    new MutationObserver(() => {
+      const t = document.querySelector('.sjtext')?.textContent;
+      if (t && window.__lines.at(-1) !== t) window.__lines.push(t);
+    }).observe(document.body, { subtree: true, childList: true, characterData: true });
+  });
+  await page.click('.batchbar >> text=Save video');
+  await page.waitForSelector('.sjbar.ok, .sjbar.bad', { timeout: 5 * PAGE_TIMEOUT });
+  const lines = await page.evaluate(() => window.__lines);
+  await page.click('[aria-label="Show the exports"]');
+  const jobLine = await page.textContent('.sheet.exports .job .jobline');
+  await page.click('.sheet.exports >> text=Show file');
+  await until(() => revealed.length, 'the saved file shown');
+  return { lines, jobLine, chip: await page.textContent('.section-head button.chip .long'), path: revealed.at(-1) };
+}
+
 describe('the main road', () => {
-  it('makes the video from the create screen, saves it from the projects list and the MP4 shows the stock clip', async () => {
-    const context = await browser.newContext({ viewport: { width: 1180, height: 820 } });
-    await context.addInitScript((settings) => {
-      if (sessionStorage.getItem('road.set')) return;
-      localStorage.setItem('zq.settings.v2', JSON.stringify(settings));
-      localStorage.setItem('zq.consent', 'no');
-      sessionStorage.setItem('road.set', '1');
-    }, ROAD_SETTINGS);
-    // The native file dialog answers with the video; "Show file" is noted, not opened.
-    await context.route('**/ipc/plugin/dialog/open', (route) => route.fulfill({ status: 200, contentType: 'application/json', body: JSON.stringify(talk.path) }));
-    const revealed = [];
-    await context.route('**/ipc/reveal', (route) => {
-      revealed.push(JSON.parse(route.request().postData()).path);
-      return route.fulfill({ status: 200, contentType: 'application/json', body: 'null' });
-    });
-    const page = await context.newPage();
-    const problems = [];
-    page.on('pageerror', (e) => problems.push(e.message));
-    page.on('console', (m) => m.type() === 'error' && /Content Security Policy|Refused/.test(m.text()) && problems.push(m.text()));
-    await page.goto(core.url);
-    await page.waitForSelector('[data-screen="tabs"]');
+  it('makes the video from the create screen with a script, saves it from the projects list, and the MP4 shows the stock clip', async () => {
+    const { context, page, revealed, problems } = await openApp(ROAD_SETTINGS);
     assert.match(await page.getAttribute('meta[http-equiv="Content-Security-Policy"]', 'content'), /'wasm-unsafe-eval'/);
+    const project = await makeFromCreate(page, { script: ROAD_SCRIPT });
 
-    await page.click('text=More options');
-    await page.click('text=Add from Gallery');
-    await page.waitForSelector(`[data-picked="${talk.path}"]`);
-    await page.click('.format[data-format="youtube"]');
-    await page.fill('#script-box', ROAD_SCRIPT);
-    await page.click('text=Make my video');
-    await page.waitForSelector('[data-screen="making"]');
-    await page.waitForSelector('[data-screen="editor"]', { timeout: 5 * PAGE_TIMEOUT });
-    await page.click('.back');
-    await page.waitForSelector('.card');
-
-    const [card] = JSON.parse(await command(page, 'store_get', { name: 'projects-index' }));
-    const project = JSON.parse(await command(page, 'store_get', { name: 'project-' + card.id }));
     // The converted copy is H.264 that this browser plays.
     assert.match(project.src.videoPath ?? '', /-PresetHEVCHighestQuality\.mov$/);
     const played = await page.evaluate(async (path) => {
@@ -99,32 +133,62 @@ describe('the main road', () => {
     }, project.src.videoPath);
     assert.equal(played, '1280x720');
 
-    // The save from the projects list, watched in the banner and the exports sheet.
-    await page.click('.section-head >> text=Select');
-    await page.click(`[data-project="${card.id}"] .card-open`);
-    await page.click('.batchbar >> text=1080p');
-    await page.evaluate(() => {
-      window.__lines = [];
-      new MutationObserver(() => {
-        const t = document.querySelector('.sjtext')?.textContent;
-        if (t && window.__lines.at(-1) !== t) window.__lines.push(t);
-      }).observe(document.body, { subtree: true, childList: true, characterData: true });
-    });
-    await page.click('.batchbar >> text=Save video');
-    await page.waitForSelector('.sjbar.ok, .sjbar.bad', { timeout: 5 * PAGE_TIMEOUT });
-    const lines = await page.evaluate(() => window.__lines);
-    assert.ok(lines.some((l) => /^Exporting 1 video · \d+%/.test(l)), lines.join(' | '));
-    assert.equal(lines.at(-1), 'Export finished', lines.join(' | '));
-    assert.equal(await page.textContent('.section-head button.chip .long'), '1 exported');
-    await page.click('[aria-label="Show the exports"]');
-    assert.equal(await page.textContent('.sheet.exports .job.done .jobline'), 'Ready · 1920×1080 · 25 fps');
-    await page.click('.sheet.exports >> text=Show file');
-    await until(() => revealed.length, 'the saved file shown');
-    const path = revealed[0];
-    assert.ok(path.startsWith(join(core.home, 'Videos')) && existsSync(path), path);
+    const saved = await saveFromProjects(page, revealed, project.id);
+    assert.ok(saved.lines.some((l) => /^Exporting 1 video · \d+%/.test(l)), saved.lines.join(' | '));
+    assert.equal(saved.lines.at(-1), 'Export finished', saved.lines.join(' | '));
+    assert.equal(saved.chip, '1 exported');
+    assert.equal(saved.jobLine, 'Ready · 1920×1080 · 25 fps');
+    assert.ok(saved.path.startsWith(join(core.home, 'Videos')) && existsSync(saved.path), saved.path);
 
-    const failures = checkRoad({ project, path, lines: talk.lines, dir: workDir('snipora-road-check') });
-    assert.deepEqual(failures, []);
+    assert.deepEqual(checkRoad({ project, path: saved.path, lines: talk.lines, dir: workDir('snipora-road-check') }), []);
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+
+  it('lays the chosen library track under a travel film, ducked while the speaker talks and rising in a pause', async () => {
+    const { context, page, revealed, problems } = await openApp({ keys: { openai: 'sk-test' }, language: 'en' });
+    const project = await makeFromCreate(page, { style: 'travel' });
+    const { path } = await saveFromProjects(page, revealed, project.id);
+    const library = JSON.parse(readFileSync(join(musicLibrary(), 'catalog.json'), 'utf8')).tracks;
+    const music = project.tl.tracks.find((t) => t.id === 'music')?.clips ?? [];
+    assert.equal(music.length, 1, `one music clip (notes: ${project.notes.join(' ')})`);
+    const [clip] = music;
+    const track = library.find((t) => 'lib:' + t.file === clip.src);
+    assert.ok(track, `${clip.src} is a library track`);
+    assert.deepEqual([clip.at, clip.in ?? 0], [0, 0]);
+
+    // The licence note names the track and its credit.
+    const note = readFileSync(path.replace(/\.mp4$/, ' - licences.txt'), 'utf8');
+    assert.ok(note.includes(`- ${track.title} (audio)\n  Source: library, by ${track.credit}`), note);
+
+    // Where a source moment lands in the film: travel keeps the pauses, so each lies inside one clip.
+    const main = project.tl.tracks[0].clips.filter((c) => !c.teaser);
+    const at = (src) => {
+      const c = main.find((x) => src >= (x.in ?? 0) && src <= (x.in ?? 0) + x.dur);
+      assert.ok(c, `source ${src} s is in the film`);
+      return c.at + (src - (c.in ?? 0));
+    };
+    // The second take is said, then three seconds pass before the next line.
+    const [, , said, next] = talk.lines;
+    const pause = [at(said.end + 1.2), at(next.start - 0.5)];
+    const speech = [at(said.start + 0.4), at(said.end - 0.4)];
+    assert.ok(pause[1] - pause[0] > 1, `a pause of ${pause[1] - pause[0]} s to listen to`);
+
+    // The voice is the same on both sides, the music is not: the side signal is the music alone.
+    const underSpeech = meanVolume(path, ...speech, 'side');
+    const inPause = meanVolume(path, ...pause, 'side');
+    assert.ok(inPause - underSpeech >= 6, `music ${underSpeech.toFixed(1)} dB under speech, ${inPause.toFixed(1)} dB in the pause`);
+
+    // In the pause the sound is the chosen track at the same moment, and not another one.
+    const heard = samples(path, ...pause);
+    const lag = 800; // 50 ms at 16 kHz
+    const sound = (t) => samples(join(musicLibrary(), t.file), ...pause);
+    const match = bestMatch(heard, sound(track), lag);
+    assert.ok(match > 0.9, `the chosen track matches the pause by ${match.toFixed(2)}`);
+    for (const other of library.filter((t) => t.file !== track.file).slice(0, 3)) {
+      const m = bestMatch(heard, sound(other), lag);
+      assert.ok(m < 0.6, `${other.file} matches the pause by ${m.toFixed(2)}`);
+    }
     assert.deepEqual(problems, []);
     await context.close();
   });

@@ -160,7 +160,8 @@ export function modelAnswer(system, user) {
 // ---- the server
 
 export async function startFakes() {
-  const state = { recordings: new Map(), asked: [], uploads: 0, stock: 0, files: new Map(), fetched: [] };
+  // `keys`: the Authorization header of every model and speech request, as sent.
+  const state = { recordings: new Map(), asked: [], uploads: 0, stock: 0, keys: [], files: new Map(), fetched: [] };
   let base = '';
   const server = createServer((req, res) => {
     const chunks = [];
@@ -173,6 +174,7 @@ export async function startFakes() {
         res.end(JSON.stringify(value));
       };
       try {
+        if (path.startsWith('/v1/')) state.keys.push(req.headers.authorization ?? '');
         if (path === '/v1/audio/transcriptions') {
           state.uploads++;
           const file = multipartFile(body, req.headers['content-type']);

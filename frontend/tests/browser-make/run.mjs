@@ -4,15 +4,14 @@ import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { mkdirSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { dirname, join, resolve } from 'node:path';
+import { dirname, join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { fileURLToPath } from 'node:url';
-import { buildTestPage, frontend, openBrowser, startCore } from '../support/core.mjs';
+import { buildTestPage, frontend, musicLibrary, openBrowser, startCore } from '../support/core.mjs';
 import { spokenSound, writeWav } from '../support/spoken.mjs';
 import { startFakes } from './fakes.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
-const repo = resolve(frontend, '..');
 
 function tool(cmd, args) {
   const r = spawnSync(cmd, args, { stdio: ['ignore', 'ignore', 'inherit'] });
@@ -39,7 +38,7 @@ let spoken;
 const files = {};
 
 before(async () => {
-  tool('bash', [join(repo, 'scripts/gen/music.sh')]);
+  musicLibrary();
   spoken = spokenSound(work);
   const wav = join(work, 'talk.wav');
   writeWav(wav, spoken.samples);
@@ -78,15 +77,16 @@ const covered = (main, t) => main.some((c) => t >= c.in && t <= c.in + c.dur);
 const wordsOf = (words, from, to) => words.filter((w) => (w.s + w.e) / 2 > from - 0.3 && (w.s + w.e) / 2 < to + 0.3);
 
 describe('the built-in music library', () => {
-  it('ships the project\'s own tracks in several moods, with a catalogue and licence page that say so', async () => {
+  it('serves the project\'s own tracks in every mood, with a catalogue and licence page that say so', async () => {
     const c = await call('catalog');
-    assert.ok(c.tracks.length >= 10, `tracks ${c.tracks.length}`);
-    assert.ok(new Set(c.tracks.map((t) => t.mood)).size >= 8);
-    assert.ok(new Set(c.tracks.map((t) => t.bpm)).size >= 6);
+    assert.equal(c.tracks.length, 56);
+    assert.equal(new Set(c.tracks.map((t) => t.mood)).size, 10);
+    assert.ok(new Set(c.tracks.map((t) => t.bpm)).size >= 20);
     assert.match(c.about, /Snipora's own/);
-    assert.match(c.licences, /own work/);
+    assert.match(c.licences, /by their author, the Snipora project/);
     for (const t of c.tracks) assert.match(t.credit, /by Snipora \(CC0, the project's own\)$/);
-    for (const n of c.sizes) assert.ok(n > 20_000 && n < 400_000, `track of ${n} bytes`);
+    // About two minutes of 96 kbit/s sound each.
+    for (const n of c.sizes) assert.ok(n > 1_200_000 && n < 1_700_000, `track of ${n} bytes`);
   });
 });
 

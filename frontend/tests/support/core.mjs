@@ -2,7 +2,7 @@
 // so that no run sees another's data, a fresh token per run, and a stop that ends it for sure.
 import { spawn, spawnSync } from 'node:child_process';
 import { randomBytes } from 'node:crypto';
-import { existsSync, mkdtempSync, rmSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -17,6 +17,11 @@ export function coreBinary() {
   return bin;
 }
 
+// A private home: the variables that point the program's folders into it.
+function homeEnv(home) {
+  return { HOME: home, XDG_DATA_HOME: join(home, 'data'), XDG_CACHE_HOME: join(home, 'cache'), XDG_CONFIG_HOME: join(home, 'config') };
+}
+
 // Starts the core with `assets` as its page. `env` adds variables (the SNIPORA_*_BASE addresses
 // of fake services); `name` tells the runs' home folders apart. Answers {url, home, dataFolder, stop}.
 export async function startCore(assets, { env = {}, name = 'core' } = {}) {
@@ -26,10 +31,7 @@ export async function startCore(assets, { env = {}, name = 'core' } = {}) {
     env: {
       ...process.env,
       ...env,
-      HOME: home,
-      XDG_DATA_HOME: join(home, 'data'),
-      XDG_CACHE_HOME: join(home, 'cache'),
-      XDG_CONFIG_HOME: join(home, 'config'),
+      ...homeEnv(home),
       SNIPORA_ASSETS: assets,
       SNIPORA_SERVE_TOKEN: randomBytes(16).toString('hex'),
     },
@@ -85,6 +87,13 @@ async function end(child) {
   clearTimeout(timer);
 }
 
+// The built-in music library's folder, which scripts/setup makes (scripts/gen/music.sh).
+export function musicLibrary() {
+  const dir = join(frontend, 'public/music');
+  if (!existsSync(join(dir, 'catalog.json'))) throw new Error(`no music library in ${dir}: scripts/setup makes it (scripts/gen/music.sh)`);
+  return dir;
+}
+
 // Builds a test page with its vite config; the config reads its output folder from `outVar`.
 export function buildTestPage(config, outVar, outDir, failure = 'the test page did not build') {
   const r = spawnSync(process.execPath, [join(frontend, 'node_modules/vite/bin/vite.js'), 'build', '--config', config], {
@@ -136,4 +145,35 @@ export async function openPage(browser, url) {
   await page.goto(url);
   await page.waitForSelector('body[data-ready="1"]', { state: 'attached', timeout: 120_000 });
   return page;
+}
+
+// The real desktop window under Xvfb in its test mode: `driver` (a script's text) runs in the
+// page once it has loaded and hands in its report, after which the window is photographed
+// (<out>/create-screen.png) and the program ends. A private home under `out`; `env` adds
+// variables. Answers {status, stderr, report}.
+export async function runDesktop({ assets, driver, out, env = {}, seconds = 900 }) {
+  const bin = coreBinary();
+  const home = join(out, 'home');
+  rmSync(out, { recursive: true, force: true });
+  for (const d of ['data', 'cache', 'config']) mkdirSync(join(home, d), { recursive: true });
+  mkdirSync(join(out, 'runtime'), { recursive: true, mode: 0o700 });
+  writeFileSync(join(out, 'driver.js'), driver);
+  const child = spawn('timeout', [String(seconds), 'xvfb-run', '-a', '-s', '-screen 0 1280x900x24', bin], {
+    env: {
+      ...process.env,
+      ...env,
+      ...homeEnv(home),
+      XDG_RUNTIME_DIR: join(out, 'runtime'),
+      SNIPORA_ASSETS: assets,
+      SNIPORA_SMOKE_DIR: out,
+      SNIPORA_SMOKE_SCRIPT: join(out, 'driver.js'),
+      NO_AT_BRIDGE: '1',
+    },
+  });
+  let stderr = '';
+  child.stderr.on('data', (d) => (stderr += d));
+  // The caller's fake services answer from this process, so the window runs beside it.
+  const status = await new Promise((ok) => child.on('exit', ok));
+  const file = join(out, 'report.json');
+  return { status, stderr, report: existsSync(file) ? JSON.parse(readFileSync(file, 'utf8')) : null };
 }

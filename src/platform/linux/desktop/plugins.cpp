@@ -1,5 +1,5 @@
-// The framework-level calls that the shell answers itself: the file dialog, the updater and the
-// page's word that it has painted.
+// The framework-level calls that the shell answers itself: the file dialog, the updater, the
+// application's version and the page's word that it has painted.
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -80,6 +80,10 @@ bool handle_plugin_call(WebKitURISchemeRequest* req, const std::string& command,
       answer_reply(req, reply);
       g_object_unref(req);
     });
+    return true;
+  }
+  if (command == "plugin/app/version") {
+    answer_reply(req, Answer(json(updater_config().current_version)));
     return true;
   }
   if (command == "plugin/window/painted") {

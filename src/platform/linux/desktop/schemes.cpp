@@ -4,6 +4,7 @@
 #include <gio/gio.h>
 #include <libsoup/soup.h>
 
+#include <cctype>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -13,6 +14,7 @@
 #include "platform/linux/desktop/shell.h"
 #include "shell/assets.h"
 #include "shell/dispatch.h"
+#include "shell/startup.h"
 
 namespace snipora::desktop {
 namespace {
@@ -321,12 +323,28 @@ void answer_reply(WebKitURISchemeRequest* req, const Reply& reply) {
   }
 }
 
+// The hosted service's origin, which the page reaches itself for usage counts and the
+// account; nothing when the address is not a plain http(s) origin.
+static std::string hosted_origin() {
+  std::string base = hosted_base();
+  auto scheme_end = base.find("://");
+  if (scheme_end == std::string::npos) return "";
+  std::string scheme = base.substr(0, scheme_end);
+  if (scheme != "https" && scheme != "http") return "";
+  std::string rest = base.substr(scheme_end + 3);
+  rest = rest.substr(0, rest.find('/'));
+  if (rest.empty()) return "";
+  for (unsigned char c : rest)
+    if (!(std::isalnum(c) || c == '.' || c == '-' || c == ':')) return "";
+  return " " + scheme + "://" + rest;
+}
+
 std::string content_policy() {
   std::string media = "http://127.0.0.1:" + std::to_string(media_endpoint().port);
   std::string self = "'self' app://localhost";
   return "default-src " + self + "; script-src " + self + " 'wasm-unsafe-eval'; style-src " + self + "; img-src " + self +
          " data: blob: " + media + "; media-src " + self + " blob: " + media + "; connect-src " + self +
-         " ipc://localhost localfile://localhost " + media + "; font-src " + self + "; worker-src " + self +
+         " ipc://localhost localfile://localhost " + media + hosted_origin() + "; font-src " + self + "; worker-src " + self +
          " blob:; object-src 'none'; base-uri 'none'; form-action 'none'; frame-ancestors 'none'";
 }
 

@@ -47,14 +47,17 @@ bool flat(cairo_surface_t* surface) {
 
 void take_snapshot();
 
-// The window is photographed once it shows more than one colour; a busy machine may need a
-// few frames for the last screen change to paint. A page that never paints is photographed
-// blank after a minute, and the check fails on it.
+// A report with "waitForPaint" is photographed once the window shows more than one colour: a
+// busy machine may need a few frames for the last screen change to paint. A page that never
+// paints is photographed blank after a minute, and the check fails on it. Other reports are
+// photographed as they stand.
+bool wait_for_paint = false;
+
 void snapshot_done(GObject* view, GAsyncResult* res, gpointer) {
   static int tries = 0;
   GError* err = nullptr;
   cairo_surface_t* surface = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(view), res, &err);
-  if (surface && flat(surface) && ++tries < 600) {
+  if (wait_for_paint && surface && flat(surface) && ++tries < 600) {
     cairo_surface_destroy(surface);
     g_timeout_add(100, [](gpointer) -> gboolean { return take_snapshot(), G_SOURCE_REMOVE; }, nullptr);
     return;
@@ -327,6 +330,7 @@ bool handle_smoke_call(WebKitURISchemeRequest* req, const std::string& command, 
   if (command == "plugin/smoke/report") {
     std::ofstream(smoke_dir() + "/report.json") << args.dump(2);
     answer_reply(req, Answer(json(nullptr)));
+    wait_for_paint = args.value("waitForPaint", false);
     take_snapshot();
     return true;
   }

@@ -1,0 +1,92 @@
+// One graphics check in the real desktop window under Xvfb, where the canvas has no filter: a
+// blurred backdrop still has soft edges. `node tests/browser-graphics/desktop.mjs`
+import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { frontend } from '../support/core.mjs';
+import { buildGraphicsPage } from './serve.mjs';
+
+const bin = process.env.SNIPORA_BIN ?? resolve(process.env.SNIPORA_BUILD ?? resolve(frontend, '../build'), 'src/snipora');
+if (!existsSync(bin)) throw new Error(`no core at ${bin}`);
+const out = mkdtempSync(join(tmpdir(), 'snipora-graphics-desktop-'));
+const home = join(out, 'home');
+for (const d of ['data', 'cache', 'config']) mkdirSync(join(home, d), { recursive: true });
+mkdirSync(join(out, 'runtime'), { recursive: true, mode: 0o700 });
+const page = buildGraphicsPage(join(out, 'page'));
+
+// In the page: the satin backdrop at 640 x 360; down the middle column, how many rows climb
+// gradually between the black satin and the peak of its thin light stroke.
+const driver = join(out, 'driver.js');
+writeFileSync(
+  driver,
+  `(async () => {
+  const report = {};
+  try {
+    const end = Date.now() + 120000;
+    while (!(window.gfx && document.body.dataset.ready === '1') && Date.now() < end) await new Promise((r) => setTimeout(r, 50));
+    const probe = document.createElement('canvas').getContext('2d', { willReadFrequently: true });
+    probe.filter = 'blur(2px)';
+    probe.fillStyle = '#ffffff';
+    probe.fillRect(4, 4, 1, 1);
+    report.filter = probe.getImageData(2, 4, 1, 1).data[3] > 0;
+    const W = 640, H = 360;
+    const r = window.gfx.render({ W, H, t: 0, what: 'backdrop', backdrop: 'satin', pixels: true });
+    const bytes = atob(r.pixels);
+    const column = [];
+    for (let y = 0; y < H; y++) column.push(bytes.charCodeAt((y * W + W / 2) * 4));
+    const peak = Math.max(...column.slice(20, H - 20));
+    const at = column.indexOf(peak);
+    const base = Math.min(...column.slice(Math.max(0, at - 80), at));
+    let soft = 0, step = 0;
+    for (let y = Math.max(1, at - 80); y <= at; y++) {
+      const v = column[y];
+      if (v > base + 0.1 * (peak - base) && v < base + 0.9 * (peak - base)) soft++;
+      step = Math.max(step, Math.abs(v - column[y - 1]));
+    }
+    Object.assign(report, { peak, base, soft, step });
+    // On screen too: the window is photographed after the report, which waits long for a page
+    // that never painted.
+    const img = new Image();
+    img.src = window.gfx.snapshot({ W, H, t: 0, what: 'backdrop', backdrop: 'satin' });
+    await img.decode();
+    document.body.appendChild(img);
+    await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+  } catch (e) {
+    report.error = String((e && e.stack) || e);
+  }
+  await fetch('ipc://localhost/plugin/smoke/report', { method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify(report) });
+})();`,
+);
+const env = {
+  ...process.env,
+  HOME: home,
+  XDG_DATA_HOME: join(home, 'data'),
+  XDG_CACHE_HOME: join(home, 'cache'),
+  XDG_CONFIG_HOME: join(home, 'config'),
+  XDG_RUNTIME_DIR: join(out, 'runtime'),
+  SNIPORA_ASSETS: page,
+  SNIPORA_SMOKE_DIR: out,
+  SNIPORA_SMOKE_SCRIPT: driver,
+  SNIPORA_SMOKE_SECONDS: '300',
+  NO_AT_BRIDGE: '1',
+};
+try {
+  const r = await new Promise((ok) => {
+    const child = spawn('timeout', ['400', 'xvfb-run', '-a', '-s', '-screen 0 1280x900x24', bin], { env });
+    let stderr = '';
+    child.stderr.on('data', (d) => (stderr += d));
+    child.on('exit', (status) => ok({ status, stderr }));
+  });
+  assert.equal(r.status, 0, `snipora ended with ${r.status}: ${r.stderr.slice(-2000)}`);
+  const report = JSON.parse(readFileSync(join(out, 'report.json'), 'utf8'));
+  assert.equal(report.error, undefined, report.error);
+  assert.equal(report.filter, false, 'the desktop canvas was expected to have no filter');
+  assert.ok(report.peak - report.base > 20, `no stroke: ${JSON.stringify(report)}`);
+  // A sharp stroke would jump from the satin to its peak in a row or two.
+  assert.ok(report.soft >= 8 && report.step < 0.3 * (report.peak - report.base), `hard edge: ${JSON.stringify(report)}`);
+  console.log(`desktop blur ok: ${JSON.stringify(report)}`);
+} finally {
+  rmSync(out, { recursive: true, force: true });
+}
