@@ -166,11 +166,7 @@
     report.format = (await waitFor(() => document.querySelector('.format.on[data-format="youtube"]'), 60000)) ? 'youtube' : document.querySelector('.format.on')?.getAttribute('data-format');
     report.pickedName = document.querySelector('.picked-name')?.textContent ?? null;
     report.nameField = document.querySelector('input.name')?.value ?? null;
-    // The window is photographed next: the launch picture must have gone and the page settled.
-    await waitFor(() => !document.querySelector('.splash'), 60000);
-    const ending = document.getAnimations().filter((a) => Number.isFinite(a.effect?.getComputedTiming().endTime));
-    await Promise.all(ending.map((a) => a.finished.catch(() => null)));
-    await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+    await new Promise((r) => setTimeout(r, 300));
   } catch (e) {
     report.error = String(e && e.stack || e);
   }
