@@ -94,7 +94,7 @@ async function start(home, display) {
   return { paint: s(first), tabs: s(report.tabs), create: s(report.create) };
 }
 
-const line = (name, r) => `${name.padEnd(14)} first paint ${r.paint.toFixed(2)} s · tabs on screen ${r.tabs.toFixed(2)} s · create screen after the click ${r.create.toFixed(2)} s (click answered in ${(r.create - r.tabs).toFixed(2)} s)`;
+const line = (name, r) => `${name.padEnd(14)} first paint ${r.paint.toFixed(2)} s · tabs on screen ${r.tabs.toFixed(2)} s · create screen after the click ${r.create.toFixed(2)} s (click answered in ${(r.click ?? r.create - r.tabs).toFixed(2)} s)`;
 console.log(`${cpus().length} cores, load average ${loadavg().map((v) => v.toFixed(1)).join(' ')} at the start`);
 const results = { fresh: [], second: [] };
 for (let i = 0; i < runs; i++) {
@@ -114,6 +114,6 @@ for (let i = 0; i < runs; i++) {
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 for (const [name, list] of Object.entries(results)) {
   const pick = (k) => median(list.map((r) => r[k]));
-  console.log(line(`median ${name}`, { paint: pick('paint'), tabs: pick('tabs'), create: pick('create') }));
+  console.log(line(`median ${name}`, { paint: pick('paint'), tabs: pick('tabs'), create: pick('create'), click: median(list.map((r) => r.create - r.tabs)) }));
 }
 console.log(`load average ${loadavg().map((v) => v.toFixed(1)).join(' ')} at the end`);
