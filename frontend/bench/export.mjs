@@ -1,31 +1,33 @@
-// Export speed: a 60 s 1080p30 timeline (six cuts of a 70 s recording with sound) saved as an
-// MP4 through the real core in serve mode; reported as a multiple of real time.
-// Run: `node bench/export.mjs` after building the core.
-import { join } from 'node:path';
-import { ffmpeg, openBrowser, startCore, workDir } from '../tests/browser-media/serve.mjs';
-import { buildExportPage, openInContext, probe } from '../tests/browser-export/tools.mjs';
+// Export speed: a 1080p30 timeline of 10 s cuts of a generated recording with sound (60 s from
+// six cuts; BENCH_MINUTES=10 for ten minutes), saved as an MP4 through the real core in serve
+// mode in headless chromium. Prints the configuration, the speed as a multiple of real time,
+// where a frame's time goes (first run, with the stage clock on) and the peak memory of the
+// page's and the GPU's processes. The desktop window's figures: bench/desktop.mjs export.
+//   node bench/export.mjs     BENCH_RUNS=2 BENCH_MINUTES=1 BENCH_DECODE=worker|page
+import { openBrowser, startCore, workDir } from '../tests/browser-media/serve.mjs';
+import { buildExportPage, openInContext } from '../tests/browser-export/tools.mjs';
+import { describeSaved, exportCuts, exportSource } from './fixtures.mjs';
+import { CHROMIUM_KINDS, peaks, printExport } from './report.mjs';
 
-const fx = workDir('snipora-export-fixtures');
-const src = ffmpeg(join(fx, 'bench-1080p30-70s.mp4'), [
-  '-f', 'lavfi', '-i', 'testsrc2=s=1920x1080:d=70:r=30',
-  '-f', 'lavfi', '-i', 'sine=f=220:d=70:r=48000',
-  '-c:v', 'libx264', '-preset', 'veryfast', '-pix_fmt', 'yuv420p', '-b:v', '8M', '-c:a', 'aac', '-ac', '2', '-shortest',
-]);
+const minutes = Number(process.env.BENCH_MINUTES ?? 1);
+// BENCH_DECODE=page keeps the decoding in the page instead of the frames worker.
+const decoding = process.env.BENCH_DECODE === 'page' ? 'page' : undefined;
+const src = exportSource(minutes);
+const cuts = exportCuts(minutes);
 const out = workDir('snipora-export-bench-page');
 buildExportPage(out);
 const core = await startCore(out);
 const browser = await openBrowser();
 try {
   const page = await openInContext(await browser.newContext(), core.url);
-  const cuts = [[0, 10], [11, 21], [22, 32], [34, 44], [46, 56], [58, 68]];
   const runs = [];
-  for (let i = 0; i < 2; i++) {
-    const r = await page.evaluate((setup) => window.exp.exportOnce(setup), { path: src, cuts });
+  for (let i = 0; i < Number(process.env.BENCH_RUNS ?? 2); i++) {
+    const r = await page.evaluate((setup) => window.exp.exportOnce(setup), { path: src, cuts, profile: i === 0, decoding });
     if (!r.ok) throw new Error(r.error);
-    const p = probe(r.path);
-    runs.push({ secs: r.secs, speed: r.duration / r.secs, size: `${p.video.width}x${p.video.height}`, codec: `${p.video.codec_name}+${p.audio?.codec_name}`, duration: p.duration });
+    r.probe = describeSaved(r.path, { path: src, cuts });
+    runs.push(r);
   }
-  for (const r of runs) console.log(`export of 60 s 1080p30: ${r.secs.toFixed(2)} s, ${r.speed.toFixed(2)}x real time (${r.size}, ${r.codec}, ${r.duration.toFixed(2)} s)`);
+  printExport('headless chromium, core in serve mode', { cuts }, runs, peaks(process.pid, CHROMIUM_KINDS));
 } finally {
   await browser.close();
   await core.stop();

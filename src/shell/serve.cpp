@@ -154,6 +154,9 @@ Result<Server> serve_start(const ServeOptions& options) {
   http.set_payload_max_length(1ull << 31);
   http.set_read_timeout(600);
   http.set_write_timeout(600);
+  // Without it every request after the first on a kept-alive connection waits out the
+  // peer's delayed acknowledgement (about 40 ms).
+  http.set_tcp_nodelay(true);
 
   std::string token = server.token;
   auto port_ref = std::make_shared<int>(0);

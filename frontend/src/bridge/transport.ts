@@ -44,12 +44,15 @@ async function readAnswer(res: Response): Promise<unknown> {
   return res.arrayBuffer();
 }
 
-function request(args: Record<string, unknown> | undefined, options: CallOptions | undefined, extra: Record<string, string>): RequestInit {
+// `asBlob`: Chromium uploads a Blob body about four times faster than the same bytes as an
+// array (measured on loopback HTTP); the desktop scheme reads array bodies directly.
+function request(args: Record<string, unknown> | undefined, options: CallOptions | undefined, extra: Record<string, string>, asBlob = false): RequestInit {
   const headers: Record<string, string> = { ...extra, ...(options?.headers ?? {}) };
   let body: BodyInit;
   if (options?.body !== undefined) {
     headers['Content-Type'] = 'application/octet-stream';
-    body = options.body instanceof Uint8Array ? (options.body as Uint8Array<ArrayBuffer>) : options.body;
+    const bytes = options.body instanceof Uint8Array ? (options.body as Uint8Array<ArrayBuffer>) : options.body;
+    body = asBlob && bytes.byteLength > 0 ? new Blob([bytes]) : bytes;
   } else {
     headers['Content-Type'] = 'application/json';
     body = JSON.stringify(args ?? {});
@@ -88,7 +91,7 @@ function serveTransport(token: string): Transport {
   return {
     kind: 'serve',
     async call(command, args, options) {
-      const res = await fetch('/ipc/' + command, request(args, options, { 'X-Snipora-Token': token }));
+      const res = await fetch('/ipc/' + command, request(args, options, { 'X-Snipora-Token': token }, true));
       return readAnswer(res);
     },
     subscribe(event, deliver) {

@@ -1,22 +1,20 @@
 // A project into an MP4: every frame composed at the exact source times the timeline asks
 // for, the sound mixed one second ahead, H.264/HEVC/AV1/VP9 + AAC through the web view's
 // encoders, the bytes streamed into a file the core makes in the videos folder.
+//
+// The stages overlap: the decoders run ahead of the frame loop, the encoders and the file
+// writes behind it, and the next second of sound is mixed while the pictures are composed.
 import {
   AudioBufferSource,
   BufferTarget,
-  CanvasSink,
   CanvasSource,
-  EncodedPacketSink,
   Mp4OutputFormat,
   Output,
   StreamTarget,
   canEncodeAudio,
   canEncodeVideo,
   getFirstEncodableVideoCodec,
-  type Input,
-  type InputVideoTrack,
   type VideoCodec,
-  type WrappedCanvas,
 } from 'mediabunny';
 import { openExport, type ExportHandle } from '../bridge/commands';
 import { mediaUrl } from '../bridge/files';
@@ -24,22 +22,19 @@ import { insideApp } from '../bridge/ipc';
 import { usePlatformAacInWebKit } from './aac';
 import { formatById } from '../edit/formats';
 import type { Timeline, TimelineClip, TimelineTrack } from '../edit/model';
-import { openMediaInput, packetRate, type MediaSource } from '../media/input';
-import { currentTier } from '../media/tier';
+import type { MediaSource } from '../media/input';
+import { laps, type StageTimes } from '../media/laps';
 import type { AudioMixer } from '../mix/mixer';
+import type { SourceFacts } from './convert';
+import { DECODER_STOPPED, NO_PICTURE_LAYER, openPictures, type ClipFrames, type ClipPicture, type Pictures } from './pictures';
+
+export { DECODER_STOPPED, NO_PICTURE_LAYER, type ClipPicture } from './pictures';
 
 export type Quality = 'best' | 'hd' | 'small';
 
 export const NO_ENCODER = 'This device cannot encode video. Please update your system or try another device.';
 export const TOO_BIG = 'This device cannot save at this size. Try "HD" quality.';
-export const NO_PICTURE_LAYER = 'A video layer has no picture.';
 export const CANCELLED = 'CANCELLED';
-
-export interface ClipPicture {
-  img: CanvasImageSource;
-  w: number;
-  h: number;
-}
 
 // The compositor's scene without its picture source; the encoder supplies `frame`.
 export interface SceneBase {
@@ -73,6 +68,9 @@ export interface ExportRequest {
   onProgress?: (fraction: number) => void;
   // Told the new file's path as soon as the core made it.
   onFile?: (path: string) => void;
+  // Benchmarks: milliseconds per stage of the frame loop are added to `times`; `decoding` asks
+  // for the page's own decoding when 'page' and tells where it ran.
+  profile?: { times?: StageTimes; decoding?: 'worker' | 'page' };
 }
 
 export interface ExportResult {
@@ -134,14 +132,6 @@ async function chooseAudio(): Promise<number> {
   return 256_000;
 }
 
-interface Decoder {
-  input: Input;
-  track: InputVideoTrack;
-  sink: CanvasSink;
-  rate: number;
-  duration: number;
-}
-
 // The k-th picture time of a clip first needed at output frame y (see the frame loop).
 export function clipTimes(opts: {
   y: number;
@@ -168,24 +158,10 @@ export function clipTimes(opts: {
   })();
 }
 
-class ClipFrames {
-  private last: ClipPicture | null = null;
-  private done = false;
-  constructor(private readonly gen: AsyncGenerator<WrappedCanvas | null>) {}
-  async next(): Promise<ClipPicture | null> {
-    if (this.done) return this.last;
-    const r = await this.gen.next();
-    if (r.done) this.done = true;
-    else if (r.value) this.last = { img: r.value.canvas, w: r.value.canvas.width, h: r.value.canvas.height };
-    return this.last;
-  }
-  async close(): Promise<void> {
-    this.done = true;
-    await this.gen.return(undefined).catch(() => undefined);
-  }
-}
-
 const visible = (c: TimelineClip, t: number) => c.at <= t && t < c.at + c.dur;
+
+// Seconds of the timeline ahead of the frame loop whose clips already decode.
+const LOOK_AHEAD = 3;
 
 function mediaSource(item: unknown): MediaSource | null {
   const m = item as { path?: unknown; url?: unknown; file?: unknown; name?: unknown } | null;
@@ -205,12 +181,14 @@ export async function exportVideo(req: ExportRequest, compositor: Compositor): P
   const N = Math.ceil(duration * c);
   const { W, H, codec, bitrate } = await chooseVideo(scene.opts.format, req.quality, req.srcLong, c);
   const audioBitrate = req.mixer ? await chooseAudio() : 0;
+  const clock = laps(req.profile?.times);
 
   let handle: ExportHandle | null = null;
   let buffer: BufferTarget | null = null;
   let output: Output | null = null;
-  const decoders = new Map<string, Promise<Decoder>>();
+  let pictures: Pictures | null = null;
   const frames = new Map<string, ClipFrames>();
+  const starting = new Map<string, Promise<ClipFrames>>();
   const bitmaps = new Map<string, Promise<ImageBitmap | null>>();
   try {
     if (insideApp()) {
@@ -218,7 +196,8 @@ export async function exportVideo(req: ExportRequest, compositor: Compositor): P
       req.onFile?.(handle.path);
       const h = handle;
       const writable = new WritableStream<{ type: 'write'; data: Uint8Array; position: number }>({
-        write: (chunk) => h.write(chunk.position, chunk.data),
+        // Timed apart from the loop's laps: the writes run beside it.
+        write: (chunk) => clock.timed('file writes (beside the loop)', h.write(chunk.position, chunk.data)),
       });
       output = new Output({ format: new Mp4OutputFormat({ fastStart: false }), target: new StreamTarget(writable, { chunked: true, chunkSize: 4_194_304 }) });
     } else {
@@ -236,75 +215,59 @@ export async function exportVideo(req: ExportRequest, compositor: Compositor): P
 
     const mainTrack = tl.tracks[0];
     const mainPath = req.mainSrc.videoPath || req.mainSrc.converted || req.mainSrc.path;
-    const pool = currentTier().decodePool;
-    const decoderFor = (key: string, source: MediaSource | null, path?: string): Promise<Decoder> => {
-      let d = decoders.get(key);
-      if (!d) {
-        d = (async () => {
-          if (!source) throw new Error(NO_PICTURE_LAYER);
-          const input = openMediaInput(source, path);
-          const track = await input.getPrimaryVideoTrack();
-          if (!track) {
-            input.dispose();
-            throw new Error(NO_PICTURE_LAYER);
-          }
-          const stamps: number[] = [];
-          for await (const p of new EncodedPacketSink(track).packets(undefined, undefined, { metadataOnly: true })) {
-            stamps.push(p.timestamp);
-            if (stamps.length >= 90) break;
-          }
-          const measured = packetRate(stamps);
-          const rate = measured > 5 && measured < 250 ? measured : 0;
-          const long = Math.max(await track.getDisplayWidth(), await track.getDisplayHeight());
-          const scale = Math.min(1, (1.3 * Math.max(W, H)) / Math.max(1, long));
-          const sink = new CanvasSink(track, {
-            width: even((await track.getDisplayWidth()) * scale),
-            height: even((await track.getDisplayHeight()) * scale),
-            fit: 'fill',
-            poolSize: pool,
-          });
-          return { input, track, sink, rate, duration: await input.computeDuration().catch(() => 0) };
-        })();
-        decoders.set(key, d);
-      }
-      return d;
-    };
-
-    const decoderOf = (track: TimelineTrack, index: number): Promise<Decoder> => {
+    const outLong = Math.max(W, H);
+    const pics_ = await openPictures(outLong, clock, req.profile?.decoding);
+    pictures = pics_;
+    if (req.profile) req.profile.decoding = pics_.where;
+    // Main clips alternate between two decoders, so that the two sides of a transition never share one.
+    const decoderOf = (track: TimelineTrack, index: number): { key: string; facts: Promise<SourceFacts> } => {
       const clip = track.clips[index];
       if (track === mainTrack && clip.kind === 'main' && (!clip.src || clip.src === 'main')) {
-        return decoderFor(index % 2 === 0 ? 'main' : 'main:b', req.mainSrc, mainPath);
+        const key = index % 2 === 0 ? 'main' : 'main:b';
+        return { key, facts: pics_.open(key, req.mainSrc, mainPath) };
       }
       const key = clip.src ?? '';
-      return decoderFor(key, mediaSource(req.media[key]));
+      return { key: 'media:' + key, facts: pics_.open('media:' + key, mediaSource(req.media[key])) };
     };
 
-    const picture = async (track: TimelineTrack, index: number, y: number): Promise<ClipPicture | null> => {
-      const clip = track.clips[index];
-      if (clip.kind === 'image') {
-        const key = clip.src ?? '';
-        let bm = bitmaps.get(key);
-        if (!bm) {
-          const item = req.media[key] as { url?: string; path?: string; file?: Blob } | undefined;
-          // A local file's address is made now: one stored with the project may be dead.
-          const url = item?.path ? mediaUrl(item.path) : item?.url;
-          bm = (async () => {
-            try {
-              const blob = item?.file ?? (url ? await (await fetch(url)).blob() : null);
-              return blob ? await createImageBitmap(blob) : null;
-            } catch {
-              return null;
-            }
-          })();
-          bitmaps.set(key, bm);
-        }
-        const b = await bm;
-        return b ? { img: b, w: b.width, h: b.height } : null;
+    const bitmapOf = (key: string): Promise<ImageBitmap | null> => {
+      let bm = bitmaps.get(key);
+      if (!bm) {
+        const item = req.media[key] as { url?: string; path?: string; file?: Blob } | undefined;
+        // A local file's address is made now: one stored with the project may be dead.
+        const url = item?.path ? mediaUrl(item.path) : item?.url;
+        bm = (async () => {
+          try {
+            const blob = item?.file ?? (url ? await (await fetch(url)).blob() : null);
+            return blob ? await createImageBitmap(blob) : null;
+          } catch {
+            return null;
+          }
+        })();
+        bitmaps.set(key, bm);
       }
-      if (clip.kind !== 'main' && clip.kind !== 'video') return null;
-      let it = frames.get(clip.id);
+      return bm;
+    };
+
+    // A clip's frame iterator is made the first time a frame needs the clip, at that frame's
+    // index y; the look-ahead below makes it that early, so that its decoder has found its
+    // key frame and decoded up to the clip's first picture before the loop gets there.
+    const framesOf = (track: TimelineTrack, index: number, y: number): Promise<ClipFrames> => {
+      const clip = track.clips[index];
+      let it = starting.get(clip.id);
       if (!it) {
-        const d = await decoderOf(track, index);
+        it = makeFrames(track, index, y);
+        starting.set(clip.id, it);
+        // A failure shows when the frame that needs the clip awaits it.
+        it.catch(() => undefined);
+      }
+      return it;
+    };
+    const makeFrames = async (track: TimelineTrack, index: number, y: number): Promise<ClipFrames> => {
+      const clip = track.clips[index];
+      {
+        const { key, facts } = decoderOf(track, index);
+        const d = await facts;
         const isMain = track === mainTrack;
         const win = isMain ? compositor.clipWindow(track, index, scene.srcDur) : ([clip.at, clip.at + clip.dur] as [number, number]);
         const mediaDur = Number((req.media[clip.src ?? ''] as { dur?: unknown } | undefined)?.dur);
@@ -319,48 +282,92 @@ export async function exportVideo(req: ExportRequest, compositor: Compositor): P
           loop,
           mainEnd: isMain ? scene.srcDur : undefined,
         });
-        it = new ClipFrames(d.sink.canvasesAtTimestamps(times));
+        const it = pics_.clip(key, [...times]);
         frames.set(clip.id, it);
+        return it;
       }
+    };
+
+    const picture = async (track: TimelineTrack, index: number, y: number): Promise<ClipPicture | null> => {
+      const clip = track.clips[index];
+      if (clip.kind === 'image') {
+        const b = await bitmapOf(clip.src ?? '');
+        return b ? { img: b, w: b.width, h: b.height } : null;
+      }
+      if (clip.kind !== 'main' && clip.kind !== 'video') return null;
+      const it = await framesOf(track, index, y);
       return it.next();
     };
 
+    // The sound, one block of at most a second at a time, in order; the next block is mixed
+    // while the frames before it are composed.
+    type Block = Promise<[Float32Array<ArrayBuffer>, Float32Array<ArrayBuffer>]>;
     let mixed = 0;
+    let soundAdded: Promise<void> = Promise.resolve();
+    let block = null as Block | null;
+    const mixNext = () => {
+      const f0 = Math.round(mixed * 48_000);
+      const f1 = Math.min(req.mixer!.frames, f0 + 48_000);
+      block = f1 > f0 ? req.mixer!.render(f0, f1 - f0) : null;
+      // A block mixed ahead that is never needed must not fail unheard.
+      block?.catch(() => undefined);
+    };
+    if (audio && req.mixer) mixNext();
+
     const pics = new Map<string, ClipPicture>();
     const frame: Frame = (clip) => pics.get(clip.id) ?? null;
     const composed = { ...scene, frame };
     const halfFrame = 0.5 / c;
+    const videoTracks = tl.tracks.filter((x) => x.kind === 'video' && !x.hidden);
+    // The clips of a track whose pictures frame time t needs.
+    const wantedAt = (track: TimelineTrack, t: number): Set<number> => {
+      const wanted = new Set<number>();
+      let i = track.clips.findIndex((x) => visible(x, t));
+      if (track === mainTrack) {
+        if (i < 0) {
+          for (let k = track.clips.length - 1; k >= 0; k--) {
+            const x = track.clips[k];
+            if (x.at <= t + halfFrame && x.at + x.dur > t - halfFrame) {
+              i = k;
+              break;
+            }
+          }
+        }
+        const ov = compositor.overlapAt(track, t, scene.srcDur);
+        if (ov) {
+          wanted.add(track.clips.indexOf(ov.a));
+          wanted.add(track.clips.indexOf(ov.b));
+        } else if (i >= 0) wanted.add(i);
+      } else if (i >= 0) wanted.add(i);
+      wanted.delete(-1);
+      return wanted;
+    };
+    let lookedAhead = -1;
+    const lookAhead = (upTo: number) => {
+      for (; lookedAhead < Math.min(N - 1, upTo); ) {
+        const m = ++lookedAhead;
+        for (const track of videoTracks)
+          for (const k of wantedAt(track, m / c)) {
+            const clip = track.clips[k];
+            if (clip.kind === 'image') void bitmapOf(clip.src ?? '');
+            else if (clip.kind === 'main' || clip.kind === 'video') void framesOf(track, k, m);
+          }
+      }
+    };
     for (let n = 0; n < N; n++) {
       if (signal.cancelled) throw new Error(CANCELLED);
       const t = n / c;
+      clock.lap('other');
+      lookAhead(n + Math.round(LOOK_AHEAD * c));
       pics.clear();
-      for (const track of tl.tracks) {
-        if (track.kind !== 'video' || track.hidden) continue;
-        const wanted = new Set<number>();
-        let i = track.clips.findIndex((x) => visible(x, t));
-        if (track === mainTrack) {
-          if (i < 0) {
-            for (let k = track.clips.length - 1; k >= 0; k--) {
-              const x = track.clips[k];
-              if (x.at <= t + halfFrame && x.at + x.dur > t - halfFrame) {
-                i = k;
-                break;
-              }
-            }
-          }
-          const ov = compositor.overlapAt(track, t, scene.srcDur);
-          if (ov) {
-            wanted.add(track.clips.indexOf(ov.a));
-            wanted.add(track.clips.indexOf(ov.b));
-          } else if (i >= 0) wanted.add(i);
-        } else if (i >= 0) wanted.add(i);
+      for (const track of videoTracks) {
+        const wanted = wantedAt(track, t);
         for (const k of wanted) {
-          if (k < 0) continue;
           try {
             const p = await picture(track, k, Math.round(t * c));
             if (p) pics.set(track.clips[k].id, p);
           } catch (e) {
-            if (e instanceof Error && e.message === NO_PICTURE_LAYER) throw e;
+            if (e instanceof Error && (e.message === NO_PICTURE_LAYER || e.message === DECODER_STOPPED)) throw e;
             // A picture the decoder cannot deliver is missing from this frame.
           }
         }
@@ -371,34 +378,46 @@ export async function exportVideo(req: ExportRequest, compositor: Compositor): P
           const end = track === mainTrack ? compositor.clipWindow(track, k, scene.srcDur)[1] : x.at + x.dur;
           if (end <= t) {
             frames.delete(x.id);
+            starting.delete(x.id);
             void it.close();
           }
         });
       }
+      clock.lap('other');
       await compositor.prefetchDrawingFrames?.(scene, t, W, H);
+      clock.lap('drawn graphics');
       compositor.composeFrame(g, W, H, t, composed);
+      // The stage clock waits for the canvas, so that its raster time is the compose's.
+      if (req.profile?.times) g.getImageData(0, 0, 1, 1);
+      clock.lap('compose');
 
-      if (audio && req.mixer) {
-        while (mixed < Math.min(duration, t + 1)) {
-          const f0 = Math.round(mixed * 48_000);
-          const f1 = Math.min(req.mixer.frames, f0 + 48_000);
-          if (f1 <= f0) {
-            mixed = duration;
-            break;
-          }
-          const [l, r] = await req.mixer.render(f0, f1 - f0);
-          const ab = new AudioBuffer({ numberOfChannels: 2, length: f1 - f0, sampleRate: 48_000 });
-          ab.copyToChannel(l, 0);
-          ab.copyToChannel(r, 1);
-          await audio.add(ab);
-          mixed = f1 / 48_000;
+      while (audio && mixed < Math.min(duration, t + 1)) {
+        const pending = block as Block | null;
+        if (!pending) {
+          mixed = duration;
+          break;
         }
+        const [l, r] = await pending;
+        clock.lap('sound (waiting for the mix)');
+        const ab = new AudioBuffer({ numberOfChannels: 2, length: l.length, sampleRate: 48_000 });
+        ab.copyToChannel(l, 0);
+        ab.copyToChannel(r, 1);
+        mixed = (Math.round(mixed * 48_000) + l.length) / 48_000;
+        mixNext();
+        // One block in the sound encoder at a time; its hand-over runs on while the loop goes on.
+        await soundAdded;
+        soundAdded = audio.add(ab);
+        soundAdded.catch(() => undefined);
+        clock.lap('sound (encode)');
       }
       await video.add(t, 1 / c);
+      clock.lap('encode (frame hand-over and queue)');
       if (n % 5 === 0) req.onProgress?.(n / Math.max(1, N));
     }
     if (signal.cancelled) throw new Error(CANCELLED);
+    await soundAdded;
     await output.finalize();
+    clock.lap('finish (encoders drained, file closed)');
     req.onProgress?.(1);
     const result: ExportResult = { name: req.name, width: W, height: H, fps: c, codec };
     if (handle) result.path = handle.path;
@@ -409,12 +428,9 @@ export async function exportVideo(req: ExportRequest, compositor: Compositor): P
     await handle?.cancel().catch(() => undefined);
     throw e;
   } finally {
-    for (const it of frames.values()) await it.close();
+    for (const it of starting.values()) await (await it.catch(() => null))?.close();
     for (const bm of bitmaps.values()) (await bm.catch(() => null))?.close();
-    for (const d of decoders.values()) {
-      const dec = await d.catch(() => null);
-      dec?.input.dispose();
-    }
+    await pictures?.close();
     compositor.clearDrawingFrames?.();
   }
 }

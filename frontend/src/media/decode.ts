@@ -1,6 +1,7 @@
 // A video's sound, decoded to 48 kHz into a sound cache, with its loudness envelope.
 // The sound streams: only the first 8 s are held, to decide mono or stereo.
 import { AudioSampleSink, EncodedPacketSink, type InputAudioTrack } from 'mediabunny';
+import { laps, type Laps, type StageTimes } from './laps';
 import { RATE, Resampler } from './resample';
 import { SoundCacheWriter, type SoundCacheRef } from './soundcache';
 
@@ -44,6 +45,7 @@ export class SoundAssembler {
     private sourceRate: number,
     readonly duration: number,
     private readonly makeSink: SinkMaker,
+    private readonly clock: Laps = laps(undefined),
   ) {
     this.resamplers = Array.from({ length: channelsRead }, () => new Resampler(sourceRate));
     this.env = new Float32Array(envelopeLength(duration)).fill(-100);
@@ -65,6 +67,7 @@ export class SoundAssembler {
     if (ahead > GAP_FRAMES) await this.silence(Math.min(ahead, MAX_GAP));
     const out: Float32Array[] = [];
     for (let c = 0; c < this.channelsRead; c++) out.push(this.resamplers[c].push(planes[Math.min(c, planes.length - 1)]));
+    this.clock.lap('resample');
     await this.frames_(out);
   }
 
@@ -136,7 +139,9 @@ export class SoundAssembler {
         this.windowFill = 0;
       }
     }
+    this.clock.lap('envelope and channels');
     await this.sink!.write(block);
+    this.clock.lap('cache writes');
   }
 
   async finish(): Promise<DecodedSound> {
@@ -156,6 +161,7 @@ async function decodePackets(
   track: InputAudioTrack,
   channels: number,
   onBuffer: (planes: Float32Array[], timestamp: number, seconds: number, rate: number) => Promise<void>,
+  clock: Laps,
 ): Promise<boolean> {
   if (typeof AudioDecoder === 'undefined') return false;
   const config = await track.getDecoderConfig();
@@ -194,6 +200,7 @@ async function decodePackets(
           d.copyTo(plane, { planeIndex: c, format: 'f32-planar', frameOffset: skip, frameCount: frames });
           planes.push(plane);
         }
+        clock.lap('decoded copies');
         await onBuffer(planes, Math.max(0, at), frames / rate, rate);
       } finally {
         d.close();
@@ -203,16 +210,25 @@ async function decodePackets(
   try {
     decoder.configure(config);
     let first: number | null = null;
-    for await (const packet of new EncodedPacketSink(track).packets()) {
+    const packets = new EncodedPacketSink(track).packets();
+    for (;;) {
+      clock.lap('other');
+      const next = await packets.next();
+      clock.lap('demux');
+      if (next.done) break;
+      const packet = next.value;
       if (failure) throw failure;
       first ??= packet.timestamp;
       stamps.push(packet.timestamp);
       // Fed from zero: some decoders mishandle negative time stamps.
       decoder.decode(packet.clone({ timestamp: packet.timestamp - first }).toEncodedAudioChunk());
+      clock.lap('decoder (file reads land meanwhile)');
       await drain();
       while (decoder.decodeQueueSize > 16 && !failure) await new Promise<void>((r) => (wake = r));
+      clock.lap('decoder (file reads land meanwhile)');
     }
     await decoder.flush();
+    clock.lap('decoder (file reads land meanwhile)');
     if (failure) throw failure;
     await drain();
     return true;
@@ -227,16 +243,23 @@ export async function decodeSound(
   duration: number,
   onProgress?: (fraction: number) => void,
   makeSink: SinkMaker = writerSink(),
+  // Benchmarks: milliseconds per stage are added here.
+  times?: StageTimes,
 ): Promise<DecodedSound> {
+  const clock = laps(times);
   const count = await track.getNumberOfChannels().catch(() => 1);
   const channels = Math.min(2, count > 0 ? count : 1);
   const rate = await track.getSampleRate();
-  const asm = new SoundAssembler(channels, rate, duration, makeSink);
+  const asm = new SoundAssembler(channels, rate, duration, makeSink, clock);
   const onBuffer = async (planes: Float32Array[], timestamp: number, seconds: number, bufferRate: number) => {
     await asm.push(planes, timestamp, bufferRate);
     onProgress?.(Math.min(1, (timestamp + seconds) / Math.max(0.1, duration)));
   };
-  if (await decodePackets(track, channels, onBuffer)) return asm.finish();
+  if (await decodePackets(track, channels, onBuffer, clock)) {
+    const done = await asm.finish();
+    clock.lap('cache writes');
+    return done;
+  }
   // Codecs the web view has no decoder for (PCM and the like) go through the library's own.
   for await (const sample of new AudioSampleSink(track).samples()) {
     try {

@@ -32,13 +32,31 @@ export interface Probe {
 
 export const NO_PICTURE = 'This file has no picture.';
 
+// What the file reads through the core cost, for the benchmarks.
+export const fileReads = { calls: 0, bytes: 0, ms: 0 };
+
+// A byte range of a local file through the core, counted in `fileReads`.
+export async function timedRead(path: string, start: number, end: number): Promise<Uint8Array> {
+  const began = performance.now();
+  const data = await readFileRange(path, start, end - start);
+  fileReads.calls++;
+  fileReads.bytes += data.byteLength;
+  fileReads.ms += performance.now() - began;
+  return data;
+}
+
+// A source read piece by piece through a reader (the core's file reads, or a worker's
+// requests to the page), with a read cache and the prefetch meant for slow sources.
+export function readerSource(size: () => Promise<number>, read: (start: number, end: number) => Promise<Uint8Array>, cacheBytes: number): Source {
+  return new CustomSource({ getSize: size, read, maxCacheSize: cacheBytes, prefetchProfile: 'network' });
+}
+
+export function readCacheBytes(): number {
+  return currentTier().readCacheMB * 1024 * 1024;
+}
+
 function coreSource(path: string): Source {
-  return new CustomSource({
-    getSize: () => fileSize(path),
-    read: (start, end) => readFileRange(path, start, end - start),
-    maxCacheSize: currentTier().readCacheMB * 1024 * 1024,
-    prefetchProfile: 'network',
-  });
+  return readerSource(() => fileSize(path), (start, end) => timedRead(path, start, end), readCacheBytes());
 }
 
 export function openMediaInput(source: MediaSource, path: string | undefined = source.path): Input {

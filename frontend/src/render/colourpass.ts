@@ -2,6 +2,7 @@
 import { hexRgb } from '../graphics/colour';
 import { makeCanvas, type AnyCanvas } from '../media/filters';
 import type { Drawable } from './scene';
+import { flushAtBoundary } from './profile';
 
 export interface KeySettings {
   color: string;
@@ -22,9 +23,12 @@ export interface PassSettings {
 }
 
 const VERT = `attribute vec2 p;varying vec2 uv;void main(){uv=vec2(p.x*0.5+0.5,0.5-p.y*0.5);gl_Position=vec4(p,0.0,1.0);}`;
+// x^1.5 as x sqrt(x): the same curve, and software GL (llvmpipe, SwiftShader) spends most of
+// the pass in pow's exp and log.
 const FRAG = `precision mediump float;
 varying vec2 uv;uniform sampler2D img;uniform vec2 keyUV;uniform float useKey,sim,smooth,spill,bright,contrast,sat;
 vec2 chroma(vec3 c){return vec2(-0.169*c.r-0.331*c.g+0.5*c.b+0.5,0.5*c.r-0.419*c.g-0.081*c.b+0.5);}
+float p15(float x){return x*sqrt(x);}
 void main(){
   vec4 px=texture2D(img,uv);
   vec3 c=px.a>0.0?px.rgb/px.a:vec3(0.0);
@@ -32,9 +36,9 @@ void main(){
   vec3 w=vec3(0.2126,0.7152,0.0722);
   if(useKey>0.5){
     float d=distance(chroma(c),keyUV)-sim;
-    a*=pow(clamp(d/max(smooth,0.0005),0.0,1.0),1.5);
+    a*=p15(clamp(d/max(smooth,0.0005),0.0,1.0));
     float l=dot(c,w);
-    c=mix(c,vec3(l),1.0-pow(clamp(d/max(spill,0.0005),0.0,1.0),1.5));
+    c=mix(c,vec3(l),1.0-p15(clamp(d/max(spill,0.0005),0.0,1.0)));
   }
   c*=1.0+bright;
   c=(c-0.5)*(1.0+contrast)+0.5;
@@ -56,6 +60,7 @@ interface Gl {
 let state: Gl | null = null;
 let unavailable = false;
 const keyPoints = new Map<string, [number, number]>();
+const onePixel = new Uint8Array(4);
 
 function build(): Gl | null {
   const canvas = makeCanvas(16, 16);
@@ -111,6 +116,17 @@ export function keyAvailable(): boolean {
   return context() !== null;
 }
 
+let runs = 0;
+
+// What the benchmarks report: whether the pass can run, on which WebGL renderer, and how often it ran.
+export function colourPassInfo(): { available: boolean; renderer: string; runs: number } {
+  const c = context();
+  if (!c) return { available: false, renderer: '', runs };
+  const ext = c.gl.getExtension('WEBGL_debug_renderer_info');
+  const renderer = String(c.gl.getParameter(ext ? ext.UNMASKED_RENDERER_WEBGL : c.gl.RENDERER));
+  return { available: true, renderer, runs };
+}
+
 function keyPoint(colour: string): [number, number] {
   let p = keyPoints.get(colour);
   if (!p) {
@@ -121,9 +137,14 @@ function keyPoint(colour: string): [number, number] {
   return p;
 }
 
+// The last pass's picture, closed when the next pass runs (its layer was drawn by then).
+let handed: ImageBitmap | null = null;
+
 // Runs the pass over the whole picture into a canvas whose long side is at most `longMax`.
-// Answers the canvas, or null when the pass cannot run for this frame.
-export function colourPass(img: Drawable, srcW: number, srcH: number, longMax: number, s: PassSettings): AnyCanvas | null {
+// Answers the picture (the canvas's drawing buffer taken over as a bitmap where the canvas is
+// offscreen: drawing that into the frame skips a read-back of the GL canvas), or null when the
+// pass cannot run for this frame.
+export function colourPass(img: Drawable, srcW: number, srcH: number, longMax: number, s: PassSettings): AnyCanvas | ImageBitmap | null {
   const c = context();
   if (!c) return null;
   const scale = Math.min(1, longMax / Math.max(srcW, srcH));
@@ -157,6 +178,14 @@ export function colourPass(img: Drawable, srcW: number, srcH: number, longMax: n
   gl.clearColor(0, 0, 0, 0);
   gl.clear(gl.COLOR_BUFFER_BIT);
   gl.drawArrays(gl.TRIANGLE_STRIP, 0, 4);
+  runs++;
+  flushAtBoundary(() => gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, onePixel));
+  handed?.close();
+  handed = null;
+  if ('transferToImageBitmap' in c.canvas) {
+    handed = c.canvas.transferToImageBitmap();
+    return handed;
+  }
   return c.canvas;
 }
 

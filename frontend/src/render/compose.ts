@@ -13,6 +13,7 @@ import { hooks, type CalloutZoom } from './hooks';
 import { applyClipMotion, applyCutTransitions, applyOverlap, applyOverlayTransitions, newMotion, overlapAt, resetMotion, type Overlap } from './motion';
 import { drawBackdrop, drawCover, filterWorks, fitRect, preparePicture, type Prepared } from './picture';
 import { drawPresentation } from './present';
+import { stage } from './profile';
 import { boxMark, boxRestore, clearBoxes, faceFollow, placeText, recordBox, textFrame, type ClipPicture, type Ctx2D, type FrameScene } from './scene';
 
 export { layoutBoxes, layoutBoxOf, placeText } from './scene';
@@ -647,6 +648,7 @@ export function composeFrame(g: Ctx2D, W: number, H: number, t: number, scene: F
   textFrame.W = W;
   textFrame.H = H;
   hooks.setTextLayer('all');
+  stage(g, 'clear');
 
   const tracks = tl.tracks;
   const main = tracks[0] as TimelineTrack | undefined;
@@ -681,6 +683,7 @@ export function composeFrame(g: Ctx2D, W: number, H: number, t: number, scene: F
   for (let i = 0; i < tracks.length; i++) {
     const tr = tracks[i];
     if (tr.kind !== 'video' || tr.hidden || (swap && tr === swap.track)) continue;
+    stage(g, i === 0 ? 'main video' : 'overlay video');
     if (split && tr === split.track) {
       if (splitSide(split.clip).side === 'card') drawSplitCard(g, W, H, t, tr, split.clip, split.pic);
       else {
@@ -699,7 +702,9 @@ export function composeFrame(g: Ctx2D, W: number, H: number, t: number, scene: F
     if (j >= 0) drawOverlay(g, W, H, t, scene, tr, tr.clips[j], null);
   }
 
+  stage(g, 'look');
   applyColourLook(g, W, H, scene.opts.look);
+  stage(g, 'graphics');
   const zone = callout ? null : faceZone(W, H, scene);
   textFrame.zone = zone;
 
@@ -748,15 +753,19 @@ export function composeFrame(g: Ctx2D, W: number, H: number, t: number, scene: F
   }
 
   const mode = typeof scene.opts.capMode === 'string' ? scene.opts.capMode : 'smart';
+  stage(g, 'captions');
   if (mode !== 'off') {
     const smartSkip = mode === 'smart' && (big || quietCaptions);
     if (!smartSkip && !captionRepeatsText(scene, t)) drawCaptions(g, W, H, t, scene);
   }
 
+  stage(g, 'text cards');
   for (const tr of tracks) {
     if (tr.kind !== 'text' || tr.hidden) continue;
     for (const c of tr.clips) if (visibleAt(c, t) && !c.beat && !isGraphic(c)) drawTextCard(g, W, H, t, tr, c, scene.opts);
   }
 
+  stage(g, 'brand');
   drawBrand(g, W, H, t, scene);
+  stage(g, 'other');
 }

@@ -3,6 +3,7 @@ import type { ClipFx } from '../edit/model';
 import { blurRadius, canvasFilterSupported, filterText, hasColourAdjust, makeCanvas, type AnyCanvas } from '../media/filters';
 import { clamp } from './ease';
 import { colourPass, type KeySettings } from './colourpass';
+import { stage } from './profile';
 import type { ClipPicture, Ctx2D, Drawable } from './scene';
 
 export interface Prepared {
@@ -69,7 +70,9 @@ export function preparePicture(g: Ctx2D, pic: ClipPicture, fx: ClipFx | undefine
     const adjust = hasColourAdjust(fx);
     let colourDone = false;
     if (key || (adjust && !filterOk)) {
+      const layer = stage(g, 'colour pass');
       const pass = colourPass(img, iw, ih, Math.max(W, H), { key, bright: num(fx.bright, 0), contrast: num(fx.contrast, 0), sat: num(fx.sat, 0) });
+      stage(null, layer);
       if (pass) {
         img = pass;
         iw = pass.width;

@@ -27,6 +27,9 @@ interface Setup {
   quality?: Quality;
   format?: string;
   cancelAt?: number;
+  // Benchmarks: answer the milliseconds per stage of the frame loop; 'page' decodes in the page.
+  profile?: boolean;
+  decoding?: 'page';
 }
 
 async function project(setup: Setup): Promise<ProjectRecord> {
@@ -74,6 +77,9 @@ async function exportOnce(setup: Setup) {
   const p = await project(setup);
   const mixer = p.sound.raw ? new AudioMixer(p.tl, { voice: p.sound.raw, layers: {} }, p.transcript) : null;
   const signal = { cancelled: false };
+  const profile = { times: setup.profile ? ({} as Record<string, number>) : undefined, decoding: setup.decoding as 'page' | 'worker' | undefined };
+  const heap = () => (performance as unknown as { memory?: { usedJSHeapSize: number } }).memory?.usedJSHeapSize ?? 0;
+  let heapPeak = heap();
   const began = performance.now();
   try {
     const r = await exportVideo(
@@ -89,11 +95,13 @@ async function exportOnce(setup: Setup) {
         signal,
         onProgress: (f) => {
           if (setup.cancelAt !== undefined && f >= setup.cancelAt) signal.cancelled = true;
+          heapPeak = Math.max(heapPeak, heap());
         },
+        profile,
       },
       renderCompositor,
     );
-    return { ok: true, path: r.path, width: r.width, height: r.height, fps: r.fps, codec: r.codec, duration: p.tl.duration, secs: (performance.now() - began) / 1000 };
+    return { ok: true, path: r.path, width: r.width, height: r.height, fps: r.fps, codec: r.codec, duration: p.tl.duration, secs: (performance.now() - began) / 1000, profile, heapPeak, engine: navigator.userAgent };
   } catch (e) {
     return { ok: false, error: (e as Error).message };
   }
@@ -189,3 +197,4 @@ async function showFinish(setup: Setup) {
 const api = { road, music, showFinish, showPanel, finishPanel: () => finishPanelJob?.(), exportOnce, queueSave, resumeSaves, projectFolder, pending: () => localStorage.getItem('zq.pendingSaves') };
 (window as unknown as { exp: typeof api }).exp = api;
 document.body.dataset.ready = '1';
+

@@ -8,7 +8,7 @@ import { dirname, join } from 'node:path';
 import { until } from '../support/core.mjs';
 import { ffmpeg, openBrowser, startCore, workDir } from '../browser-media/serve.mjs';
 import { existsSync as exists } from 'node:fs';
-import { buildExportPage, longestSilence, makeTalk, openInContext, probe } from './tools.mjs';
+import { buildExportPage, framePsnr, longestSilence, makeTalk, openInContext, probe } from './tools.mjs';
 
 const fx = workDir('snipora-export-fixtures');
 const out = workDir('snipora-export-page');
@@ -55,6 +55,11 @@ describe('the export encoder', () => {
     assert.equal(Number(p.video.nb_frames), Math.ceil(cutLength * 30));
     assert.equal(p.audio.sample_rate, '48000');
     assert.equal(p.audio.channels, 2);
+    // The pictures are the recording's, cut by cut: output 0.5 s, 2 s and 4 s show 0.5, 3 and 6 s.
+    for (const [at, srcAt] of [[0.5, 0.5], [2, 3], [4, 6]]) {
+      const db = framePsnr(r.path, at, talk, srcAt);
+      assert.ok(db > 20, `the picture at ${at} s is not the recording's at ${srcAt} s (PSNR ${db.toFixed(1)} dB)`);
+    }
   });
 
   it('gives a small square export of 1280 x 1280 and leaves out sound when there is none', async () => {

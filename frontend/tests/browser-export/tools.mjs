@@ -1,6 +1,7 @@
 // Building the export page, reading a saved MP4 with ffprobe, and the main road's fixtures and checks.
 import { spawnSync } from 'node:child_process';
-import { existsSync, mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { STOCK_RGB } from '../browser-make/fakes.mjs';
@@ -190,4 +191,23 @@ export function checkRoad({ project, path, lines, dir }) {
   need(/Roastar/.test(captions) && !/Rostar/i.test(captions), `the SRT has the script's spelling:\n${captions}`);
   need(srt && spawnSync('ffmpeg', ['-v', 'error', '-y', '-i', join(folder, srt), '-f', 'srt', join(dir, 'again.srt')]).status === 0, 'the SRT reads back');
   return failures;
+}
+
+// How alike the saved video's picture at `at` is to the recording's at `srcAt` (scaled to the
+// saved size): PSNR in dB over the three colours. A frame of garbled or missing pixels scores
+// under 10; a faithful re-encode well over 20.
+export function framePsnr(saved, at, recording, srcAt) {
+  const dir = mkdtempSync(join(tmpdir(), 'snipora-psnr-'));
+  try {
+    const grab = (file, t, png) => run('ffmpeg', ['-v', 'error', '-ss', String(t), '-i', file, '-frames:v', '1', '-y', join(dir, png)]);
+    grab(saved, at, 'saved.png');
+    grab(recording, srcAt, 'recording.png');
+    const { width, height } = probe(saved).video;
+    const r = spawnSync('ffmpeg', ['-i', join(dir, 'saved.png'), '-i', join(dir, 'recording.png'), '-lavfi', `[1:v]scale=${width}:${height}[r];[0:v][r]psnr`, '-f', 'null', '-'], { encoding: 'utf8' });
+    const m = /average:([\d.]+|inf)/.exec(r.stderr);
+    if (!m) throw new Error(`no PSNR for ${saved}: ${r.stderr.slice(-500)}`);
+    return m[1] === 'inf' ? Infinity : Number(m[1]);
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
 }

@@ -1,5 +1,5 @@
 // Entry points that the browser checks call through page.evaluate.
-import { decodeSound, faceDetector, openMediaInput, probeMedia, proxyPlan, readSoundFrames, tierRecord, makePreviewProxy, resetTier, trackFaces, type SoundCacheRef } from '../../src/media';
+import { decodeSound, faceDetector, fileReads, openMediaInput, probeMedia, proxyPlan, readSoundFrames, tierRecord, makePreviewProxy, resetTier, trackFaces, type SoundCacheRef } from '../../src/media';
 import { openWorkFile } from '../../src/bridge/commands';
 
 async function probe(path: string) {
@@ -14,17 +14,20 @@ async function probe(path: string) {
 
 // Decodes the primary sound track into a sound cache; answers the reference, the envelope's length,
 // the longest run of exact zeros and the work rate.
-async function decode(path: string) {
+async function decode(path: string, profile = false) {
   const began = performance.now();
+  const reads = { ...fileReads };
+  const times: Record<string, number> | undefined = profile ? {} : undefined;
   const input = openMediaInput({ path });
   try {
     const track = await input.getPrimaryAudioTrack();
     if (!track) throw new Error('no sound');
     const duration = await input.computeDuration();
     let last = 0;
-    const { ref, env } = await decodeSound(track, duration, (p) => (last = p));
+    const { ref, env } = await decodeSound(track, duration, (p) => (last = p), undefined, times);
     const secs = (performance.now() - began) / 1000;
-    return { ref, envLength: env.length, duration, secs, last, heap: (performance as unknown as { memory?: { usedJSHeapSize: number } }).memory?.usedJSHeapSize ?? 0 };
+    const read = { calls: fileReads.calls - reads.calls, bytes: fileReads.bytes - reads.bytes, ms: fileReads.ms - reads.ms };
+    return { ref, envLength: env.length, duration, secs, last, heap: (performance as unknown as { memory?: { usedJSHeapSize: number } }).memory?.usedJSHeapSize ?? 0, times, read, engine: navigator.userAgent };
   } finally {
     input.dispose();
   }

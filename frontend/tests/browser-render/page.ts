@@ -2,8 +2,10 @@
 import '../../src/graphics/fontfaces';
 import { loadFontsFor } from '../../src/graphics/fonts';
 import { composeFrame, keyAvailable, layoutBoxes } from '../../src/render/compose';
-import { setFilterDisabled } from '../../src/render/picture';
-import type { ClipPicture, FrameScene } from '../../src/render/scene';
+import { filterWorks, setFilterDisabled } from '../../src/render/picture';
+import { colourPassInfo } from '../../src/render/colourpass';
+import { stage, startProfile, stopProfile } from '../../src/render/profile';
+import type { ClipPicture, Ctx2D, FrameScene } from '../../src/render/scene';
 import type { Timeline } from '../../src/edit/model';
 import type { StyleOptions } from '../../src/edit/options';
 import type { FaceTrack } from '../../src/media/faces';
@@ -107,29 +109,121 @@ async function compose(pictureSpec: SceneSpec) {
   return { pixels: Array.from(data), boxes: layoutBoxes(), placed };
 }
 
-// Composes `frames` frames of a 1080p timeline and answers frames per second.
-async function bench(frames: number, W: number, H: number, tweak: Partial<StyleOptions> = {}) {
-  const src = document.createElement('canvas');
-  src.width = 1920;
-  src.height = 1080;
-  const sg = src.getContext('2d')!;
-  const grad = sg.createLinearGradient(0, 0, 1920, 1080);
-  grad.addColorStop(0, '#345');
-  grad.addColorStop(1, '#c96');
-  sg.fillStyle = grad;
-  sg.fillRect(0, 0, 1920, 1080);
-  for (let i = 0; i < 200; i++) {
-    sg.fillStyle = `hsl(${(i * 37) % 360},60%,50%)`;
-    sg.fillRect((i * 97) % 1900, (i * 53) % 1060, 40, 30);
+export interface BenchSetup {
+  frames: number;
+  W: number;
+  H: number;
+  // "element": a page canvas with the engine's default 2D context; "element-cpu": one asked for
+  // `willReadFrequently` (kept in memory); "offscreen" and "offscreen-cpu" likewise for an
+  // OffscreenCanvas with an opaque context, as the export draws into.
+  canvas?: 'element' | 'element-cpu' | 'offscreen' | 'offscreen-cpu';
+  // Adds a colour-keyed clip over the whole timeline (the WebGL colour pass on every frame).
+  keyed?: boolean;
+  // "decoded": the pictures as the export's decoding hands them over, RGBA put into one
+  // canvas per clip, new pixels every frame (the put is timed apart, as the decode stage's);
+  // "frames": I420 video frames as a decoder gives them, drawn as they are.
+  pictures?: 'decoded' | 'frames';
+  // Also runs the frames once more with the stage clock on: milliseconds per frame per stage.
+  breakdown?: boolean;
+  tweak?: Partial<StyleOptions>;
+}
+
+// A decoded frame as the decoders hand them over: I420, converted from a drawn canvas.
+function i420Frame(c: HTMLCanvasElement): VideoFrame {
+  const w = c.width;
+  const h = c.height;
+  const rgba = c.getContext('2d')!.getImageData(0, 0, w, h).data;
+  const data = new Uint8Array((w * h * 3) / 2);
+  const u0 = w * h;
+  const v0 = u0 + (w * h) / 4;
+  for (let y = 0; y < h; y++)
+    for (let x = 0; x < w; x++) {
+      const i = (y * w + x) * 4;
+      const r = rgba[i], g = rgba[i + 1], b = rgba[i + 2];
+      data[y * w + x] = Math.round(16 + 0.1826 * r + 0.6142 * g + 0.062 * b);
+      if (!(x & 1) && !(y & 1)) {
+        const k = (y / 2) * (w / 2) + x / 2;
+        data[u0 + k] = Math.round(128 - 0.1006 * r - 0.3386 * g + 0.4392 * b);
+        data[v0 + k] = Math.round(128 + 0.4392 * r - 0.3989 * g - 0.0403 * b);
+      }
+    }
+  return new VideoFrame(data, { format: 'I420', codedWidth: w, codedHeight: h, timestamp: 0, colorSpace: { primaries: 'bt709', transfer: 'bt709', matrix: 'bt709', fullRange: false } });
+}
+
+function benchCanvas(kind: string, W: number, H: number): Ctx2D {
+  const cpu = kind.endsWith('-cpu');
+  if (kind.startsWith('offscreen')) return new OffscreenCanvas(W, H).getContext('2d', { alpha: false, willReadFrequently: cpu })!;
+  const canvas = document.createElement('canvas');
+  canvas.width = W;
+  canvas.height = H;
+  return canvas.getContext('2d', { willReadFrequently: cpu })!;
+}
+
+// Composes `frames` frames of a 10 s 1080p timeline (main video with a punch-in zoom and push,
+// a 2 s cross-dissolve, bold captions with per-word timing, a hook title, the "punchy" look;
+// optionally a colour-keyed clip on top) and answers frames per second, what ran and the stages.
+async function bench(setup: BenchSetup) {
+  const { frames, W, H } = setup;
+  const canvasKind = setup.canvas ?? 'element';
+  const paint = (tint: string | null) => {
+    const c = document.createElement('canvas');
+    c.width = 1920;
+    c.height = 1080;
+    const sg = c.getContext('2d', { willReadFrequently: true })!;
+    const grad = sg.createLinearGradient(0, 0, 1920, 1080);
+    grad.addColorStop(0, '#345');
+    grad.addColorStop(1, '#c96');
+    sg.fillStyle = grad;
+    sg.fillRect(0, 0, 1920, 1080);
+    for (let i = 0; i < 200; i++) {
+      sg.fillStyle = `hsl(${(i * 37) % 360},60%,50%)`;
+      sg.fillRect((i * 97) % 1900, (i * 53) % 1060, 40, 30);
+    }
+    if (tint) {
+      sg.fillStyle = tint;
+      sg.fillRect(0, 0, 1920, 1080);
+    }
+    return c;
+  };
+  // A speaker on a green screen: the key removes everything but the figure.
+  const green = document.createElement('canvas');
+  green.width = 1920;
+  green.height = 1080;
+  const gg = green.getContext('2d', { willReadFrequently: true })!;
+  gg.fillStyle = '#00b140';
+  gg.fillRect(0, 0, 1920, 1080);
+  gg.fillStyle = '#d9a080';
+  gg.beginPath();
+  gg.ellipse(1500, 420, 140, 180, 0, 0, Math.PI * 2);
+  gg.fill();
+  gg.fillStyle = '#2b3f66';
+  gg.fillRect(1300, 600, 400, 480);
+  const kind = setup.pictures ?? 'decoded';
+  const sources: Record<string, HTMLCanvasElement> = { a: paint(null), b: paint('rgba(0,80,160,0.4)'), k: green };
+  const pics: Record<string, ClipPicture> = {};
+  // Two pictures per clip, alternating, so that no frame draws what the one before it drew.
+  const decoded: { canvas: OffscreenCanvas; g: OffscreenCanvasRenderingContext2D; data: ImageData[] }[] = [];
+  for (const [key, c] of Object.entries(sources)) {
+    if (kind === 'frames') {
+      pics[key] = { img: i420Frame(c), w: 1920, h: 1080 };
+      continue;
+    }
+    const canvas = new OffscreenCanvas(1920, 1080);
+    const g = canvas.getContext('2d', { alpha: false, willReadFrequently: true })!;
+    const sg = c.getContext('2d', { willReadFrequently: true })!;
+    const first = sg.getImageData(0, 0, 1920, 1080);
+    const second = new ImageData(new Uint8ClampedArray(first.data), 1920, 1080);
+    for (let i = 0; i < second.data.length; i += 4) second.data[i] ^= 4;
+    decoded.push({ canvas, g, data: [first, second] });
+    pics[key] = { img: canvas, w: 1920, h: 1080 };
   }
-  const second = document.createElement('canvas');
-  second.width = 1920;
-  second.height = 1080;
-  const g2 = second.getContext('2d')!;
-  g2.drawImage(src, 0, 0);
-  g2.fillStyle = 'rgba(0,80,160,0.4)';
-  g2.fillRect(0, 0, 1920, 1080);
-  await Promise.resolve();
+  let handOver = 0;
+  const nextPictures = (i: number) => {
+    stage(null, 'pictures handed over (not compose)');
+    const began = performance.now();
+    for (const d of decoded) d.g.putImageData(d.data[i % 2], 0, 0);
+    handOver += performance.now() - began;
+  };
   const dur = 10;
   const tl: Timeline = {
     duration: dur,
@@ -138,7 +232,9 @@ async function bench(frames: number, W: number, H: number, tweak: Partial<StyleO
         { id: 'a', kind: 'main', src: 'a', in: 0, at: 0, dur: 5, zoom: 1.12, push: 0.05 },
         { id: 'b', kind: 'main', src: 'b', in: 8, at: 5, dur: 5, fx: { inT: 'dissolve', tDur: 2 } },
       ] },
-      { id: 'broll', kind: 'video', name: 'B-roll', clips: [] },
+      { id: 'broll', kind: 'video', name: 'B-roll', clips: setup.keyed ? [
+        { id: 'k', kind: 'video', src: 'k', in: 0, at: 0, dur, fx: { key: { color: '#00b140', similarity: 0.4, smooth: 0.08, spill: 0.1 }, anim: 'none', inT: 'none', outT: 'none' } },
+      ] : [] },
       { id: 'text', kind: 'text', name: 'Titles & graphics', clips: [
         { id: 'h', kind: 'text', at: 0.15, dur: 2.6, tkind: 'hook', text: 'How we cut an hour to a minute' },
       ] },
@@ -151,36 +247,59 @@ async function bench(frames: number, W: number, H: number, tweak: Partial<StyleO
     const ws = [0, 1, 2, 3].map((k) => ({ w: words[(i * 4 + k) % words.length], s: i + k * 0.25, e: i + k * 0.25 + 0.22, hot: k === 2 }));
     phrases.push({ words: ws, s: i, e: i + 1 });
   }
-  // The real inputs are decoded VideoFrames; make the sources VideoFrames where the page has them.
-  const asFrame = (c: HTMLCanvasElement): CanvasImageSource =>
-    typeof VideoFrame !== 'undefined' ? (new VideoFrame(c, { timestamp: 0 }) as unknown as CanvasImageSource) : c;
-  const pics: Record<string, ClipPicture> = { a: { img: asFrame(src), w: 1920, h: 1080 }, b: { img: asFrame(second), w: 1920, h: 1080 } };
   const scene: FrameScene = {
     tl,
-    opts: { format: 'youtube', caption: 'bold', font: 'heavy', accent: '#FFE14D', capPos: 0.86, look: 'punchy', capMode: 'always', ...tweak },
+    opts: { format: 'youtube', caption: 'bold', font: 'heavy', accent: '#FFE14D', capPos: 0.86, look: 'punchy', capMode: 'always', ...setup.tweak },
     phrases,
     srcDur: 60,
     faces: null,
     frame: (clip) => pics[clip.src ?? ''] ?? null,
   };
-  const canvas = document.createElement('canvas');
-  canvas.width = W;
-  canvas.height = H;
-  const g = canvas.getContext('2d')!;
-  // Warm up caches and shaders.
+  const g = benchCanvas(canvasKind, W, H);
+  // 300 frames at 30 fps span the whole timeline, passing the hook title and the dissolve.
+  const run = () => {
+    for (let i = 0; i < frames; i++) {
+      nextPictures(i);
+      composeFrame(g, W, H, (i * dur) / frames, scene);
+      // Every frame is finished, as the encoder's or the screen's use of it would: a canvas left
+      // unread may drop a frame's drawing under the next frame's full-frame fill.
+      g.getImageData(0, 0, 1, 1);
+    }
+  };
+  // Warm up caches, fonts and shaders.
   for (let i = 0; i < 10; i++) composeFrame(g, W, H, i, scene);
   g.getImageData(0, 0, 1, 1);
-  const keyed = keyAvailable();
+  const passBefore = colourPassInfo().runs;
+  handOver = 0;
   const began = performance.now();
-  for (let i = 0; i < frames; i++) {
-    // 300 frames at 30 fps span the whole timeline, passing the hook title and the dissolve.
-    composeFrame(g, W, H, (i * dur) / frames, scene);
-    if (i % 30 === 29) g.getImageData(0, 0, 1, 1);
+  run();
+  // Frames per second of the compositor alone: the hand-over is the decoding's.
+  const handOverSecs = handOver / 1000;
+  const secs = (performance.now() - began) / 1000 - handOverSecs;
+  const pass = colourPassInfo();
+  let breakdown: Record<string, number> | null = null;
+  if (setup.breakdown) {
+    startProfile();
+    run();
+    const totals = stopProfile();
+    breakdown = Object.fromEntries(Object.entries(totals).map(([k, v]) => [k, v / frames]));
   }
-  g.getImageData(0, 0, 1, 1);
-  const secs = (performance.now() - began) / 1000;
   for (const p of Object.values(pics)) (p.img as { close?: () => void }).close?.();
-  return { fps: frames / secs, secs, keyed };
+  return {
+    fps: frames / secs,
+    secs,
+    handOverMs: (handOverSecs * 1000) / frames,
+    config: {
+      engine: navigator.userAgent,
+      webgl: pass.available ? pass.renderer : 'none',
+      colourPassFrames: pass.runs - passBefore,
+      canvas: canvasKind,
+      pictures: kind,
+      filter: filterWorks(g),
+      cores: navigator.hardwareConcurrency,
+    },
+    breakdown,
+  };
 }
 
 // A timeline built by the edit model from spoken words, composed at the given times: answers for

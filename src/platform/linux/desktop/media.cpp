@@ -98,6 +98,8 @@ bool start_media_endpoint() {
   static auto* server = new httplib::Server();
   g_token = random_token();
   server->new_task_queue = [] { return new httplib::ThreadPool(16); };
+  // Range reads on a kept-alive connection would otherwise wait out delayed acknowledgements.
+  server->set_tcp_nodelay(true);
   server->Get(R"(/([0-9a-f]+)/(.*))", serve_file);
   int port = server->bind_to_any_port("127.0.0.1");
   if (port <= 0) return false;

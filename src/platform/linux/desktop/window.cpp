@@ -77,6 +77,18 @@ WebKitFeature* find_feature(WebKitFeatureList* list, const char* id) {
   return nullptr;
 }
 
+// The 2D canvases the compositor draws on are rastered on the CPU either way here (Mesa's
+// software GL stands in for a GPU under X without one); with acceleration on, every frame also
+// travels to and from GL textures: the compositor measured about three times slower so (50 against
+// 18 frames per second at 1080p). SNIPORA_HARDWARE_ACCELERATION
+// (always, on-demand, never) overrides it for measurements.
+WebKitHardwareAccelerationPolicy acceleration_policy() {
+  const char* v = std::getenv("SNIPORA_HARDWARE_ACCELERATION");
+  if (v && std::strcmp(v, "always") == 0) return WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS;
+  if (v && std::strcmp(v, "on-demand") == 0) return WEBKIT_HARDWARE_ACCELERATION_POLICY_ON_DEMAND;
+  return WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER;
+}
+
 std::string page_globals() {
   json g = {{"media", media_endpoint().base}};
   return "window.__SNIPORA__ = Object.freeze(" + g.dump() + ");";
@@ -171,6 +183,7 @@ int run(int argc, char** argv) {
                "enable-developer-extras", std::getenv("SNIPORA_DEVTOOLS") ? TRUE : FALSE,
                "enable-back-forward-navigation-gestures", FALSE, "enable-page-cache", FALSE,
                "javascript-can-open-windows-automatically", FALSE, nullptr);
+  webkit_settings_set_hardware_acceleration_policy(settings, acceleration_policy());
   if (smoke_mode()) g_object_set(settings, "enable-write-console-messages-to-stdout", TRUE, nullptr);
   WebKitFeatureList* features = webkit_settings_get_all_features();
   if (WebKitFeature* f = find_feature(features, "AllowWebGLInWorkers")) webkit_settings_set_feature_enabled(settings, f, TRUE);
