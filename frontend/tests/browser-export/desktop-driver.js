@@ -48,13 +48,24 @@
 
     // A phone's 10-bit HEVC clip, converted by the core, plays in this window.
     const copy = await json('optimize_media', { path: road.hevc, preset: 'PresetHEVCHighestQuality' });
-    report.converted = await new Promise((ok) => {
-      const v = document.createElement('video');
-      v.muted = true;
-      v.src = window.__SNIPORA__.media + copy.split('/').map(encodeURIComponent).join('/').replace(/^\/+/, '');
-      v.onerror = () => ok('error ' + v.error?.code);
-      v.play().then(() => v.requestVideoFrameCallback(() => ok(`${v.videoWidth}x${v.videoHeight}`)), (e) => ok(String(e)));
-    });
+    // The window's compositing is off, so no video frame callback comes: the picture is read
+    // back once the clip has played half a second.
+    const v = document.createElement('video');
+    v.muted = true;
+    v.crossOrigin = 'anonymous';
+    v.src = window.__SNIPORA__.media + copy.split('/').map(encodeURIComponent).join('/').replace(/^\/+/, '');
+    v.onerror = () => (report.converted = 'error ' + v.error?.code);
+    v.play().catch((e) => (report.converted = String(e)));
+    await until(() => report.converted || v.currentTime > 0.5, 'the converted clip playing', 60000);
+    if (!report.converted) {
+      const g = Object.assign(document.createElement('canvas'), { width: 32, height: 18 }).getContext('2d');
+      g.drawImage(v, 0, 0, 32, 18);
+      const d = g.getImageData(0, 0, 32, 18).data;
+      let lit = 0;
+      for (let i = 0; i < d.length; i += 4) if (d[i] + d[i + 1] + d[i + 2] > 60) lit++;
+      report.converted = `${v.videoWidth}x${v.videoHeight}, ${Math.round((100 * lit) / (32 * 18))}% lit`;
+    }
+    v.pause();
 
     // The video dragged onto the window opens the create screen with it.
     const dragged = await ipc('plugin/smoke/drag', { uri: road.uri });

@@ -60,7 +60,7 @@ const report = JSON.parse(readFileSync(join(out, 'report.json'), 'utf8'));
 assert.equal(report.error, undefined, report.error);
 assert.match(report.policy, /'wasm-unsafe-eval'/);
 assert.deepEqual(report.violations, []);
-assert.equal(report.converted, '640x360');
+assert.match(report.converted, /^640x360, (9\d|100)% lit$/);
 assert.ok(report.lines.some((l) => /^Exporting 1 video · \d+%/.test(l)), report.lines.join(' | '));
 assert.equal(report.lines.at(-1), 'Export finished', report.lines.join(' | '));
 assert.equal(report.chip, '1 exported');
