@@ -14,5 +14,7 @@ if(SNIPORA_DESKTOP)
   pkg_check_modules(WEBKIT REQUIRED IMPORTED_TARGET webkit2gtk-4.1)
 endif()
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+# The core's own sound decoder.
+pkg_check_modules(AV_SOUND REQUIRED IMPORTED_TARGET libavformat libavcodec libavutil libswresample)
 # Header-only: standalone Asio.
 find_path(ASIO_INCLUDE_DIR asio.hpp REQUIRED)

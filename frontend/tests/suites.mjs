@@ -26,6 +26,7 @@ const SUITES = [
   ['browser export', 'node tests/browser-export/run.mjs'],
   ['main road (serve)', 'node tests/browser-export/make-road.mjs'],
   ['main road (desktop)', 'node tests/browser-export/desktop.mjs'],
+  ['desktop sound', 'node tests/desktop-sound/run.mjs'],
   ['app', 'npx vitest run -c tests/app/vitest.config.ts'],
   ['browser app', 'node tests/browser-app/run.mjs'],
   ['browser profile', 'node tests/browser-app/profile.mjs'],

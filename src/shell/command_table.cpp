@@ -31,6 +31,11 @@ std::vector<CommandSpec> make_table() {
        }},
       {"cache_size", false, [](R& r, A) { return cache_size(r.text("id")); }},
       {"cache_remove", false, [](R& r, A) { return cache_remove(r.text("id")); }},
+      {"sound_decode", true, [](R& r, A) {
+         auto path = r.text("path");
+         auto prefix = r.text("prefix");
+         return sound_decode(path, prefix);
+       }},
       {"device_info", false, [](R&, A) { return device_info(); }},
       {"disk_free", false, [](R& r, A) { return disk_free(r.text("path")); }},
       {"file_size", false, [](R& r, A) { return file_size(r.text("path")); }},

@@ -23,6 +23,8 @@ Reply cache_size(const std::string& id);
 Reply cache_remove(const std::string& id);
 Reply device_info();
 Reply disk_free(const std::string& path);
+// The primary sound track of a local file decoded by the core (shell/sound_decode.cpp).
+Reply sound_decode(const std::string& path, const std::string& prefix);
 
 // Local files (shell/local_files.cpp)
 Reply file_size(const std::string& path);

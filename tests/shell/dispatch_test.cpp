@@ -32,7 +32,7 @@ TEST(CommandTable, HoldsTheFiftyCommandsWithTheirModes) {
       "cache_append", "cache_read",   "file_read",    "optimize_media", "ai_chat",         "ai_transcribe",
       "ai_chat_images", "stock_search", "stock_preview", "stock_file", "auth_poll",    "account",         "broll_search",
       "transcribe_sound", "cut_recording", "voice_clean_cache", "gallery_scan", "gallery_probe",
-      "face_detect",   "subject_mask"};
+      "face_detect",   "subject_mask", "sound_decode"};
   std::set<std::string> names;
   for (const auto& c : command_table()) {
     names.insert(c.name);

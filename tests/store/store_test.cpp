@@ -201,7 +201,12 @@ TEST(StoreDurability, KilledWriterLeavesOldOrNewDocument) {
     auto child = platform::start_child(launch);
     unsetenv("SNIPORA_STORE_WRITER_FROM");
     ASSERT_TRUE(child.ok()) << child.error();
-    std::this_thread::sleep_for(std::chrono::milliseconds(20 + rng() % 80));
+    // The kill lands at a random point once the writer is writing: a busy machine may take
+    // long to start it.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (check_doc(read_file(home.data() / "store" / "doc.json")) < from && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    std::this_thread::sleep_for(std::chrono::milliseconds(rng() % 80));
     platform::kill_child(*child);
 
     // The document file itself is whole (the rename is atomic)...

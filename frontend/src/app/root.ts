@@ -10,6 +10,7 @@ import { flushSave, hasPendingSave, listProjects, loadProject, saveProject } fro
 import { withTransition } from '../theme/motion';
 import { makePreviewProxy } from '../media/proxy';
 import type { MediaSource } from '../media/input';
+import { takeCrashedDecode } from '../media/guard';
 import { countEvent, makePromo, makeVideo, MAKE_STEPS, myStyles, runBack, saveQueue, setUsageToken, type MediaItem } from './pending';
 
 export const MAKING_KEY = 'zq.making';
@@ -167,6 +168,9 @@ export async function startUp(): Promise<void> {
   countEvent('open');
   void saveQueue.resume((id) => loadProject(id)).catch(() => 0);
   const ls = local();
+  // A sound that ended the web view's page: the shell reloaded it, and that kind of sound is
+  // decoded by the core from now on.
+  const crashed = takeCrashedDecode();
   const making = ls?.getItem(MAKING_KEY);
   if (making != null) {
     ls?.removeItem(MAKING_KEY);
@@ -177,7 +181,11 @@ export async function startUp(): Promise<void> {
     } catch {
       // an unreadable record still means a make was cut short
     }
-    st.message.value = `Your video “${name}” was still being made when the app was closed. Your footage is safe: tap New video and start it again.`;
+    st.message.value = crashed
+      ? `Your video “${name}” stopped the app while its sound was being read. Your footage is safe: tap New video and start it again; that kind of sound is now read another way.`
+      : `Your video “${name}” was still being made when the app was closed. Your footage is safe: tap New video and start it again.`;
+  } else if (crashed) {
+    st.message.value = `The app restarted because reading ${crashed.name ? `the sound of “${crashed.name}”` : 'a sound'} stopped it. Your work is safe; that kind of sound is now read another way.`;
   }
   const openId = ls?.getItem(OPEN_KEY);
   if (openId) {

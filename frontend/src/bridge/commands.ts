@@ -155,6 +155,11 @@ export async function cacheRead(id: string, start: number, len: number): Promise
   return new Float32Array(buf, 0, Math.floor(buf.byteLength / 4));
 }
 
+// The primary sound track of a local file, decoded by the core into a new cache at 48 kHz.
+export async function soundDecode(path: string, prefix = 'dec'): Promise<SoundCacheRef> {
+  return (await invoke('sound_decode', { path, prefix })) as SoundCacheRef;
+}
+
 export async function cacheRemove(id: string): Promise<void> {
   await invoke('cache_remove', { id });
 }

@@ -12,8 +12,7 @@ import { newId, type ProjectRecord, type Transcript } from '../edit/model';
 import type { StyleOptions } from '../edit/options';
 import { isScriptOf, matchScript, type ScriptMatch } from '../edit/script_match';
 import { cutDropsSentence, readCutResult, splitSentences } from '../edit/transcript';
-import { decodeSound } from '../media/decode';
-import { decodeMusicFile } from '../mix/music';
+import { canDecodeSound, decodeSound, writerSink } from '../media/decode';
 import { faceDetector, trackFaces, type FaceTrack } from '../media/faces';
 import { NO_PICTURE, openMediaInput, probeMedia, type MediaSource, type VideoInfo } from '../media/input';
 import { getDeviceTier } from '../media/tier';
@@ -75,6 +74,7 @@ export const NOTES = {
   noGraphics: 'No graphics were made this time. Open Graphics to make them or draw one.',
   voiceFailed: 'Voice cleanup did not work on this file, so the original sound is used.',
   musicFailed: 'The music could not be opened, so none was added.',
+  soundUnreadable: "This video's sound could not be read here, so the edit has no sound of its own.",
 };
 
 const NO_SPEECH = ['No speech was found in this clip.', 'No speech was detected in this clip.'];
@@ -162,12 +162,19 @@ export async function secondGraphicsPass(
 
 // ---- decoding
 
-async function decodeOwnSound(src: SourceVideo, duration: number, onProgress: (p: number) => void): Promise<{ ref: SoundCacheRef; env: Float32Array } | null> {
+// The source's own sound: null without a sound track; 'undecodable' for a track that neither
+// the web view nor the core can decode.
+export async function decodeOwnSound(
+  src: SourceVideo,
+  duration: number,
+  onProgress: (p: number) => void,
+): Promise<{ ref: SoundCacheRef; env: Float32Array } | null | 'undecodable'> {
   const input = openMediaInput({ path: src.path || undefined, name: src.name, url: src.path ? undefined : src.url });
   try {
     const track = await input.getPrimaryAudioTrack();
-    if (!track || !(await track.canDecode().catch(() => false))) return null;
-    return await decodeSound(track, duration, onProgress);
+    if (!track) return null;
+    if (!(await canDecodeSound(track, src.path || undefined))) return 'undecodable';
+    return await decodeSound(track, duration, onProgress, undefined, { path: src.path || undefined, name: src.name });
   } finally {
     input.dispose();
   }
@@ -178,6 +185,26 @@ export interface SoundLayerRef {
   name: string;
   ref: SoundCacheRef;
   dur: number;
+}
+
+// Library tracks are small: read whole, so no transport needs to answer byte ranges.
+async function decodeMusic(url: string | undefined, path: string | undefined): Promise<SoundLayerRef['ref'] & { dur: number }> {
+  let file: Blob | undefined;
+  if (!path && url) {
+    const res = await fetch(url);
+    if (!res.ok) throw new Error(`music ${res.status}`);
+    file = await res.blob();
+  }
+  const input = openMediaInput({ path, file });
+  try {
+    const track = await input.getPrimaryAudioTrack();
+    if (!track) throw new Error('no sound');
+    const dur = await input.computeDuration();
+    const { ref } = await decodeSound(track, dur, undefined, writerSink('mus'), { path });
+    return { ...ref, dur };
+  } finally {
+    input.dispose();
+  }
 }
 
 // ---- the make
@@ -214,12 +241,14 @@ export async function makeVideo(input: MakeInput): Promise<ProjectRecord> {
   step('open');
   try {
     const sound = await decodeOwnSound(src, duration, (p) => step('open', p));
-    if (sound) {
+    if (sound === 'undecodable') skip(NOTES.soundUnreadable);
+    else if (sound) {
       raw = sound.ref;
       env = sound.env;
     }
   } catch {
     // no sound of its own: the make goes on without it
+    skip(NOTES.soundUnreadable);
   }
   info.hasAudio = raw !== null;
 
@@ -356,8 +385,9 @@ export async function makeVideo(input: MakeInput): Promise<ProjectRecord> {
   try {
     const track = await chooseMusic(mood, s);
     if (track) {
-      const { ref, duration: dur } = await decodeMusicFile(track.url ?? '', track.path ?? '');
-      layers[track.key] = { key: track.key, name: track.name, ref, dur } satisfies SoundLayerRef;
+      const ref = await decodeMusic(track.url, track.path);
+      const { dur, ...cache } = ref;
+      layers[track.key] = { key: track.key, name: track.name, ref: cache, dur } satisfies SoundLayerRef;
       media[track.key] = { key: track.key, name: track.name, url: track.url, path: track.path, type: 'audio', credit: track.credit };
       musicKey = track.key;
     }

@@ -1,6 +1,8 @@
 // A video's sound, decoded to 48 kHz into a sound cache, with its loudness envelope.
 // The sound streams: only the first 8 s are held, to decide mono or stereo.
 import { AudioSampleSink, EncodedPacketSink, type InputAudioTrack } from 'mediabunny';
+import { cacheRead, cacheRemove, soundDecode } from '../bridge/commands';
+import { markDecoding, safeToDecode, soundKind, UNSAFE_SOUND } from './guard';
 import { laps, type Laps, type StageTimes } from './laps';
 import { RATE, Resampler } from './resample';
 import { SoundCacheWriter, type SoundCacheRef } from './soundcache';
@@ -196,9 +198,10 @@ async function decodePackets(
         if (frames <= 0) continue;
         const planes: Float32Array[] = [];
         for (let c = 0; c < Math.min(channels, d.numberOfChannels); c++) {
-          const plane = new Float32Array(frames);
-          d.copyTo(plane, { planeIndex: c, format: 'f32-planar', frameOffset: skip, frameCount: frames });
-          planes.push(plane);
+          // Whole planes: WebKitGTK's copyTo reads out of bounds with a frame offset.
+          const plane = new Float32Array(d.numberOfFrames);
+          d.copyTo(plane, { planeIndex: c, format: 'f32-planar' });
+          planes.push(skip ? plane.subarray(skip) : plane);
         }
         clock.lap('decoded copies');
         await onBuffer(planes, Math.max(0, at), frames / rate, rate);
@@ -238,15 +241,86 @@ async function decodePackets(
   }
 }
 
+async function trackKind(track: InputAudioTrack): Promise<string> {
+  const config = await track.getDecoderConfig().catch(() => null);
+  const count = await track.getNumberOfChannels().catch(() => 0);
+  return soundKind(config?.codec ?? track.codec, count);
+}
+
+// Where a track's sound comes from, for the core's own decoder.
+export interface SoundFile {
+  path?: string;
+  name?: string;
+}
+
+async function webViewDecodes(track: InputAudioTrack): Promise<boolean> {
+  return (await track.canDecode().catch(() => false)) && safeToDecode(await trackKind(track));
+}
+
+// Whether the sound can be decoded: by the web view, or by the core from the file's path when
+// the web view has no decoder for it or cannot be trusted with it.
+export async function canDecodeSound(track: InputAudioTrack, path?: string): Promise<boolean> {
+  return !!path || (await webViewDecodes(track));
+}
+
+// Which decoder `decodeSound` gives the track to; null when neither can take it.
+export async function soundRoad(track: InputAudioTrack, path?: string): Promise<'web view' | 'core' | null> {
+  if (await webViewDecodes(track)) return 'web view';
+  return path ? 'core' : null;
+}
+
 export async function decodeSound(
   track: InputAudioTrack,
   duration: number,
   onProgress?: (fraction: number) => void,
   makeSink: SinkMaker = writerSink(),
+  from: SoundFile = {},
   // Benchmarks: milliseconds per stage are added here.
   times?: StageTimes,
 ): Promise<DecodedSound> {
-  const clock = laps(times);
+  const road = await soundRoad(track, from.path);
+  if (road === null) throw new Error(UNSAFE_SOUND);
+  if (road === 'core') return decodeInCore(from.path!, duration, onProgress, makeSink);
+  const done = markDecoding(await trackKind(track), from.name ?? '');
+  try {
+    return await decodeMarked(track, duration, onProgress, makeSink, laps(times));
+  } finally {
+    done();
+  }
+}
+
+// The core decodes the file into a cache of its own at 48 kHz; read back in blocks, it goes
+// through the same mono or stereo choice and envelope as the web view's sound.
+async function decodeInCore(path: string, duration: number, onProgress: ((fraction: number) => void) | undefined, makeSink: SinkMaker): Promise<DecodedSound> {
+  const raw = await soundDecode(path);
+  try {
+    const asm = new SoundAssembler(raw.channels, RATE, duration, makeSink);
+    for (let at = 0; at < raw.frames; at += SILENCE_PIECE) {
+      const n = Math.min(SILENCE_PIECE, raw.frames - at);
+      const block = await cacheRead(raw.id, at * raw.channels * 4, n * raw.channels * 4);
+      const got = Math.floor(block.length / raw.channels);
+      const planes = Array.from({ length: raw.channels }, (_, c) => {
+        const plane = new Float32Array(got);
+        for (let i = 0; i < got; i++) plane[i] = block[i * raw.channels + c];
+        return plane;
+      });
+      await asm.push(planes, at / RATE, RATE);
+      onProgress?.(Math.min(1, (at + got) / RATE / Math.max(0.1, duration)));
+      if (got < n) break;
+    }
+    return await asm.finish();
+  } finally {
+    await cacheRemove(raw.id).catch(() => {});
+  }
+}
+
+async function decodeMarked(
+  track: InputAudioTrack,
+  duration: number,
+  onProgress: ((fraction: number) => void) | undefined,
+  makeSink: SinkMaker,
+  clock: Laps,
+): Promise<DecodedSound> {
   const count = await track.getNumberOfChannels().catch(() => 1);
   const channels = Math.min(2, count > 0 ? count : 1);
   const rate = await track.getSampleRate();

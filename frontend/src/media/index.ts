@@ -4,6 +4,7 @@ export * from './input';
 export * from './resample';
 export * from './soundcache';
 export * from './decode';
+export * from './guard';
 export * from './silences';
 export * from './faces';
 export * from './proxy';

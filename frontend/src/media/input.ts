@@ -1,6 +1,7 @@
 // Opening and probing media through the container library.
 import { ALL_FORMATS, BlobSource, CustomSource, EncodedPacketSink, Input, UrlSource, type Source } from 'mediabunny';
 import { fileSize, readFileRange } from '../bridge/commands';
+import { canDecodeSound } from './decode';
 import { currentTier } from './tier';
 
 // What the engine needs of a source video: a local path (read through the core), the
@@ -98,14 +99,15 @@ export function packetRate(timestamps: number[]): number {
 }
 
 export async function probeMedia(source: MediaSource, path?: string): Promise<Probe> {
-  const input = openMediaInput(source, path ?? source.converted ?? source.path);
+  const from = path ?? source.converted ?? source.path;
+  const input = openMediaInput(source, from);
   try {
     const video = await input.getPrimaryVideoTrack();
     if (!video) throw new Error(NO_PICTURE);
     const codec = (await video.getCodec()) ?? 'unknown';
     const decodable = await video.canDecode().catch(() => false);
     const audio = await input.getPrimaryAudioTrack();
-    const audioDecodable = audio ? await audio.canDecode().catch(() => false) : false;
+    const audioDecodable = audio ? await canDecodeSound(audio, from) : false;
     const stamps: number[] = [];
     const sink = new EncodedPacketSink(video);
     for await (const packet of sink.packets(undefined, undefined, { metadataOnly: true })) {

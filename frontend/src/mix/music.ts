@@ -1,6 +1,6 @@
 // Music and sound files decoded once per key into sound caches for the mixer.
 import { mediaUrl } from '../bridge/files';
-import { decodeSound } from '../media/decode';
+import { canDecodeSound, decodeSound } from '../media/decode';
 import { openMediaInput } from '../media/input';
 import { SoundCacheWriter } from '../media/soundcache';
 import { RATE, type SoundLayerRef } from './mixer';
@@ -32,18 +32,16 @@ async function decodeWithAudioContext(url: string, path: string): Promise<SoundL
   return { ref, duration: ref.frames / RATE };
 }
 
-// A fresh sound cache of the file each call: WebCodecs first, else the Web Audio decoder
-// (the desktop web view's WebCodecs cannot decode every MP3).
-export async function decodeMusicFile(url: string, path: string): Promise<SoundLayerRef> {
+async function load(url: string, path: string): Promise<SoundLayerRef> {
   const input = openMediaInput({ path: path || undefined, url: url || undefined });
   let noDecoder = true;
   let message = '';
   try {
     const track = await input.getPrimaryAudioTrack();
-    if (track && (await track.canDecode().catch(() => false))) {
+    if (track && (await canDecodeSound(track, path || undefined))) {
       noDecoder = false;
       try {
-        const { ref } = await decodeSound(track, await input.computeDuration(), undefined, (channels) => SoundCacheWriter.create(channels, 'mus'));
+        const { ref } = await decodeSound(track, await input.computeDuration(), undefined, (channels) => SoundCacheWriter.create(channels, 'mus'), { path: path || undefined });
         return { ref, duration: ref.frames / RATE };
       } catch (e) {
         message = e instanceof Error ? e.message : String(e);
@@ -67,7 +65,7 @@ export async function decodeMusicFile(url: string, path: string): Promise<SoundL
 export function loadMusicLayer(key: string, url: string, path: string): Promise<SoundLayerRef> {
   let job = layers.get(key);
   if (!job) {
-    job = decodeMusicFile(url, path);
+    job = load(url, path);
     layers.set(key, job);
     job.catch(() => layers.delete(key));
   }

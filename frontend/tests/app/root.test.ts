@@ -101,3 +101,30 @@ describe('stopping', () => {
     expect(st.picked.value).toBeNull();
   });
 });
+
+describe('starting after the page ended', () => {
+  const storage = () => {
+    const m = new Map<string, string>();
+    return { getItem: (k: string) => m.get(k) ?? null, setItem: (k: string, v: string) => void m.set(k, v), removeItem: (k: string) => void m.delete(k) };
+  };
+  test('a make cut short by a sound that ended the page says so; one cut short by closing the app does not', async () => {
+    const g = globalThis as { localStorage?: unknown; sessionStorage?: unknown };
+    g.localStorage = storage();
+    g.sessionStorage = storage();
+    try {
+      for (const crashed of [true, false]) {
+        localStorage.setItem(root.MAKING_KEY, JSON.stringify({ name: 'talk.mp4', at: 1 }));
+        if (crashed) sessionStorage.setItem('zq.decoding', JSON.stringify({ kind: 'opus/2', name: 'talk.mp4', at: 1 }));
+        await root.startUp();
+        expect(st.message.value).toBe(
+          crashed
+            ? 'Your video “talk.mp4” stopped the app while its sound was being read. Your footage is safe: tap New video and start it again; that kind of sound is now read another way.'
+            : 'Your video “talk.mp4” was still being made when the app was closed. Your footage is safe: tap New video and start it again.',
+        );
+      }
+    } finally {
+      delete g.localStorage;
+      delete g.sessionStorage;
+    }
+  });
+});

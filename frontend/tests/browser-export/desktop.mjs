@@ -3,60 +3,38 @@
 // services on 127.0.0.1, the save from the projects list seen in the exports panel; a 10-bit
 // HEVC clip converted by the core plays in the window. `node tests/browser-export/desktop.mjs`
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
-import { existsSync, mkdirSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
-import { join, resolve } from 'node:path';
+import { existsSync, readdirSync, readFileSync, statSync } from 'node:fs';
+import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { buildApp, ffmpeg, frontend, workDir } from '../browser-app/serve.mjs';
 import { startFakes } from '../browser-make/fakes.mjs';
-import { musicLibrary } from '../support/core.mjs';
+import { musicLibrary, runDesktop } from '../support/core.mjs';
 import { checkRoad, heardLines, ROAD_SCRIPT, ROAD_SETTINGS, spokenVideo } from './tools.mjs';
 
-const bin = process.env.SNIPORA_BIN ?? resolve(process.env.SNIPORA_BUILD ?? resolve(frontend, '../build'), 'src/snipora');
-if (!existsSync(bin)) throw new Error(`no core at ${bin}`);
 const out = workDir('snipora-road-desktop');
-const home = join(out, 'home');
-rmSync(home, { recursive: true, force: true });
-rmSync(join(out, 'report.json'), { force: true });
-mkdirSync(join(out, 'runtime'), { recursive: true, mode: 0o700 });
-for (const d of ['data', 'cache', 'config']) mkdirSync(join(home, d), { recursive: true });
 const page = workDir('snipora-road-desktop-app');
 buildApp(page);
 musicLibrary();
 const fixtures = workDir('snipora-road-fixtures');
-const talk = spokenVideo(fixtures, 2);
+// Mono AAC, as phones and screen recorders write it.
+const talk = spokenVideo(fixtures);
 const hevc = ffmpeg(join(fixtures, 'phone-hevc10.mov'), ['-f', 'lavfi', '-i', 'testsrc2=s=640x360:r=30:d=2', '-f', 'lavfi', '-i', 'sine=f=440:d=2', '-c:v', 'libx265', '-preset', 'ultrafast', '-x265-params', 'log-level=error', '-pix_fmt', 'yuv420p10le', '-tag:v', 'hvc1', '-c:a', 'aac', '-shortest']);
 const fakes = await startFakes();
 fakes.addRecording('talk', talk.samples, heardLines(talk.lines));
 fakes.serveStock(fixtures);
 
 const road = { settings: ROAD_SETTINGS, script: ROAD_SCRIPT, path: talk.path, uri: pathToFileURL(talk.path).href, hevc };
-const driver = join(out, 'driver.js');
-writeFileSync(driver, `window.__ROAD__ = ${JSON.stringify(road)};\n` + readFileSync(join(frontend, 'tests/browser-export/desktop-driver.js'), 'utf8'));
-const env = {
-  ...process.env,
-  ...fakes.env,
-  HOME: home,
-  XDG_DATA_HOME: join(home, 'data'),
-  XDG_CACHE_HOME: join(home, 'cache'),
-  XDG_CONFIG_HOME: join(home, 'config'),
-  XDG_RUNTIME_DIR: join(out, 'runtime'),
-  SNIPORA_ASSETS: page,
-  SNIPORA_SMOKE_DIR: out,
-  SNIPORA_SMOKE_SCRIPT: driver,
-  SNIPORA_SMOKE_SECONDS: '1800',
-  NO_AT_BRIDGE: '1',
-};
-// The fake services answer from this process, so the window runs beside it.
-const r = await new Promise((ok) => {
-  const child = spawn('timeout', ['1900', 'xvfb-run', '-a', '-s', '-screen 0 1280x900x24', bin], { env });
-  let stderr = '';
-  child.stderr.on('data', (d) => (stderr += d));
-  child.on('exit', (status) => ok({ status, stderr }));
+const r = await runDesktop({
+  out,
+  assets: page,
+  driver: `window.__ROAD__ = ${JSON.stringify(road)};\n` + readFileSync(join(frontend, 'tests/browser-export/desktop-driver.js'), 'utf8'),
+  // The driver stores the settings and reloads the page, so it runs again after a reload.
+  env: { ...fakes.env, SNIPORA_SMOKE_SECONDS: '1800', SNIPORA_SMOKE_RELOADS: '1' },
+  seconds: 1900,
 });
 await fakes.close();
 assert.equal(r.status, 0, `snipora ended with ${r.status}: ${r.stderr.slice(-2000)}`);
-const report = JSON.parse(readFileSync(join(out, 'report.json'), 'utf8'));
+const { report } = r;
 assert.equal(report.error, undefined, report.error);
 assert.match(report.policy, /'wasm-unsafe-eval'/);
 assert.deepEqual(report.violations, []);
@@ -76,7 +54,7 @@ const walk = (dir) => {
     else if (p.endsWith('.mp4')) videos.push(p);
   }
 };
-walk(join(home, 'Videos'));
+walk(join(out, 'home', 'Videos'));
 assert.equal(videos.length, 1, videos.join(', '));
 assert.deepEqual(checkRoad({ project: report.project, path: videos[0], lines: talk.lines, dir: join(out, 'check') }), []);
 console.log(`desktop road ok: ${videos[0]} (${statSync(videos[0]).size} bytes)`);

@@ -94,7 +94,7 @@ export function longestSilence(path) {
   return longest;
 }
 
-// `channels` 2 writes the sound as stereo: the desktop window's web view cannot decode mono AAC.
+// `channels` 2 writes the sound as stereo.
 // `hevc` makes it a 10-bit HEVC QuickTime file, as a phone records it (Chromium cannot decode it).
 export function spokenVideo(dir, channels = 1, { hevc = false } = {}) {
   const { samples, lines, seconds } = spokenSound(dir);

@@ -24,7 +24,7 @@ async function decode(path: string, profile = false) {
     if (!track) throw new Error('no sound');
     const duration = await input.computeDuration();
     let last = 0;
-    const { ref, env } = await decodeSound(track, duration, (p) => (last = p), undefined, times);
+    const { ref, env } = await decodeSound(track, duration, (p) => (last = p), undefined, {}, times);
     const secs = (performance.now() - began) / 1000;
     const read = { calls: fileReads.calls - reads.calls, bytes: fileReads.bytes - reads.bytes, ms: fileReads.ms - reads.ms };
     return { ref, envLength: env.length, duration, secs, last, heap: (performance as unknown as { memory?: { usedJSHeapSize: number } }).memory?.usedJSHeapSize ?? 0, times, read, engine: navigator.userAgent };

@@ -146,6 +146,7 @@ describe('the make', () => {
     const p = await made;
     expect(p.info.hasAudio).toBe(false);
     expect(p.sound.raw).toBeNull();
+    expect(p.notes).toContain("This video's sound could not be read here, so the edit has no sound of its own.");
     expect(steps).not.toContain('listen');
     expect(steps).not.toContain('voice');
     expect(c.count('cut_recording')).toBe(0);

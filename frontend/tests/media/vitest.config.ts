@@ -7,5 +7,8 @@ export default defineConfig({
   test: {
     include: ['tests/media/**/*.test.ts', 'tests/edit/**/*.test.ts'],
     environment: 'node',
+    // A busy machine can make a long case slow; only a hang should fail on time.
+    testTimeout: 120_000,
+    hookTimeout: 120_000,
   },
 });

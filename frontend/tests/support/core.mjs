@@ -177,3 +177,20 @@ export async function runDesktop({ assets, driver, out, env = {}, seconds = 900 
   const file = join(out, 'report.json');
   return { status, stderr, report: existsSync(file) ? JSON.parse(readFileSync(file, 'utf8')) : null };
 }
+
+// A driver for `runDesktop` that waits for `ready` (an expression) and reports what `body` (an
+// async function body, with `ipc(command, args)` at hand) answers, or its error.
+export function driverScript(ready, body) {
+  return `(async () => {
+  const ipc = (cmd, args) => fetch('ipc://localhost/' + cmd, { method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify(args ?? {}) });
+  let report = {};
+  try {
+    const end = Date.now() + 120000;
+    while (!(${ready}) && Date.now() < end) await new Promise((r) => setTimeout(r, 50));
+    report = await (async () => { ${body} })();
+  } catch (e) {
+    report = { error: String((e && e.stack) || e) };
+  }
+  await ipc('plugin/smoke/report', report);
+})();`;
+}

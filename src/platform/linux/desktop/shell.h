@@ -68,8 +68,10 @@ void cover_page_loaded();
 // The updater step of the setup hook.
 Status register_updater();
 
-// Test mode: SNIPORA_SMOKE_DIR set.
+// Test mode: SNIPORA_SMOKE_DIR set. With SNIPORA_SMOKE_RELOADS set, a web process that ends
+// is reloaded as in a normal run and the driver runs again in the reloaded page.
 bool smoke_mode();
+bool smoke_reloads();
 void smoke_page_loaded();
 bool handle_smoke_call(WebKitURISchemeRequest* req, const std::string& command, const json& args,
                        const std::string& body);

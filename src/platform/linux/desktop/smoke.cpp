@@ -1,6 +1,7 @@
-// Test mode (SNIPORA_SMOKE_DIR): whenever the page has loaded, a driver script given by
-// SNIPORA_SMOKE_SCRIPT runs in it; it can ask for a file to be dragged onto the window and
-// hands in its report, after which the window is photographed and the program ends.
+// Test mode (SNIPORA_SMOKE_DIR): once the page has loaded, a driver script given by
+// SNIPORA_SMOKE_SCRIPT runs in it; it can ask for a file to be dragged onto the window or for
+// the web process to be ended, and hands in its report, after which the window is
+// photographed and the program ends.
 #include <cairo.h>
 #include <dlfcn.h>
 
@@ -284,23 +285,24 @@ Status start_real_drag(const std::string& uri) {
 
 bool smoke_mode() { return !smoke_dir().empty(); }
 
-// The driver runs after every load, so it can set the page's storage and reload it; the time
-// limit runs from the first.
+bool smoke_reloads() { return smoke_mode() && std::getenv("SNIPORA_SMOKE_RELOADS") != nullptr; }
+
+// The driver runs once per page: after a reload it runs again, told which run it is
+// (window.__SNIPORA_SMOKE_RUN__, 1 first).
 void smoke_page_loaded() {
-  static std::string* script = nullptr;
-  if (!script) {
-    const char* script_path = std::getenv("SNIPORA_SMOKE_SCRIPT");
-    std::ifstream in(script_path ? script_path : "");
-    std::stringstream text;
-    text << in.rdbuf();
-    if (text.str().empty()) {
-      std::fprintf(stderr, "snipora smoke: no driver script\n");
-      std::_Exit(2);
-    }
-    script = new std::string(text.str());
-    g_timeout_add_seconds(report_limit_seconds(), give_up, nullptr);
+  static int runs = 0;
+  if (runs > 0 && !smoke_reloads()) return;
+  const char* script_path = std::getenv("SNIPORA_SMOKE_SCRIPT");
+  std::ifstream in(script_path ? script_path : "");
+  std::stringstream driver;
+  driver << in.rdbuf();
+  if (driver.str().empty()) {
+    std::fprintf(stderr, "snipora smoke: no driver script\n");
+    std::_Exit(2);
   }
-  webkit_web_view_evaluate_javascript(main_view(), script->c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+  if (++runs == 1) g_timeout_add_seconds(report_limit_seconds(), give_up, nullptr);
+  std::string script = "window.__SNIPORA_SMOKE_RUN__ = " + std::to_string(runs) + ";\n" + driver.str();
+  webkit_web_view_evaluate_javascript(main_view(), script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
 bool handle_smoke_call(WebKitURISchemeRequest* req, const std::string& command, const json& args,
@@ -325,6 +327,14 @@ bool handle_smoke_call(WebKitURISchemeRequest* req, const std::string& command, 
   if (command == "plugin/smoke/type") {
     auto started = start_typing(args.value("keys", json::array()));
     answer_reply(req, started ? Reply(Answer(json(nullptr))) : Reply(started.take_error()));
+    return true;
+  }
+  if (command == "plugin/smoke/crash") {
+    answer_reply(req, Answer(json(nullptr)));
+    g_idle_add([](gpointer) -> gboolean {
+      webkit_web_view_terminate_web_process(main_view());
+      return G_SOURCE_REMOVE;
+    }, nullptr);
     return true;
   }
   if (command == "plugin/smoke/report") {

@@ -20,12 +20,20 @@ namespace {
 
 WebKitWebView* g_view = nullptr;
 
-// Settings the web process must see before it starts (measured on WebKitGTK 2.50):
-// GStreamer's avdec_aac crashes under WebCodecs AAC and libaom's AV1 encoder asserts,
-// and SharedArrayBuffer exists only with the JSC option.
+constexpr int kMaxReloads = 3;
+constexpr const char* kStoppedTooOften = "The window stopped working several times.";
+constexpr const char* kStoppedDetail = "Your projects are saved. Start Snipora again to go on.";
+
+// Settings the web process must see before it starts (measured on WebKitGTK 2.50).
+// WebKit's AudioData.copyTo ends the web process on the planar floats of avdec_aac and on
+// any one-channel buffer (whichever decoder made it, so the page hands mono to the core);
+// faad answers interleaved samples and goes first, avdec_aac_fixed stays as a fallback. For
+// MP3 the web view takes the MPEG-1 layer 1 decoder unless mpg123 outranks it. libaom's AV1
+// encoder asserts. SharedArrayBuffer exists only with the JSC option. Ranks given in the
+// environment come last, so they win.
 void prepare_environment() {
-  std::string ranks = "avdec_aac:NONE,av1enc:NONE";
-  if (const char* old = std::getenv("GST_PLUGIN_FEATURE_RANK"); old && *old) ranks = std::string(old) + "," + ranks;
+  std::string ranks = "avdec_aac:NONE,faad:264,mpg123audiodec:264,av1enc:NONE";
+  if (const char* own = std::getenv("GST_PLUGIN_FEATURE_RANK"); own && *own) ranks += std::string(",") + own;
   setenv("GST_PLUGIN_FEATURE_RANK", ranks.c_str(), 1);
   setenv("JSC_useSharedArrayBuffer", "1", 1);
 }
@@ -90,7 +98,9 @@ WebKitHardwareAccelerationPolicy acceleration_policy() {
 }
 
 std::string page_globals() {
-  json g = {{"media", media_endpoint().base}};
+  // WebKitGTK's AudioData.copyTo corrupts the heap on a one-channel buffer, whichever decoder
+  // made it: mono sound is decoded by the core.
+  json g = {{"media", media_endpoint().base}, {"unsafeSounds", json::array({"*/1"})}};
   return "window.__SNIPORA__ = Object.freeze(" + g.dump() + ");";
 }
 
@@ -115,10 +125,22 @@ void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer) {
 
 void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer) {
   std::fprintf(stderr, "snipora: the web process ended (reason %d)\n", static_cast<int>(reason));
-  if (smoke_mode()) std::_Exit(4);
-  // A page that keeps crashing its web process is not reloaded for ever.
+  if (smoke_mode() && !smoke_reloads()) std::_Exit(4);
+  // A page that keeps crashing its web process is not reloaded for ever. The page finds
+  // what it was doing in its session storage, which the reload keeps.
   static int reloads = 0;
-  if (++reloads <= 3) webkit_web_view_reload(view);
+  if (++reloads <= kMaxReloads) {
+    webkit_web_view_reload(view);
+    return;
+  }
+  if (smoke_mode()) std::_Exit(4);
+  GtkWidget* win = gtk_widget_get_toplevel(GTK_WIDGET(view));
+  GtkWidget* dialog = gtk_message_dialog_new(GTK_IS_WINDOW(win) ? GTK_WINDOW(win) : nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR,
+                                             GTK_BUTTONS_CLOSE, "%s", kStoppedTooOften);
+  gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", kStoppedDetail);
+  gtk_dialog_run(GTK_DIALOG(dialog));
+  gtk_widget_destroy(dialog);
+  gtk_widget_destroy(win);
 }
 
 // The page runs inside the app: the web view's own context menu, zoom keys and
