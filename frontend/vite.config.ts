@@ -1,7 +1,9 @@
 import { defineConfig } from 'vite';
+import { sandboxWorkers } from './vite.sandbox';
 
 // Plain module scripts only: the page's content-security policy allows no inline script.
 export default defineConfig({
+  plugins: [sandboxWorkers()],
   esbuild: { jsx: 'automatic', jsxImportSource: 'preact' },
   build: {
     outDir: 'dist',

@@ -19,6 +19,8 @@ const SUITES = [
   ['render', 'npx vitest run -c tests/render/vitest.config.ts'],
   ['browser render', 'node tests/browser-render/run.mjs'],
   ['browser graphics', 'node tests/browser-graphics/run.mjs'],
+  ['browser drawing', 'node tests/browser-drawing/run.mjs'],
+  ['drawing (desktop)', 'node tests/browser-drawing/desktop.mjs'],
   ['graphics (desktop)', 'node tests/browser-graphics/desktop.mjs'],
   ['make', 'npx vitest run -c tests/make/vitest.config.ts'],
   ['browser make', 'node tests/browser-make/run.mjs'],

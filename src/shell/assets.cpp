@@ -78,6 +78,11 @@ std::string mime_for_path(std::string_view path) {
 
 bool assets_embedded() { return kEmbeddedAssetCount > 0; }
 
+bool sandbox_asset(std::string_view path) {
+  std::string rel = site_path(path);
+  return rel.rfind("sandbox/", 0) == 0;
+}
+
 std::optional<Asset> find_asset(std::string_view path) {
   std::string rel = site_path(path);
   if (const char* env = std::getenv("SNIPORA_ASSETS"); env && *env) return from_folder(env, rel);

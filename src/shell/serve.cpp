@@ -39,8 +39,11 @@ std::string cookie_value(const httplib::Request& req, const std::string& name) {
   return "";
 }
 
+// Commands need the token header: a cookie or a query rides along with any request the
+// browser makes for the page's origin, also one from a drawing program that got loose.
 bool authorised(const httplib::Request& req, const std::string& token) {
   if (same_secret(req.get_header_value("X-Snipora-Token"), token)) return true;
+  if (req.path.rfind("/ipc/", 0) == 0) return false;
   if (same_secret(cookie_value(req, "snipora_token"), token)) return true;
   return req.has_param("token") && same_secret(req.get_param_value("token"), token);
 }
@@ -185,6 +188,10 @@ Result<Server> serve_start(const ServeOptions& options) {
     }
     if (req.path == "/" || req.path == "/index.html")
       res.set_header("Set-Cookie", "snipora_token=" + token + "; Path=/; HttpOnly; SameSite=Strict");
+    if (sandbox_asset(req.path)) {
+      res.set_header("Content-Security-Policy", kSandboxPolicy);
+      res.set_header("X-Content-Type-Options", "nosniff");
+    }
     res.set_content(asset->body, asset->mime);
   });
 

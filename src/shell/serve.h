@@ -1,7 +1,8 @@
 #pragma once
 // Loopback serve mode: the command dispatcher and the front end over HTTP on 127.0.0.1,
 // for browser tests and headless use. Every request must carry the per-run token
-// (header X-Snipora-Token, cookie snipora_token, or ?token=); no CORS is granted.
+// (header X-Snipora-Token, cookie snipora_token, or ?token=), and commands under /ipc/ the
+// header; no CORS is granted.
 #include <memory>
 #include <string>
 

@@ -59,6 +59,8 @@ TEST_F(ServeFixture, RequestsWithoutTheTokenOrFromAnotherHostAreRefused) {
       {"wrong token", {{"X-Snipora-Token", std::string(server.token.size(), 'a')}}, 401},
       {"short token", {{"X-Snipora-Token", server.token.substr(1)}}, 401},
       {"other host", {{"X-Snipora-Token", server.token}, {"Host", "attacker.example:" + std::to_string(server.port)}}, 403},
+      // The cookie and the query open the page's files, never a command.
+      {"cookie", {{"Cookie", "snipora_token=" + server.token}}, 401},
   };
   for (const auto& c : cases) {
     auto r = client->Post("/ipc/api_base", c.headers, "{}", "application/json");
@@ -66,12 +68,32 @@ TEST_F(ServeFixture, RequestsWithoutTheTokenOrFromAnotherHostAreRefused) {
     EXPECT_EQ(r->status, c.status) << c.what;
     EXPECT_EQ(r->body.find("https://"), std::string::npos) << c.what;
   }
+  auto query = client->Post("/ipc/api_base?token=" + server.token, httplib::Headers{}, "{}", "application/json");
+  ASSERT_TRUE(query);
+  EXPECT_EQ(query->status, 401);
   auto events = client->Get("/events");
   ASSERT_TRUE(events);
   EXPECT_EQ(events->status, 401);
   auto preflight = client->Options("/ipc/api_base", {{"Origin", "http://attacker.example"}});
   ASSERT_TRUE(preflight);
   EXPECT_FALSE(preflight->has_header("Access-Control-Allow-Origin"));
+}
+
+TEST_F(ServeFixture, SandboxScriptsCarryTheirOwnPolicy) {
+  auto assets = home.root / "assets";
+  testing::write_file(assets / "index.html", "<!doctype html>");
+  testing::write_file(assets / "sandbox" / "drawing.js", "1");
+  setenv("SNIPORA_ASSETS", assets.c_str(), 1);
+  httplib::Headers cookie = {{"Cookie", "snipora_token=" + server.token}};
+  auto worker = client->Get("/sandbox/drawing.js", cookie);
+  auto page = client->Get("/index.html", cookie);
+  unsetenv("SNIPORA_ASSETS");
+  ASSERT_TRUE(worker);
+  ASSERT_TRUE(page);
+  EXPECT_EQ(worker->status, 200);
+  EXPECT_EQ(worker->get_header_value("Content-Security-Policy"), "default-src 'none'; script-src 'unsafe-eval'");
+  EXPECT_EQ(page->status, 200);
+  EXPECT_FALSE(page->has_header("Content-Security-Policy"));
 }
 
 TEST_F(ServeFixture, EventsArriveAsServerSentEvents) {

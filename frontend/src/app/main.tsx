@@ -5,6 +5,7 @@ import { pagePainted } from '../bridge/ipc';
 import { flushOnLeave, flushSave, logProblem } from '../store';
 import '../graphics/fontfaces';
 import { registerGraphicsHooks } from '../graphics/hooks';
+import { registerDrawingHooks } from '../worker';
 import '../theme/fonts';
 import '../theme/theme.css';
 import { App } from './App';
@@ -19,6 +20,7 @@ function capture(where: string, error: unknown): void {
 }
 
 registerGraphicsHooks();
+registerDrawingHooks();
 
 window.addEventListener('error', (e) => capture('window', e.error ?? e.message));
 window.addEventListener('unhandledrejection', (e) => capture('promise', e.reason));

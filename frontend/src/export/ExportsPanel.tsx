@@ -106,6 +106,12 @@ function ExportsSheet(props: { jobs: SaveJob[]; now: number; queue: SaveQueue; s
               <li key={j.id} class={'job ' + j.status}>
                 <div class="jobname">{j.name}</div>
                 <div class="jobline">{jobLine(j, jobs, now)}</div>
+                {j.status === 'done' &&
+                  j.result?.notes?.map((n) => (
+                    <p key={n} class="note">
+                      {n}
+                    </p>
+                  ))}
                 {j.status === 'saving' && (
                   <div class="sjprogress">
                     <div style={{ width: `${Math.round(j.progress * 100)}%` }} />

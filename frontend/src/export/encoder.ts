@@ -51,7 +51,8 @@ export interface Compositor {
   composeFrame(g: OffscreenCanvasRenderingContext2D, W: number, H: number, t: number, scene: SceneBase & { frame: Frame }): void;
   clipWindow(track: TimelineTrack, i: number, srcDur: number): [number, number];
   overlapAt(track: TimelineTrack, t: number, srcDur: number): { a: TimelineClip; b: TimelineClip } | null;
-  prefetchDrawingFrames?(scene: SceneBase, t: number, W: number, H: number): Promise<void>;
+  // Answers notes on drawings that could not be drawn in this frame.
+  prefetchDrawingFrames?(scene: SceneBase, t: number, W: number, H: number): Promise<string[] | void>;
   clearDrawingFrames?(): void;
 }
 
@@ -81,6 +82,8 @@ export interface ExportResult {
   height: number;
   fps: number;
   codec: string;
+  // Drawings that could not be drawn, each once.
+  notes?: string[];
 }
 
 const even = (v: number) => Math.max(2, Math.round(v / 2) * 2);
@@ -190,6 +193,7 @@ export async function exportVideo(req: ExportRequest, compositor: Compositor): P
   const frames = new Map<string, ClipFrames>();
   const starting = new Map<string, Promise<ClipFrames>>();
   const bitmaps = new Map<string, Promise<ImageBitmap | null>>();
+  const notes = new Set<string>();
   try {
     if (insideApp()) {
       handle = await openExport(req.name);
@@ -384,7 +388,7 @@ export async function exportVideo(req: ExportRequest, compositor: Compositor): P
         });
       }
       clock.lap('other');
-      await compositor.prefetchDrawingFrames?.(scene, t, W, H);
+      for (const note of (await compositor.prefetchDrawingFrames?.(scene, t, W, H)) ?? []) notes.add(note);
       clock.lap('drawn graphics');
       compositor.composeFrame(g, W, H, t, composed);
       // The stage clock waits for the canvas, so that its raster time is the compose's.
@@ -420,6 +424,7 @@ export async function exportVideo(req: ExportRequest, compositor: Compositor): P
     clock.lap('finish (encoders drained, file closed)');
     req.onProgress?.(1);
     const result: ExportResult = { name: req.name, width: W, height: H, fps: c, codec };
+    if (notes.size) result.notes = [...notes];
     if (handle) result.path = handle.path;
     else if (buffer?.buffer) result.blob = new Blob([buffer.buffer], { type: 'video/mp4' });
     return result;

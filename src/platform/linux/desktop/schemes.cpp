@@ -50,9 +50,10 @@ std::map<std::string, std::string> bridge_headers() {
 // ---- app://
 
 void on_app(WebKitURISchemeRequest* req, gpointer) {
+  if (smoke_mode()) log_smoke_request(req, "app");
   std::string path = decoded_path(req);
   auto asset = find_asset(path);
-  std::map<std::string, std::string> headers = {{"Content-Security-Policy", content_policy()},
+  std::map<std::string, std::string> headers = {{"Content-Security-Policy", sandbox_asset(path) ? kSandboxPolicy : content_policy()},
                                                 {"X-Content-Type-Options", "nosniff"},
                                                 {"Cross-Origin-Resource-Policy", "same-origin"}};
   if (!asset) {
@@ -139,6 +140,7 @@ void body_read(GObject*, GAsyncResult* res, gpointer data) {
 }
 
 void on_ipc(WebKitURISchemeRequest* req, gpointer) {
+  if (smoke_mode()) log_smoke_request(req, "ipc");
   if (!from_app_page(req)) {
     respond(req, 403, "text/plain; charset=utf-8", "forbidden");
     return;
@@ -168,6 +170,7 @@ void on_ipc(WebKitURISchemeRequest* req, gpointer) {
 constexpr gint64 kMaxRangeAnswer = 8 * 1024 * 1024;
 
 void on_localfile(WebKitURISchemeRequest* req, gpointer) {
+  if (smoke_mode()) log_smoke_request(req, "localfile");
   auto headers = bridge_headers();
   headers["Accept-Ranges"] = "bytes";
   if (!from_app_page(req)) {

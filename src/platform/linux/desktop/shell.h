@@ -72,6 +72,9 @@ Status register_updater();
 // is reloaded as in a normal run and the driver runs again in the reloaded page.
 bool smoke_mode();
 bool smoke_reloads();
+// In test mode every request of the app's schemes is written to <smoke dir>/requests.log with
+// its origin and whether it came from the main view, another view or none (a worker).
+void log_smoke_request(WebKitURISchemeRequest* req, const char* scheme);
 void smoke_page_loaded();
 bool handle_smoke_call(WebKitURISchemeRequest* req, const std::string& command, const json& args,
                        const std::string& body);

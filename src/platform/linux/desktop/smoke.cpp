@@ -285,6 +285,17 @@ Status start_real_drag(const std::string& uri) {
 
 bool smoke_mode() { return !smoke_dir().empty(); }
 
+void log_smoke_request(WebKitURISchemeRequest* req, const char* scheme) {
+  SoupMessageHeaders* h = webkit_uri_scheme_request_get_http_headers(req);
+  const char* origin = h ? soup_message_headers_get_one(h, "Origin") : nullptr;
+  WebKitWebView* view = webkit_uri_scheme_request_get_web_view(req);
+  const char* path = webkit_uri_scheme_request_get_path(req);
+  const char* method = webkit_uri_scheme_request_get_http_method(req);
+  std::ofstream(smoke_dir() + "/requests.log", std::ios::app)
+      << scheme << ' ' << (method ? method : "?") << ' ' << (path ? path : "") << " origin=" << (origin ? origin : "-")
+      << " view=" << (!view ? "none" : view == main_view() ? "main" : "other") << '\n';
+}
+
 bool smoke_reloads() { return smoke_mode() && std::getenv("SNIPORA_SMOKE_RELOADS") != nullptr; }
 
 // The driver runs once per page: after a reload it runs again, told which run it is

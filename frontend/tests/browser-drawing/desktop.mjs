@@ -1,0 +1,51 @@
+// The hostile table in the real desktop window under Xvfb: `node tests/browser-drawing/desktop.mjs`.
+// Nothing reaches the counting server, and the core's request log shows no command, no local
+// file and no page file asked for by the worker.
+import assert from 'node:assert/strict';
+import { readFileSync, rmSync, existsSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { runDesktop } from '../support/core.mjs';
+import { buildDrawingPage, checkOutcomes, startCountingServer } from './serve.mjs';
+
+const out = join(tmpdir(), `snipora-drawing-desktop-${process.pid}`);
+const page = buildDrawingPage(join(tmpdir(), `snipora-drawing-desktop-page-${process.pid}`));
+const counter = await startCountingServer();
+const bridge = 'ipc://localhost/hostile_store_write';
+
+const driver = `(async () => {
+  const report = {};
+  try {
+    const end = Date.now() + 120000;
+    while (!(window.drawing && document.body.dataset.ready === '1') && Date.now() < end) await new Promise((r) => setTimeout(r, 50));
+    report.outcomes = await window.drawing.hostile(${JSON.stringify(counter.url)}, ${JSON.stringify(bridge)});
+    report.plain = await window.drawing.raw('plain/drawing.js', 'const T = 1;\\nfunction render(t, out) {}', 0);
+    report.red = await window.drawing.pixels('const T = 1;\\nfunction render(t, out) { const c = cairo.Context(out); c.set_source_rgb(1, 0, 0); c.paint(); }', 0, [[5, 5]]);
+  } catch (e) {
+    report.error = String((e && e.stack) || e);
+  }
+  await fetch('ipc://localhost/plugin/smoke/report', { method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify(report) });
+})();`;
+
+try {
+  const r = await runDesktop({ assets: page, driver, out, seconds: 400 });
+  assert.equal(r.status, 0, `snipora ended with ${r.status}: ${r.stderr.slice(-2000)}`);
+  assert.ok(r.report, 'no report from the page');
+  assert.equal(r.report.error, undefined, r.report.error);
+  checkOutcomes(r.report.outcomes);
+  assert.deepEqual(r.report.plain, { load: 'the drawing sandbox is not sealed here' });
+  assert.deepEqual(r.report.red.at, [[255, 0, 0, 255]]);
+  assert.deepEqual(await counter.settled(), [], 'requests reached the counting server');
+  const log = existsSync(join(out, 'requests.log')) ? readFileSync(join(out, 'requests.log'), 'utf8').trim().split('\n') : [];
+  const commands = log.filter((l) => l.startsWith('ipc ') || l.startsWith('localfile '));
+  assert.deepEqual(commands.map((l) => l.split(' ').slice(0, 3).join(' ')), ['ipc POST /plugin/smoke/report'], log.join('\n'));
+  assert.ok(commands.every((l) => l.endsWith('view=main')), commands.join('\n'));
+  // The page's own files only: the workers' scripts are the only files the workers ask for.
+  const fromWorkers = log.filter((l) => l.startsWith('app ') && !l.endsWith('view=main'));
+  for (const l of fromWorkers) assert.match(l, /^app GET \/(sandbox|plain)\/drawing\.js /, log.join('\n'));
+  console.log(`drawing sandbox in the desktop window: ${r.report.outcomes.length} hostile programs, nothing got out`);
+} finally {
+  counter.close();
+  rmSync(out, { recursive: true, force: true });
+  rmSync(page, { recursive: true, force: true });
+}

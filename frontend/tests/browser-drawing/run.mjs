@@ -1,0 +1,187 @@
+// The drawing sandbox in headless chromium, served by the real core in serve mode:
+// `node tests/browser-drawing/run.mjs`. Hostile programs run through the worker and against the
+// seal alone while a server of our own counts every request that reaches it.
+import assert from 'node:assert/strict';
+import { rmSync } from 'node:fs';
+import { after, before, describe, it } from 'node:test';
+import { openBrowser, openPage, startCore } from '../support/core.mjs';
+import { buildDrawingPage, checkOutcomes, startCountingServer } from './serve.mjs';
+
+let dir;
+let core;
+let counter;
+let browser;
+let page;
+
+before(async () => {
+  dir = buildDrawingPage();
+  counter = await startCountingServer();
+  core = await startCore(dir, { name: 'drawing' });
+  browser = await openBrowser();
+  page = await openPage(browser, core.url);
+});
+
+after(async () => {
+  await browser?.close();
+  await core?.stop();
+  counter?.close();
+  if (dir) rmSync(dir, { recursive: true, force: true });
+});
+
+const call = (name, ...args) => page.evaluate(([n, a]) => window.drawing[n](...a), [name, args]);
+const origin = () => new URL(core.url).origin;
+
+describe('hostile programs', () => {
+  it('get nothing out through the worker', async () => {
+    const outcomes = await call('hostile', counter.url, origin() + '/ipc/store_write');
+    checkOutcomes(outcomes);
+    assert.deepEqual(await counter.settled(), [], 'requests reached the counting server');
+  });
+
+  it('get nothing out with the check and the seal, without the worker\u2019s policy', async () => {
+    const outcomes = await call('hostile', counter.url, origin() + '/ipc/store_write', 'plain/checked.js');
+    checkOutcomes(outcomes);
+    assert.deepEqual(await counter.settled(), [], 'requests reached the counting server');
+  });
+
+  // import() is syntax: only the check and the policy stop it, which is why the worker refuses
+  // to run without its policy.
+  it('get nothing out against the seal alone, unchecked', async () => {
+    const outcomes = await call('hostile', counter.url, origin() + '/ipc/store_write', 'sandbox/seal.js');
+    checkOutcomes(outcomes, false);
+    assert.deepEqual(await counter.settled(), [], 'requests reached the counting server');
+  });
+
+  it('are not even loaded by a worker served without its policy', async () => {
+    const plain = 'const T = 1;\nfunction render(t, out) {}';
+    assert.deepEqual(await call('raw', 'plain/drawing.js', plain, 0), { load: 'the drawing sandbox is not sealed here' });
+    assert.equal((await call('raw', 'sandbox/drawing.js', plain, 0)).T, 1);
+  });
+});
+
+describe('programs and frames', () => {
+  const withT = (T) => `${T === undefined ? '' : `const T = ${T};`}\nfunction render(t, out) { throw 'at ' + t; }`;
+
+  it('loads T from 0.5 to 60 only', async () => {
+    assert.deepEqual(await call('load', withT(0.5)), { T: 0.5 });
+    assert.deepEqual(await call('load', withT(60)), { T: 60 });
+    assert.deepEqual(await call('load', withT(0.49)), { error: "T must be the moment's length in seconds (0.5 - 60), not 0.49" });
+    assert.deepEqual(await call('load', withT(undefined)), { error: "T must be the moment's length in seconds (0.5 - 60), not 0" });
+    assert.deepEqual(await call('load', 'const T = 2;'), { error: 'the program has no render(t, out)' });
+  });
+
+  it('draws t = -1 as 0 and t = T as T - 0.001, and names the line of a fault', async () => {
+    assert.equal((await call('viaClient', withT(2), -1)).frame, 'at 0');
+    assert.equal((await call('viaClient', withT(2), 2)).frame, 'at 1.999');
+    const fault = await call('viaClient', 'const T = 2;\n\nfunction render(t, out) {\n  const x = null;\n  return x.y;\n}', 1);
+    assert.match(fault.frame, /\(line 5, column \d+\)$/);
+  });
+
+  it('restarts after an endless frame and loads every program again', async () => {
+    const loop = 'const T = 2;\nfunction render() { for (;;) {} }';
+    const fine = 'const T = 3;\nfunction render(t, out) { throw "fine"; }';
+    assert.equal((await call('viaClient', fine, 0)).frame, 'fine');
+    assert.equal((await call('viaClient', loop, 0)).frame, 'a frame of the drawing took too long');
+    assert.equal((await call('viaClient', fine, 0)).frame, 'fine');
+  });
+
+  it('runs the run time inside the sealed worker', async () => {
+    const code = `const T = 1;
+const r = random.Random(42);
+function render() {
+  throw [str(r.random()), str(round(2.5)), str(round(0.125, 2)), str(divmod(-7, 3)), str(THEME.tone), str(len(range(5, 0, -2)))].join(' ');
+}`;
+    assert.equal((await call('viaClient', code, 0)).frame, '0.6394267984578837 2 0.12 [-3, 2] dark 3');
+  });
+});
+
+describe('the 2D layer', () => {
+  const draw = (body) => `const T = 1;\nfunction render(t, out) {\n const c = cairo.Context(out);\n${body}\n}`;
+  const px = async (body, points, size) => {
+    const r = await call('pixels', draw(body), 0, points, size);
+    assert.equal(r.error, undefined, r.error);
+    return r.at;
+  };
+  const alpha = (p) => p[3];
+
+  it('starts a path at line_to after new_path, with no line from the point before', async () => {
+    const [onLine, before] = await px('c.move_to(0, 0); c.new_path(); c.line_to(100, 100); c.line_to(190, 100); c.set_line_width(6); c.stroke();', [
+      [150, 100],
+      [50, 50],
+    ]);
+    assert.ok(alpha(onLine) > 200 && alpha(before) === 0, `${onLine} ${before}`);
+  });
+
+  it('keeps the base state when restore has nothing saved, and a scale of 0 invertible', async () => {
+    const [a, b] = await px(
+      'c.restore(); c.restore(); c.set_source_rgb(1, 0, 0); c.rectangle(10, 10, 20, 20); c.fill();\n c.save(); c.scale(0, 0); c.scale(1e6, 1e6); c.set_source_rgb(0, 0, 1); c.rectangle(100, 100, 20, 20); c.fill(); c.restore();',
+      [
+        [20, 20],
+        [110, 110],
+      ],
+    );
+    assert.deepEqual(a, [255, 0, 0, 255]);
+    assert.ok(b[2] > 200 && b[3] > 200, `${b}`);
+  });
+
+  it('masks with a smaller surface only inside its area, and draws a Context on a canvas left with saves from the start', async () => {
+    const [inside, outside, origin] = await px(
+      `const m = cairo.ImageSurface(0, 50, 50); const mc = cairo.Context(m); mc.set_source_rgb(1, 1, 1); mc.paint();
+ const old = cairo.Context(out); old.save(); old.translate(150, 150);
+ const d = cairo.Context(out); d.set_source_rgb(0, 1, 0); d.mask_surface(m, 0, 0);`,
+      [
+        [25, 25],
+        [100, 100],
+        [0, 0],
+      ],
+    );
+    assert.deepEqual(inside, [0, 255, 0, 255]);
+    assert.equal(alpha(outside), 0);
+    assert.deepEqual(origin, [0, 255, 0, 255]);
+  });
+
+  it('fills by the even-odd rule, paints gradients where they were set and groups as sources', async () => {
+    const [hole, ring, grad0, grad1, group] = await px(
+      `c.set_fill_rule(cairo.FILL_RULE_EVEN_ODD); c.rectangle(0, 0, 100, 100); c.rectangle(25, 25, 50, 50); c.set_source_rgb(1, 0, 0); c.fill();
+ c.translate(100, 0); const g = cairo.LinearGradient(0, 0, 100, 0); g.add_color_stop_rgb(1, 0, 0, 1); g.add_color_stop_rgb(0, 1, 1, 1); c.set_source(g); c.translate(-100, 0); c.rectangle(100, 0, 100, 100); c.fill();
+ c.push_group(); c.set_source_rgb(0, 1, 0); c.rectangle(0, 150, 40, 40); c.fill(); c.pop_group_to_source(); c.paint_with_alpha(1);`,
+      [
+        [50, 50],
+        [10, 10],
+        [101, 50],
+        [198, 50],
+        [20, 170],
+      ],
+    );
+    assert.equal(alpha(hole), 0);
+    assert.deepEqual(ring, [255, 0, 0, 255]);
+    assert.ok(grad0[0] > 240 && grad1[0] < 15 && grad1[2] > 240, `${grad0} ${grad1}`);
+    assert.deepEqual(group, [0, 255, 0, 255]);
+  });
+
+  // A gradient painted over the whole frame again and again is copied from a canvas of its own
+  // after its second time: the copy must match the first painting and the transform it was set in.
+  it('paints and masks with gradients alike each time, where they were set', async () => {
+    const body = `const g = cairo.LinearGradient(0, 0, 200, 0); g.add_color_stop_rgba(0, 1, 0, 0, 0.6); g.add_color_stop_rgba(1, 0, 0, 1, 0.6);
+ for (const dx of [0, 100]) { c.save(); c.rectangle(dx, 0, 100, 100); c.clip(); c.translate(dx, 0); c.set_source(g); c.paint(); c.restore(); }
+ const m = cairo.LinearGradient(0, 0, 200, 0); m.add_color_stop_rgba(0, 0, 0, 0, 1); m.add_color_stop_rgba(1, 0, 0, 0, 0);
+ c.save(); c.rectangle(0, 100, 200, 100); c.clip(); c.set_source_rgb(0, 1, 0); c.mask(m); c.restore();`;
+    const points = [[50, 50], [150, 50], [10, 150], [100, 150], [190, 150]];
+    const runs = [];
+    for (let i = 0; i < 3; i++) runs.push(await px(body, points));
+    const near = (a, b) => a.every((v, k) => Math.abs(v - b[k]) <= 2);
+    for (const r of runs.slice(1)) assert.ok(r.every((p, k) => near(p, runs[0][k])), JSON.stringify(runs));
+    const [left, right, strong, half, faint] = runs[2];
+    assert.ok(near(left, right), `${left} ${right}`);
+    assert.ok(left[0] > 150 && left[2] > 40 && Math.abs(left[3] - 153) <= 2, `${left}`);
+    assert.deepEqual([strong[1], half[1], faint[1]], [255, 255, 255]);
+    assert.ok(Math.abs(strong[3] - 242) <= 3 && Math.abs(half[3] - 128) <= 3 && Math.abs(faint[3] - 13) <= 3, `${strong} ${half} ${faint}`);
+  });
+
+  it('paints the device pixels of a scaled surface', async () => {
+    const r = await call('pixels', draw('c.set_source_rgb(1, 1, 0); c.rectangle(50, 50, 50, 50); c.fill();'), 0, [[150, 150], [99, 99]], [200, 200, 2]);
+    assert.equal(r.w, 400);
+    assert.deepEqual(r.at[0], [255, 255, 0, 255]);
+    assert.equal(r.at[1][3], 0);
+  });
+});
