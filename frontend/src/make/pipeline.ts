@@ -12,10 +12,11 @@ import { newId, type ProjectRecord, type Transcript } from '../edit/model';
 import type { StyleOptions } from '../edit/options';
 import { isScriptOf, matchScript, type ScriptMatch } from '../edit/script_match';
 import { cutDropsSentence, readCutResult, splitSentences } from '../edit/transcript';
-import { canDecodeSound, decodeSound, writerSink } from '../media/decode';
+import { canDecodeSound, decodeSound } from '../media/decode';
 import { faceDetector, trackFaces, type FaceTrack } from '../media/faces';
 import { NO_PICTURE, openMediaInput, probeMedia, type MediaSource, type VideoInfo } from '../media/input';
 import { getDeviceTier } from '../media/tier';
+import { decodeMusicFile } from '../mix/music';
 import type { SourceVideo } from '../screens/source';
 import { chooseAutoMix, fillBroll } from './broll';
 import { applyDecisions, decideEdit, type Decisions } from './decide';
@@ -185,26 +186,6 @@ export interface SoundLayerRef {
   name: string;
   ref: SoundCacheRef;
   dur: number;
-}
-
-// Library tracks are small: read whole, so no transport needs to answer byte ranges.
-async function decodeMusic(url: string | undefined, path: string | undefined): Promise<SoundLayerRef['ref'] & { dur: number }> {
-  let file: Blob | undefined;
-  if (!path && url) {
-    const res = await fetch(url);
-    if (!res.ok) throw new Error(`music ${res.status}`);
-    file = await res.blob();
-  }
-  const input = openMediaInput({ path, file });
-  try {
-    const track = await input.getPrimaryAudioTrack();
-    if (!track) throw new Error('no sound');
-    const dur = await input.computeDuration();
-    const { ref } = await decodeSound(track, dur, undefined, writerSink('mus'), { path });
-    return { ...ref, dur };
-  } finally {
-    input.dispose();
-  }
 }
 
 // ---- the make
@@ -385,9 +366,8 @@ export async function makeVideo(input: MakeInput): Promise<ProjectRecord> {
   try {
     const track = await chooseMusic(mood, s);
     if (track) {
-      const ref = await decodeMusic(track.url, track.path);
-      const { dur, ...cache } = ref;
-      layers[track.key] = { key: track.key, name: track.name, ref: cache, dur } satisfies SoundLayerRef;
+      const { ref, duration: dur } = await decodeMusicFile(track.url ?? '', track.path ?? '');
+      layers[track.key] = { key: track.key, name: track.name, ref, dur } satisfies SoundLayerRef;
       media[track.key] = { key: track.key, name: track.name, url: track.url, path: track.path, type: 'audio', credit: track.credit };
       musicKey = track.key;
     }

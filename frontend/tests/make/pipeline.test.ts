@@ -18,6 +18,7 @@ vi.mock('../../src/media/input', async (real) => ({
 }));
 vi.mock('../../src/media/decode', async (real) => ({
   ...(await real<typeof import('../../src/media/decode')>()),
+  canDecodeSound: async () => true,
   decodeSound: async (_track: unknown, duration: number, _p: unknown, sink?: unknown) => {
     if ((media.soundFails && !sink) || (media.musicFails && sink)) throw new Error('EncodingError: Decoding error.');
     return { ref: { id: sink ? 'mus-1' : 'snd-1', channels: 1, frames: Math.round(duration * 48000) }, env: new Float32Array(Math.ceil(duration / 0.02) + 1).fill(-20) };
