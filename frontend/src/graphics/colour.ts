@@ -62,6 +62,19 @@ function fromHsl(h: number, s: number, l: number): [number, number, number] {
   return [hue2rgb(p, q, h + 1 / 3) * 255, hue2rgb(p, q, h) * 255, hue2rgb(p, q, h - 1 / 3) * 255];
 }
 
+// Hue (0..1), saturation and lightness of a colour.
+export function hexHsl(colour: string): [number, number, number] {
+  return toHsl(...hexRgb(colour));
+}
+
+// The CSS conversion of hsl(h (degrees), s, l) to "#rrggbb".
+export function hslHex(hueDegrees: number, s: number, l: number): string {
+  let h = (hueDegrees / 360) % 1;
+  if (h < 0) h += 1;
+  const [r, g, b] = fromHsl(h, clamp01(s), clamp01(l));
+  return rgbHex(r, g, b);
+}
+
 export function shiftHsl(colour: string, hueDegrees: number, dLightness = 0, dSaturation = 0): string {
   const [h0, s0, l0] = toHsl(...hexRgb(colour));
   let h = (h0 + hueDegrees / 360) % 1;

@@ -1,10 +1,11 @@
-// Hands the compositor the painters that live here: the text layer of behind-the-speaker type and
-// the callout zoom (read on the clip's own clock).
+// Hands the compositor the painters that live here: the text layer of behind-the-speaker type,
+// the callout zoom (read on the clip's own clock) and the device shots with their blur samples.
 import type { TimelineClip } from '../edit/model';
 import { setGraphicsHooks } from '../render/hooks';
 import { calloutZoom } from './callouts';
 import { setTextLayer } from './fasttype';
 import type { GraphicSpec } from './spec';
+import { drawShotFromInfo, setBlurSamples } from './stage';
 
 export function clipCalloutZoom(clip: TimelineClip, t: number) {
   const gfx = clip.gfx as GraphicSpec | undefined;
@@ -15,5 +16,5 @@ export function clipCalloutZoom(clip: TimelineClip, t: number) {
 }
 
 export function registerGraphicsHooks(): void {
-  setGraphicsHooks({ setTextLayer, calloutZoom: clipCalloutZoom });
+  setGraphicsHooks({ setTextLayer, calloutZoom: clipCalloutZoom, drawDeviceShot: drawShotFromInfo, setBlurSamples });
 }

@@ -38,3 +38,22 @@ export { appPieceCueTimes, chatSlot, chatTimes } from './motioncues';
 export { drawMotionGraphic, type SubjectBox } from './motion';
 export * from './spoken';
 export { registerGraphicsHooks, clipCalloutZoom } from './hooks';
+export {
+  drawDeviceShot,
+  setBlurSamples,
+  drawObjectScene,
+  cleanScene,
+  paintScene,
+  sceneLook,
+  sceneParticles,
+  filmGrain,
+  drawSideWords,
+  themeFromMedia,
+  buildDeviceMesh,
+  STAGES,
+  type DeviceShotSpec,
+  type ObjectScene,
+  type SceneObject,
+  type SceneLook,
+  type StageTheme,
+} from './stage';

@@ -5,6 +5,7 @@ import type { SettingsRecord } from '../bridge';
 import { formatById } from '../edit/formats';
 import type { Transcript } from '../edit/model';
 import type { StyleOptions } from '../edit/options';
+import { cleanScene as cleanObjectScene } from '../graphics/stage/objects';
 import {
   arr, bool, cut, finite, int, isInt, isObject, list, nullableNum, nullableNums, nullableOneOf, nullableStr, objectSchema, oneOf, str, text,
   type Schema,
@@ -274,7 +275,7 @@ export async function askScene3d(
   shot: string,
   settings: SettingsRecord,
   extra: { title?: string; accent?: string },
-  cleanScene: (answer: unknown) => unknown = (answer) => answer,
+  cleanScene: (answer: unknown) => unknown = cleanObjectScene,
 ): Promise<unknown> {
   const provider = requireEdit(settings);
   const user = joinLines([

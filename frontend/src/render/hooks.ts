@@ -18,6 +18,10 @@ export interface GraphicsHooks {
   subjectMaskAt(clip: TimelineClip, t: number): ClipPicture | null;
   drawBeat(g: Ctx2D, W: number, H: number, t: number, track: TimelineTrack, clip: TimelineClip, scene: FrameScene, pic: ClipPicture | null): void;
   drawDeviceShot(g: Ctx2D, W: number, H: number, shotInfo: Record<string, unknown>, pic: ClipPicture, srcTime: number): boolean;
+  // Motion-blur samples of the device shots: the preview lowers them while drawing is slow.
+  setBlurSamples(n: number): void;
+  // Calls `listener` whenever the drawing worker has a new frame; answers the unsubscribe.
+  onDrawingFrame(listener: () => void): () => void;
 }
 
 export const hooks: GraphicsHooks = {
@@ -28,6 +32,8 @@ export const hooks: GraphicsHooks = {
   subjectMaskAt: () => null,
   drawBeat: () => {},
   drawDeviceShot: () => false,
+  setBlurSamples: () => {},
+  onDrawingFrame: () => () => {},
 };
 
 export function setGraphicsHooks(patch: Partial<GraphicsHooks>): void {

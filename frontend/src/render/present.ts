@@ -24,7 +24,8 @@ export function drawPresentation(g: Ctx2D, W: number, H: number, clip: TimelineC
   const glow = isHexColour(p.glow) ? p.glow : '#6d8bff';
   const taps = Array.isArray(p.taps) ? p.taps.filter((x) => x && Number.isFinite(x.t) && Number.isFinite(x.x) && Number.isFinite(x.y)) : [];
   if (p.kind && p.kind !== 'window' && !P.croppedLT) {
-    const shotInfo = { kind: 'device', device: p.kind, theme: { bg, glow }, seed: Math.round(clip.at * 10), taps, words: p.words, stage: p.stage };
+    // The clip's own time and length drive the device shot's camera.
+    const shotInfo = { kind: 'device', device: p.kind, theme: { bg, glow }, seed: Math.round(clip.at * 10), taps, words: p.words, stage: p.stage, t: d, dur: clip.dur };
     if (hooks.drawDeviceShot(g, W, H, shotInfo, { img: P.img, w: P.w, h: P.h }, srcTime)) return;
   }
   const portrait = H > W;

@@ -1,5 +1,6 @@
-// One graphics check in the real desktop window under Xvfb, where the canvas has no filter: a
-// blurred backdrop still has soft edges. `node tests/browser-graphics/desktop.mjs`
+// Graphics checks in the real desktop window under Xvfb, where the canvas has no filter and GL is
+// software: a blurred backdrop still has soft edges, and one frame draws both WebGL users (a
+// keyed clip's colour pass and a device shot). `node tests/browser-graphics/desktop.mjs`
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
@@ -46,6 +47,7 @@ writeFileSync(
       step = Math.max(step, Math.abs(v - column[y - 1]));
     }
     Object.assign(report, { peak, base, soft, step });
+    report.keyedFrame = window.stage.keyedFrame(640, 360);
     // On screen too: the window is photographed after the report, which waits long for a page
     // that never painted.
     const img = new Image();
@@ -86,7 +88,11 @@ try {
   assert.ok(report.peak - report.base > 20, `no stroke: ${JSON.stringify(report)}`);
   // A sharp stroke would jump from the satin to its peak in a row or two.
   assert.ok(report.soft >= 8 && report.step < 0.3 * (report.peak - report.base), `hard edge: ${JSON.stringify(report)}`);
-  console.log(`desktop blur ok: ${JSON.stringify(report)}`);
+  // The keyed overlay leaves its 128 x 108 red square over the phone's screen, and no green.
+  const k = report.keyedFrame;
+  assert.ok(k.keyed && k.shot, `a WebGL user did not draw: ${JSON.stringify(k)}`);
+  assert.ok(Math.abs(k.red - 128 * 108) < 0.1 * 128 * 108 && k.green < 50 && k.screenBlue > 2000, `keyed frame: ${JSON.stringify(k)}`);
+  console.log(`desktop graphics ok: ${JSON.stringify(report)}`);
 } finally {
   rmSync(out, { recursive: true, force: true });
 }

@@ -18,6 +18,8 @@ import type { GraphicSpec, Rect } from '../../src/graphics/spec';
 import { setFilterDisabled } from '../../src/render/picture';
 import { clearSprites, spriteCount } from '../../src/graphics/sprites';
 import { families, samples, type BenchJob } from './families';
+import './stage';
+import { base64, hash } from './pixels';
 
 export interface Job {
   W: number;
@@ -111,18 +113,6 @@ export function paint(g: CanvasRenderingContext2D, job: Job, under?: CanvasImage
       drawBackdrop(g, W, H, job.backdrop ?? 'satin', motionColours({ backdrop: job.backdrop as never }, look, false), false, t);
       break;
   }
-}
-
-function hash(data: Uint8ClampedArray): string {
-  let h = 0x811c9dc5;
-  for (let i = 0; i < data.length; i++) h = Math.imul(h ^ data[i], 0x01000193);
-  return (h >>> 0).toString(16);
-}
-
-function base64(data: Uint8ClampedArray): string {
-  let s = '';
-  for (let i = 0; i < data.length; i += 0x8000) s += String.fromCharCode(...data.subarray(i, i + 0x8000));
-  return btoa(s);
 }
 
 function render(job: Job) {

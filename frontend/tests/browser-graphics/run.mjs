@@ -207,3 +207,126 @@ describe('fonts', () => {
     assert.ok((await page.evaluate((j) => window.gfx.sprites(j), job)) >= 2);
   });
 });
+
+describe('WebGL stage', () => {
+  const W = 960;
+  const H = 540;
+  const phone = { w: 390, h: 844, fill: '#ffffff' };
+  const shot = (job) => page.evaluate((j) => window.stage.shot(j), job);
+  const decode = (r) => {
+    const data = Buffer.from(r.pixels, 'base64');
+    return (x, y) => {
+      const i = (y * W + x) * 4;
+      return [data[i], data[i + 1], data[i + 2]];
+    };
+  };
+
+  it('lands the recording’s corner marks within 2 px of the projected screen points', async () => {
+    const marks = [
+      [0.12, 0.1, '#ff0000', ([r, g, b]) => r > 180 && g < 110 && b < 110],
+      [0.88, 0.1, '#00c800', ([r, g, b]) => g > 150 && r < 110 && b < 110],
+      [0.12, 0.9, '#0000ff', ([r, g, b]) => b > 180 && r < 110 && g < 110],
+      [0.88, 0.9, '#ffdc00', ([r, g, b]) => r > 180 && g > 150 && b < 110],
+    ];
+    const s = 0.06;
+    for (const spec of [{ device: 'phone', stage: 'studio', seed: 1 }, { device: 'tablet', stage: 'night', seed: 4 }]) {
+      const picture = { ...phone, marks: marks.map(([u, v, c]) => [u - s / 2, v - (s * 390) / 844 / 2, s, (s * 390) / 844, c]) };
+      const r = await shot({ W, H, t: 2, dur: 6, samples: 1, spec, picture, points: marks.map(([u, v]) => [u, v]), pixels: true });
+      assert.ok(r.ok, 'the shot did not draw');
+      const at = decode(r);
+      marks.forEach(([, , , is], k) => {
+        let n = 0;
+        let sx = 0;
+        let sy = 0;
+        for (let y = 0; y < H; y++)
+          for (let x = 0; x < W; x++)
+            if (is(at(x, y))) {
+              n++;
+              sx += x + 0.5;
+              sy += y + 0.5;
+            }
+        assert.ok(n > 20, `${spec.device}: mark ${k} not found`);
+        const [px, py] = r.points[k];
+        const off = Math.hypot(sx / n - px, sy / n - py);
+        assert.ok(off <= 2, `${spec.device}: mark ${k} at ${(sx / n).toFixed(1)},${(sy / n).toFixed(1)}, projected ${px.toFixed(1)},${py.toFixed(1)}`);
+      });
+    }
+  });
+
+  it('answers false after one attempt without WebGL, for one frame after losing the context, and for good after three losses', async () => {
+    const job = { W, H, t: 1, spec: { device: 'phone' }, picture: phone };
+    const none = await page.evaluate((j) => window.stage.withoutWebgl(j, 4), job);
+    assert.deepEqual(none.answers, [false, false, false, false]);
+    assert.equal(none.asked, 1);
+    assert.equal(none.info.gaveUp, true);
+    const lost = await page.evaluate((j) => window.stage.losing(j), job);
+    assert.deepEqual(lost.answers, [true, false, true]);
+    assert.equal(lost.info.gaveUp, false);
+    // The third loss within a minute gives WebGL up for the page.
+    const thrice = await page.evaluate((j) => window.stage.losing(j, 3), job);
+    assert.deepEqual(thrice.answers, [true, false, true, false, true, false, false]);
+    assert.equal(thrice.info.gaveUp, true);
+  });
+
+  it('averages ten samples of a still camera into the same picture as one', async () => {
+    // A hero view at the top of its float: nothing moves within the frame's 1/120 s.
+    const still = { W, H, t: 0.9, dur: 1e6, spec: { device: 'phone', stage: 'beam', view: 'hero', seed: 2 }, picture: { ...phone, fill: '#3060c0' }, pixels: true };
+    const one = decode(await shot({ ...still, samples: 1 }));
+    const ten = decode(await shot({ ...still, samples: 10 }));
+    // Summing each sample at a tenth onto the frame left the device see-through by far more; a
+    // few edge pixels may differ by a level or two.
+    let worst = 0;
+    let off = 0;
+    for (let y = 0; y < H; y++)
+      for (let x = 0; x < W; x++) {
+        const d = Math.max(...one(x, y).map((v, i) => Math.abs(v - ten(x, y)[i])));
+        worst = Math.max(worst, d);
+        if (d > 1) off++;
+      }
+    assert.ok(worst <= 8 && off < 0.001 * W * H, `largest difference ${worst}, ${off} pixels off by more than 1`);
+    // The detail move pulling back fast is blurred; the playing preview's one sample draws at
+    // pixel ratio 1.
+    const fast = { W, H, t: 1.4, dur: 6, spec: { device: 'phone', stage: 'studio', seed: 3 }, picture: phone };
+    const moving = await shot(fast);
+    assert.ok(moving.samples > 1, `samples ${moving.samples}`);
+    assert.ok(moving.ratio > 1.9, `ratio ${moving.ratio}`);
+    const preview = await shot({ ...fast, maxSamples: 1 });
+    assert.deepEqual([preview.samples, preview.ratio], [1, 1]);
+  });
+
+  it('draws an uncoloured coin in gold, and different frames at t = 0 and t = 1', async () => {
+    const coin = { W, H, dur: 6, scene: { stage: 'studio', camera: 'still', objects: [{ shape: 'coin', size: [0.8] }] }, pixels: true };
+    const r = await page.evaluate((j) => window.stage.scene(j), { ...coin, t: 2 });
+    assert.ok(r.ok);
+    const at = decode(r);
+    let n = 0;
+    const sum = [0, 0, 0];
+    for (let y = 0; y < H; y++)
+      for (let x = 0; x < W; x++) {
+        const c = at(x, y);
+        if (c[0] - c[2] > 40) {
+          n++;
+          c.forEach((v, i) => (sum[i] += v));
+        }
+      }
+    assert.ok(n > 2000, `coin pixels ${n}`);
+    const [red, green, blue] = sum.map((v) => v / n);
+    const hue = (60 * (green - blue)) / (red - blue);
+    assert.ok(red > green && green > blue && hue > 25 && hue < 60, `coin colour ${red.toFixed(0)},${green.toFixed(0)},${blue.toFixed(0)}`);
+    const t0 = await page.evaluate((j) => window.stage.scene(j), { ...coin, t: 0, pixels: false });
+    const t1 = await page.evaluate((j) => window.stage.scene(j), { ...coin, t: 1, pixels: false });
+    assert.notEqual(t0.hash, t1.hash);
+    const s0 = await shot({ W, H, t: 0, spec: { device: 'laptop', seed: 5 }, picture: { w: 1280, h: 800, fill: '#e0e0e0' } });
+    const s1 = await shot({ W, H, t: 1, spec: { device: 'laptop', seed: 5 }, picture: { w: 1280, h: 800, fill: '#e0e0e0' } });
+    assert.notEqual(s0.hash, s1.hash);
+  });
+
+  it('finds no theme in a grey picture and red in one with a small red patch', async () => {
+    const grey = { w: 64, h: 64, fill: '#808080' };
+    assert.equal(await page.evaluate((p) => window.stage.theme(p), grey), null);
+    const red = await page.evaluate((p) => window.stage.theme(p), { ...grey, marks: [[0.45, 0.45, 0.1, 0.1, '#e01010']] });
+    assert.ok(red && /^#[0-9a-f]{6}$/.test(red.bg), JSON.stringify(red));
+    const [r, g, b] = [1, 3, 5].map((i) => parseInt(red.glow.slice(i, i + 2), 16));
+    assert.ok(r > 150 && g < 90 && b < 90, red.glow);
+  });
+});
