@@ -43,6 +43,8 @@ Reply stock_preview(const std::string& url) {
   return text_answer(ai::fetch_stock_picture(url));
 }
 
+Reply stock_file(const std::string& url) { return text_answer(ai::fetch_stock_file(url)); }
+
 Reply auth_poll(const std::string& d) { return text_answer(ai::hosted_auth_poll(d)); }
 
 Reply account(const std::string& token) { return text_answer(ai::hosted_account(token)); }

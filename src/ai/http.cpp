@@ -5,6 +5,8 @@
 #include <atomic>
 #include <strings.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -22,17 +24,28 @@ void init_curl_once() {
 struct Sink {
   std::string* body;
   std::size_t limit;
+  std::FILE* file = nullptr;
+  std::size_t written = 0;
   bool over_limit = false;
+  bool write_failed = false;
 };
 
 size_t write_body(char* data, size_t size, size_t count, void* user) {
   auto* sink = static_cast<Sink*>(user);
   std::size_t n = size * count;
-  if (sink->body->size() + n > sink->limit) {
+  if (sink->written + n > sink->limit) {
     sink->over_limit = true;
     return 0;  // makes curl stop with a write error
   }
-  sink->body->append(data, n);
+  if (sink->file) {
+    if (std::fwrite(data, 1, n, sink->file) != n) {
+      sink->write_failed = true;
+      return 0;
+    }
+  } else {
+    sink->body->append(data, n);
+  }
+  sink->written += n;
   return n;
 }
 
@@ -134,6 +147,12 @@ Result<HttpReply> http_send(const HttpRequest& request) {
 
   HttpReply reply;
   Sink sink{&reply.body, request.body_limit};
+  std::unique_ptr<std::FILE, decltype(&std::fclose)> file(nullptr, &std::fclose);
+  if (!request.save_to.empty()) {
+    file.reset(std::fopen(request.save_to.c_str(), "wb"));
+    if (!file) return fail("the reply could not be written: " + std::string(std::strerror(errno)));
+    sink.file = file.get();
+  }
   char errbuf[CURL_ERROR_SIZE];
   errbuf[0] = 0;
 
@@ -162,11 +181,17 @@ Result<HttpReply> http_send(const HttpRequest& request) {
   long status = 0;
   curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
   reply.status = status;
+  if (file && std::fclose(file.release()) != 0 && code == CURLE_OK) {
+    reply.body_error = "the reply could not be written: " + std::string(std::strerror(errno));
+    return reply;
+  }
   if (code == CURLE_OK) return reply;
   if (status == 0) return fail(describe(code, errbuf));
   // The status line came; the body did not come whole.
   if (sink.over_limit)
     reply.body_error = "the reply is larger than the limit of " + std::to_string(request.body_limit) + " bytes";
+  else if (sink.write_failed)
+    reply.body_error = "the reply could not be written";
   else
     reply.body_error = describe(code, errbuf);
   reply.body.clear();

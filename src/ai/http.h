@@ -24,6 +24,9 @@ struct HttpRequest {
   std::string body;            // bytes sent with a POST
   std::chrono::milliseconds time_limit = kRequestTimeLimit;
   std::size_t body_limit = kReplyLimit;
+  // When set, the reply body is written to this file (created or truncated) instead of
+  // `HttpReply::body`; the limit still applies. The caller removes the file on failure.
+  std::string save_to;
 };
 
 struct HttpReply {

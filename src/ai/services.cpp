@@ -27,4 +27,10 @@ std::string stock_picture_prefixes() {
   return "https://images.pexels.com/ https://cdn.pixabay.com/ https://pixabay.com/get/ https://i.vimeocdn.com/";
 }
 
+std::string stock_file_prefixes() {
+  const char* v = std::getenv("SNIPORA_STOCK_FILE_PREFIXES");
+  if (v && *v) return v;
+  return "https://videos.pexels.com/ https://images.pexels.com/ https://cdn.pixabay.com/ https://pixabay.com/get/";
+}
+
 }  // namespace snipora::ai

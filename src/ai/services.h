@@ -20,4 +20,8 @@ std::string pixabay_base();     // SNIPORA_PIXABAY_BASE, default https://pixabay
 // (blank-separated) replaces the built-in four.
 std::string stock_picture_prefixes();
 
+// The accepted beginnings of a stock clip or picture file that the core downloads for the
+// page. SNIPORA_STOCK_FILE_PREFIXES (blank-separated) replaces the built-in ones.
+std::string stock_file_prefixes();
+
 }  // namespace snipora::ai

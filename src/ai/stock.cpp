@@ -2,14 +2,20 @@
 #include "ai/stock.h"
 
 #include <algorithm>
+#include <cctype>
+#include <filesystem>
 #include <sstream>
 
 #include "ai/http.h"
 #include "ai/reply.h"
 #include "ai/services.h"
+#include "common/hash.h"
+#include "common/keyed_lock.h"
+#include "platform/folders.h"
 #include "shell/args.h"
 
 namespace snipora::ai {
+namespace fs = std::filesystem;
 namespace {
 
 json member(const json& j, const char* key) {
@@ -153,12 +159,67 @@ Result<std::string> search_stock_media(const std::string& provider, const std::s
   return compact_json({{"items", items}});
 }
 
-bool is_stock_picture_address(const std::string& url) {
-  std::istringstream prefixes(stock_picture_prefixes());
+namespace {
+
+bool starts_with_one_of(const std::string& url, const std::string& list) {
+  std::istringstream prefixes(list);
   std::string p;
   while (prefixes >> p)
     if (url.rfind(p, 0) == 0) return true;
   return false;
+}
+
+// The file's ending as the address's path gives it, when it is one the page can open.
+std::string file_ending(const std::string& url) {
+  std::string path = url.substr(0, url.find_first_of("?#"));
+  std::size_t slash = path.rfind('/');
+  std::size_t dot = path.rfind('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return ".mp4";
+  std::string end = path.substr(dot);
+  for (char& c : end) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const char* ok : {".mp4", ".m4v", ".mov", ".webm", ".jpg", ".jpeg", ".png", ".webp"})
+    if (end == ok) return end;
+  return ".mp4";
+}
+
+}  // namespace
+
+bool is_stock_picture_address(const std::string& url) { return starts_with_one_of(url, stock_picture_prefixes()); }
+
+bool is_stock_file_address(const std::string& url) {
+  // A line break or a NUL would let the address say more than the prefix shows.
+  for (unsigned char c : url)
+    if (c <= ' ' || c == 0x7f) return false;
+  return starts_with_one_of(url, stock_file_prefixes());
+}
+
+Result<std::string> fetch_stock_file(const std::string& url, std::uint64_t limit) {
+  if (!is_stock_file_address(url)) return fail("Not a stock file");
+  SNIPORA_TRY(folder, platform::app_cache_subfolder("stock"));
+  fs::path copy = folder / (hex16(fnv1a64(url)) + file_ending(url));
+  std::error_code ec;
+  // Two makes asking for one clip download it once.
+  KeyedLock guard(copy.string());
+  if (auto size = fs::file_size(copy, ec); !ec && size > 0) return copy.string();
+  fs::path partial = copy;
+  partial += ".partial";
+  HttpRequest r;
+  r.url = url;
+  r.body_limit = static_cast<std::size_t>(limit);
+  r.save_to = partial.string();
+  auto sent = http_send(r);
+  auto give_up = [&](std::string text) -> Result<std::string> {
+    fs::remove(partial, ec);
+    return fail(std::move(text));
+  };
+  if (!sent) return give_up("Could not download the stock clip: " + sent.error());
+  if (sent->body_error) return give_up("Could not download the stock clip: " + *sent->body_error);
+  // No redirect is followed, so a 3xx is no file either.
+  if (sent->status != 200) return give_up("Could not download the stock clip (status " + std::to_string(sent->status) + ")");
+  if (auto size = fs::file_size(partial, ec); ec || size == 0) return give_up("Could not download the stock clip: it is empty");
+  fs::rename(partial, copy, ec);
+  if (ec) return give_up(platform::system_error_text(ec));
+  return copy.string();
 }
 
 Result<std::string> fetch_stock_picture(const std::string& url) {

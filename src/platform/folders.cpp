@@ -41,6 +41,15 @@ Result<fs::path> home_folder() {
 Result<fs::path> app_data_folder() { return xdg("XDG_DATA_HOME", ".local/share"); }
 Result<fs::path> app_cache_folder() { return xdg("XDG_CACHE_HOME", ".cache"); }
 
+Result<fs::path> app_cache_subfolder(const std::string& name) {
+  SNIPORA_TRY(cache, app_cache_folder());
+  fs::path folder = cache / name;
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  if (ec) return fail(system_error_text(ec));
+  return folder;
+}
+
 fs::path temp_folder() {
   if (const char* t = env("TMPDIR")) return fs::path(t);
   return fs::path("/tmp");

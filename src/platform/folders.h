@@ -14,6 +14,9 @@ inline constexpr const char* kProductName = "Snipora";
 Result<std::filesystem::path> app_data_folder();
 // $XDG_CACHE_HOME (else ~/.cache) + app id; "unknown path" when no home is known.
 Result<std::filesystem::path> app_cache_folder();
+// A sub-folder of the application cache folder, made with any missing parents; "unknown path"
+// or the system error's text when it cannot be.
+Result<std::filesystem::path> app_cache_subfolder(const std::string& name);
 // TMPDIR, else /tmp.
 std::filesystem::path temp_folder();
 // The user's home folder, when it can be told.

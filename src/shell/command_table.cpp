@@ -136,6 +136,7 @@ std::vector<CommandSpec> make_table() {
          return stock_search(provider, key, query, orientation, n, kind);
        }},
       {"stock_preview", true, [](R& r, A) { return stock_preview(r.text("url")); }},
+      {"stock_file", true, [](R& r, A) { return stock_file(r.text("url")); }},
       {"auth_poll", true, [](R& r, A) { return auth_poll(r.text("d")); }},
       {"account", true, [](R& r, A) { return account(r.text("token")); }},
       {"broll_search", true, [](R& r, A) {

@@ -72,6 +72,8 @@ Reply ai_chat_images(const std::string& provider, const std::string& key, const 
 Reply stock_search(const std::string& provider, const std::string& key, const std::string& query,
                    const std::string& orientation, std::uint32_t n, const std::string& kind);
 Reply stock_preview(const std::string& url);
+// The local copy of a stock clip or picture (downloaded once into the cache).
+Reply stock_file(const std::string& url);
 Reply auth_poll(const std::string& d);
 Reply account(const std::string& token);
 Reply broll_search(const std::string& token, const std::string& query, const std::string& orientation,

@@ -10,9 +10,8 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
-#include <memory>
-#include <mutex>
 
+#include "common/keyed_lock.h"
 #include "platform/folders.h"
 #include "platform/process.h"
 #include "shell/commands.h"
@@ -22,44 +21,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const char* kPreparedFailed = "This video could not be prepared. Is the disk full?";
-
-// Conversions of one copy wait for each other, so two never write one partial file; the
-// later one then finds the finished copy.
-struct CopyLocks {
-  std::mutex lock;
-  std::map<std::string, std::shared_ptr<std::mutex>> held;
-};
-
-CopyLocks& copy_locks() {
-  static auto* locks = new CopyLocks();
-  return *locks;
-}
-
-class CopyGuard {
- public:
-  explicit CopyGuard(std::string key) : key_(std::move(key)) {
-    {
-      std::lock_guard<std::mutex> g(copy_locks().lock);
-      auto& m = copy_locks().held[key_];
-      if (!m) m = std::make_shared<std::mutex>();
-      mutex_ = m;
-    }
-    mutex_->lock();
-  }
-  ~CopyGuard() {
-    mutex_->unlock();
-    std::lock_guard<std::mutex> g(copy_locks().lock);
-    auto it = copy_locks().held.find(key_);
-    mutex_.reset();
-    if (it != copy_locks().held.end() && it->second.use_count() == 1) copy_locks().held.erase(it);
-  }
-  CopyGuard(const CopyGuard&) = delete;
-  CopyGuard& operator=(const CopyGuard&) = delete;
-
- private:
-  std::string key_;
-  std::shared_ptr<std::mutex> mutex_;
-};
 
 // The last file name of a path, as the stem is taken from it ("" when there is none).
 std::string file_name_of(std::string path) {
@@ -119,10 +80,13 @@ std::string strip_converter_prefix(const std::string& error) {
 }  // namespace
 
 const std::vector<std::string>* preset_arguments(const std::string& preset) {
+  // The front end keeps asking for the HEVC preset by its name; here it is an H.264 copy at a
+  // fast x264 preset, because HEVC encodes far slower than real time and Chromium cannot
+  // decode it, while 8-bit 4:2:0 H.264 with AAC plays in both web views.
   static const std::map<std::string, std::vector<std::string>> table = {
       {"PresetHEVCHighestQuality",
-       {"-map", "0:v:0", "-map", "0:a:0?", "-c:v", "libx265", "-preset", "medium", "-crf", "18", "-x265-params",
-        "log-level=error", "-pix_fmt", "yuv420p", "-tag:v", "hvc1", "-c:a", "aac", "-b:a", "256k"}},
+       {"-map", "0:v:0", "-map", "0:a:0?", "-c:v", "libx264", "-preset", "veryfast", "-crf", "18", "-profile:v",
+        "high", "-vf", "scale=trunc(iw/2)*2:trunc(ih/2)*2", "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "192k", "-ac", "2", "-movflags", "+faststart"}},
       {"PresetAppleM4A", {"-map", "0:a:0", "-vn", "-c:a", "aac", "-b:a", "256k"}},
   };
   auto it = table.find(preset);
@@ -160,17 +124,17 @@ Reply optimize_media(const AppHandle& app, const std::string& path, const std::s
   if (!settings) return fail("This video could not be prepared: unknown preset.");
   // A NUL would cut the path short and convert some other file.
   if (path.find('\0') != std::string::npos) return fail(platform::system_error_text(EINVAL));
-  auto cache = platform::app_cache_folder();
-  if (!cache) return fail("unknown path");
-  fs::path working = *cache / "working";
+  auto folder = platform::app_cache_subfolder("working");
+  if (!folder) return folder.take_error();
+  const fs::path& working = *folder;
   std::error_code ec;
-  fs::create_directories(working, ec);
-  if (ec) return fail(platform::system_error_text(ec));
   struct stat st {};
   std::uint64_t size = ::stat(path.c_str(), &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
   std::string name = converted_copy_name(path, size, preset);
   fs::path copy = working / name;
-  CopyGuard guard(copy.string());
+  // Conversions of one copy wait for each other, so two never write one partial file; the
+  // later one then finds the finished copy.
+  KeyedLock guard(copy.string());
   if (::stat(copy.c_str(), &st) == 0 && st.st_size > 0) return Answer(copy.string());
   fs::path partial = working / partial_copy_name(name);
 

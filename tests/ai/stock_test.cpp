@@ -1,10 +1,14 @@
 // stock_search and stock_preview against the fake sites.
 #include "ai/stock.h"
 #include "fixture.h"
+#include "common/hash.h"
 #include "shell/args.h"
+
+#include <filesystem>
 
 namespace snipora::testing {
 namespace {
+namespace fs = std::filesystem;
 
 json search_args(const std::string& provider, const std::string& query, std::uint32_t n, const std::string& kind,
                  const std::string& orientation = "landscape", const std::string& key = "key-1") {
@@ -225,6 +229,60 @@ TEST_F(FakeServiceTest, Preview) {
                           "https://i.vimeocdn.com/"})
     EXPECT_TRUE(ai::is_stock_picture_address(std::string(url) + "x.jpg")) << url;
   EXPECT_FALSE(ai::is_stock_picture_address("https://pixabay.com/x.jpg"));
+}
+
+TEST_F(FakeServiceTest, StockFilesAreDownloadedOnceIntoTheCache) {
+  TempHome home;
+  std::string clip(200000, 'v');
+  clip.replace(0, 8, std::string("\0\0\0\x18" "ftyp", 8));
+  fake.reply("/files/a/clip.MP4", Scripted::text(clip, 200, "video/mp4"));
+  std::string url = fake.base() + "/files/a/clip.MP4?h=1";
+  auto r = call_json("stock_file", {{"url", url}});
+  ASSERT_TRUE(r.ok()) << r.error();
+  fs::path copy = r.value().as_json().get<std::string>();
+  EXPECT_EQ(copy.parent_path(), home.cache() / "stock");
+  EXPECT_EQ(copy.extension(), ".mp4");
+  EXPECT_EQ(read_file(copy), clip);
+  std::size_t asked = fake.count();
+  EXPECT_EQ(outcome(call_json("stock_file", {{"url", url}})), copy.string());
+  EXPECT_EQ(fake.count(), asked);
+
+  // Failures leave nothing behind, so a later call tries again.
+  auto nothing_left = [&] {
+    for (const auto& e : fs::directory_iterator(home.cache() / "stock"))
+      if (e.path() != copy) return false;
+    return true;
+  };
+  fake.reply_always("/files/big.mp4", Scripted::text(std::string(1001, 'x'), 200));
+  EXPECT_EQ(outcome(Reply(ai::fetch_stock_file(fake.base() + "/files/big.mp4", 1000).take_error())),
+            "error: Could not download the stock clip: the reply is larger than the limit of 1000 bytes");
+  EXPECT_TRUE(ai::fetch_stock_file(fake.base() + "/files/big.mp4", 1001).ok());
+  fake.reply("/files/gone.mp4", Scripted::error(404, "gone"));
+  EXPECT_EQ(outcome(call_json("stock_file", {{"url", fake.base() + "/files/gone.mp4"}})),
+            "error: Could not download the stock clip (status 404)");
+  fake.reply("/files/empty.mp4", Scripted::text("", 200));
+  EXPECT_EQ(outcome(call_json("stock_file", {{"url", fake.base() + "/files/empty.mp4"}})),
+            "error: Could not download the stock clip: it is empty");
+  fake.reply("/files/cut.mp4", Scripted::cut_off("half"));
+  EXPECT_TRUE(outcome(call_json("stock_file", {{"url", fake.base() + "/files/cut.mp4"}})).starts_with("error: Could not download the stock clip: "));
+  FakeService other;
+  fake.reply("/files/moved.mp4", Scripted::redirect(other.base() + "/secret"));
+  EXPECT_EQ(outcome(call_json("stock_file", {{"url", fake.base() + "/files/moved.mp4"}})),
+            "error: Could not download the stock clip (status 302)");
+  EXPECT_EQ(other.count(), 0u);
+  fs::remove(home.cache() / "stock" / fs::path(hex16(fnv1a64(fake.base() + "/files/big.mp4")) + ".mp4"));
+  EXPECT_TRUE(nothing_left());
+
+  // Only the sites' own file hosts are fetched from.
+  std::size_t before = fake.count();
+  for (const std::string& u : std::vector<std::string>{"http://videos.pexels.com/a.mp4", "https://videos.pexels.com.evil.test/a.mp4",
+                          "https://example.com/a.mp4", fake.base() + "/pictures/a.mp4", fake.base() + "/files/a\nb.mp4", ""})
+    EXPECT_EQ(outcome(call_json("stock_file", {{"url", u}})), "error: Not a stock file") << u;
+  EXPECT_EQ(fake.count(), before);
+  unsetenv("SNIPORA_STOCK_FILE_PREFIXES");
+  for (const char* u : {"https://videos.pexels.com/", "https://images.pexels.com/", "https://cdn.pixabay.com/", "https://pixabay.com/get/"})
+    EXPECT_TRUE(ai::is_stock_file_address(std::string(u) + "x.mp4")) << u;
+  EXPECT_FALSE(ai::is_stock_file_address("https://pixabay.com/x.mp4"));
 }
 
 }  // namespace

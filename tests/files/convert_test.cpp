@@ -178,7 +178,7 @@ TEST_F(FakeConverter, ConvertsIntoTheNamedCopyWithProgress) {
     return false;
   };
   EXPECT_TRUE(has("-i", "file:" + source.string()));
-  EXPECT_TRUE(has("-c:v", "libx265"));
+  EXPECT_TRUE(has("-c:v", "libx264"));
   EXPECT_TRUE(has("-progress", "pipe:1"));
   EXPECT_TRUE(has("-f", "mov"));
 
@@ -252,13 +252,16 @@ TEST_F(FakeConverter, MissingConverter) {
   EXPECT_EQ(convert(source.string()).error(), "Could not start the converter: No such file or directory (os error 2)");
 }
 
-TEST(RealConverter, ProResClipBecomesHevcInMov) {
+// A 10-bit HEVC clip with mono sound becomes 8-bit 4:2:0 H.264 with stereo AAC,
+// which both web views decode.
+TEST(RealConverter, TenBitHevcBecomesH264InMov) {
   testing::TempHome home;
   fs::path source = home.root / "take 1.mov";
   platform::ChildSpec make;
   make.quiet = true;
   make.argv = {"ffmpeg", "-nostdin", "-y", "-f", "lavfi", "-i", "testsrc=size=160x120:rate=10:duration=1.5",
-               "-f", "lavfi", "-i", "sine=frequency=440:duration=1.5", "-c:v", "prores_ks", "-c:a", "pcm_s16le",
+               "-f", "lavfi", "-i", "sine=frequency=440:duration=1.5", "-c:v", "libx265", "-x265-params",
+               "log-level=error", "-pix_fmt", "yuv420p10le", "-c:a", "aac", "-ac", "1",
                "-shortest", source.string()};
   auto child = platform::start_child(make);
   ASSERT_TRUE(child.ok());
@@ -272,8 +275,8 @@ TEST(RealConverter, ProResClipBecomesHevcInMov) {
   platform::ChildSpec probe;
   probe.pipe_stdout = true;
   probe.quiet = true;
-  probe.argv = {"ffprobe", "-v", "error", "-show_entries", "stream=codec_type,codec_name:format=format_name,duration",
-                "-of", "json", copy};
+  probe.argv = {"ffprobe", "-v", "error", "-show_entries",
+                "stream=codec_type,codec_name,pix_fmt,profile,channels:format=format_name,duration", "-of", "json", copy};
   auto p = platform::start_child(probe);
   ASSERT_TRUE(p.ok());
   std::string out;
@@ -283,10 +286,13 @@ TEST(RealConverter, ProResClipBecomesHevcInMov) {
   json facts = json::parse(out);
   EXPECT_NE(facts["format"]["format_name"].get<std::string>().find("mov"), std::string::npos);
   EXPECT_NEAR(std::stod(facts["format"]["duration"].get<std::string>()), 1.5, 0.1);
-  std::map<std::string, std::string> codecs;
-  for (auto& s : facts["streams"]) codecs[s["codec_type"]] = s["codec_name"];
-  EXPECT_EQ(codecs["video"], "hevc");
-  EXPECT_EQ(codecs["audio"], "aac");
+  std::map<std::string, json> streams;
+  for (auto& s : facts["streams"]) streams[s["codec_type"]] = s;
+  EXPECT_EQ(streams["video"]["codec_name"], "h264");
+  EXPECT_EQ(streams["video"]["pix_fmt"], "yuv420p");
+  EXPECT_EQ(streams["video"]["profile"], "High");
+  EXPECT_EQ(streams["audio"]["codec_name"], "aac");
+  EXPECT_EQ(streams["audio"]["channels"], 2);
 
   auto events = log.of("optimize-progress");
   ASSERT_FALSE(events.empty());

@@ -30,7 +30,7 @@ Reply run_spec(const CommandSpec& entry, Payload payload = json::object()) {
 TEST(CommandTable, HoldsTheFiftyOneCommandsWithTheirModes) {
   const std::set<std::string> async = {
       "cache_append", "cache_read",   "file_read",    "optimize_media", "ai_chat",         "ai_transcribe",
-      "ai_chat_images", "stock_search", "stock_preview", "auth_poll",    "account",         "broll_search",
+      "ai_chat_images", "stock_search", "stock_preview", "stock_file", "auth_poll",    "account",         "broll_search",
       "transcribe_sound", "cut_recording", "voice_clean_cache", "gallery_scan", "gallery_probe",
       "face_detect",   "subject_mask", "sound_decode"};
   std::set<std::string> names;

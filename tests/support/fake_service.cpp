@@ -404,6 +404,7 @@ ServiceEnv::ServiceEnv(const FakeService& fake) {
   };
   for (const char* name : kBaseVariables) set(name, fake.base());
   set("SNIPORA_STOCK_PICTURE_PREFIXES", fake.base() + "/pictures/");
+  set("SNIPORA_STOCK_FILE_PREFIXES", fake.base() + "/files/");
 }
 
 ServiceEnv::~ServiceEnv() {

@@ -1,6 +1,7 @@
 // Page start: the global error hooks, the crash log of the last run, then the application.
 import { render } from 'preact';
 import { invoke } from '../bridge';
+import { pagePainted } from '../bridge/ipc';
 import { flushOnLeave, flushSave, logProblem } from '../store';
 import '../graphics/fontfaces';
 import { registerGraphicsHooks } from '../graphics/hooks';
@@ -43,3 +44,6 @@ render(
   </>,
   document.getElementById('root')!,
 );
+
+// Two frames on: the first one holding the page has been drawn.
+requestAnimationFrame(() => requestAnimationFrame(pagePainted));

@@ -202,6 +202,11 @@ export async function stockSearch(provider: 'pexels' | 'pixabay', key: string, q
   return itemsOf(await invoke('stock_search', { provider, key, query, orientation, n, kind }));
 }
 
+// The local path of a stock clip or picture, downloaded by the core into its cache.
+export async function stockFile(url: string): Promise<string> {
+  return String(await invoke('stock_file', { url }));
+}
+
 export async function stockPreview(url: string): Promise<string | null> {
   if (!url) return null;
   try {

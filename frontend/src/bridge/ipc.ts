@@ -56,3 +56,9 @@ export function b64utf8(text: string): string {
   for (let i = 0; i < bytes.length; i += 0x8000) bin += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
   return btoa(bin);
 }
+
+// The desktop window shows its own frame until the page has painted; this ends it.
+export function pagePainted(): void {
+  if (transport().kind !== 'desktop') return;
+  invoke('plugin/window/painted').catch(() => {});
+}

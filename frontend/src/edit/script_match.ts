@@ -280,10 +280,17 @@ export function matchScript(transcript: Transcript, scriptText: string, split: (
       if (i + n > spelled.length || align.slice(i, i + n).some((j) => j >= 0)) break;
       const part = spelled.slice(i, i + n);
       const heardKey = part.map((w) => wordKey(w.w)).join('');
-      for (const m of [1, 2]) {
+      // Fewer script words than heard ones: as many would be no join, only a lost word break.
+      for (const m of [1, 2].filter((k) => k < n)) {
         if (p + m >= u) break;
         const take = script.words.slice(p + 1, p + 1 + m);
-        if (wordSimilarity(heardKey, take.map(wordKey).join('')) < GOOD) continue;
+        const want = take.map(wordKey).join('');
+        const similar = wordSimilarity(heardKey, want);
+        if (similar < GOOD) continue;
+        // Words that are whole already ("first you" against "first") are not one split word:
+        // fewer of them come as close to the script word, so joining would drop a real word.
+        const fewer = [part.slice(0, -1), part.slice(1)].map((ws) => wordSimilarity(ws.map((w) => wordKey(w.w)).join(''), want));
+        if (Math.max(...fewer) >= similar) continue;
         const to = take.map(strip).join(' ');
         const last = part[n - 1];
         words.push({ w: to + trailing(last.w), s: part[0].s, e: last.e });

@@ -6,6 +6,7 @@ import type { SaveJob, SaveQueue } from './queue';
 import { saveQueue } from './saving';
 import { ShareSheet } from './ShareSheet';
 import { jobLine, queueSummary } from './summary';
+import './exports.css';
 
 const LINGER_MS = 15_000;
 const isActive = (j: SaveJob) => j.status === 'waiting' || j.status === 'saving';

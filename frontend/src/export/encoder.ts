@@ -17,6 +17,7 @@ import {
   type VideoCodec,
 } from 'mediabunny';
 import { openExport, type ExportHandle } from '../bridge/commands';
+import { mediaUrl } from '../bridge/files';
 import { insideApp } from '../bridge/ipc';
 import { usePlatformAacInWebKit } from './aac';
 import { formatById } from '../edit/formats';
@@ -236,10 +237,12 @@ export async function exportVideo(req: ExportRequest, compositor: Compositor): P
     const bitmapOf = (key: string): Promise<ImageBitmap | null> => {
       let bm = bitmaps.get(key);
       if (!bm) {
-        const item = req.media[key] as { url?: string; file?: Blob } | undefined;
+        const item = req.media[key] as { url?: string; path?: string; file?: Blob } | undefined;
+        // A local file's address is made now: one stored with the project may be dead.
+        const url = item?.path ? mediaUrl(item.path) : item?.url;
         bm = (async () => {
           try {
-            const blob = item?.file ?? (item?.url ? await (await fetch(item.url)).blob() : null);
+            const blob = item?.file ?? (url ? await (await fetch(url)).blob() : null);
             return blob ? await createImageBitmap(blob) : null;
           } catch {
             return null;

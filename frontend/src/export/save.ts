@@ -7,6 +7,7 @@ import { projectScene } from '../render/project';
 import { exportVideo, type Compositor, type ExportResult } from './encoder';
 import { licenceNote, mediaOfTimeline, rightsMessage, rightsProblems, type LibraryCredit } from '../make/rights';
 import { libraryCredits, loadMusicCatalog } from '../make/music';
+import { withLocalStock } from '../make/stock';
 import type { SaveJob } from './queue';
 
 // What saving takes from the parts around it; the application wires these once.
@@ -30,6 +31,7 @@ export async function runSave(
   const { items, exempt } = mediaOfTimeline(snap.tl, snap.media ?? {});
   const problem = rightsMessage(rightsProblems(items, String(snap.opts?.style ?? ''), credit, exempt));
   if (problem) throw new Error(problem);
+  const media = await withLocalStock(snap.media ?? {}, items.map((i) => i.key));
   const transcript = snap.transcript;
   await services.loadFonts?.(transcript?.words.map((w) => w.w).join(' ') ?? '', snap.opts);
   const limit = services.captionLimit?.(snap.opts) ?? 32;
@@ -41,7 +43,7 @@ export async function runSave(
     {
       scene,
       mainSrc: snap.src as ProjectRecord['src'] & { path?: string },
-      media: snap.media,
+      media,
       mixer,
       name: String(snap.name ?? '').slice(0, 60) + ' - Snipora',
       quality: job.quality,

@@ -10,11 +10,13 @@ import { presetById } from '../edit/formats';
 import { coverageNote, pictureSeconds } from '../edit/mix';
 import { newId, type ProjectRecord, type Transcript } from '../edit/model';
 import type { StyleOptions } from '../edit/options';
-import { cutDropsSentence, readCutResult, type Span } from '../edit/transcript';
-import { canDecodeSound, decodeSound, writerSink } from '../media/decode';
+import { isScriptOf, matchScript, type ScriptMatch } from '../edit/script_match';
+import { cutDropsSentence, readCutResult, splitSentences, type Span } from '../edit/transcript';
+import { canDecodeSound, decodeSound } from '../media/decode';
 import { faceDetector, trackFaces, type FaceTrack } from '../media/faces';
 import { NO_PICTURE, openMediaInput, probeMedia, type MediaSource, type VideoInfo } from '../media/input';
 import { getDeviceTier } from '../media/tier';
+import { decodeMusicFile } from '../mix/music';
 import type { SourceVideo } from '../screens/source';
 import { chooseAutoMix, fillBroll } from './broll';
 import { applyDecisions, cleanHookTitle, decideEdit, type Decisions } from './decide';
@@ -64,7 +66,6 @@ export const SKIPPED = {
   graphics: 'Animations and graphics cannot be drawn in this version yet; the edit is complete without them.',
   faces: 'Faces were not tracked, so the picture is framed from the centre.',
   review: 'The final check of the finished edit is not available yet, so the edit was not reviewed.',
-  script: 'Your script was not matched to the words in this version; the edit follows what was said.',
 };
 
 export const NOTES = {
@@ -125,16 +126,19 @@ export async function prepareSource(src: SourceVideo, onProgress?: (p: number) =
   return { ...src, videoPath };
 }
 
-// ---- mergeScriptDecisions
+// ---- the script
 
-export interface ScriptMatch {
-  broll: { id: number; query: string }[];
-  text: { id: number; text: string }[];
-  graphics: { id: number; ask: string }[];
-}
+export const SCRIPT_NOTES = {
+  matched: (spellings: number, broll: number) =>
+    'Your script was matched' +
+    (spellings ? `: ${spellings} spelling${spellings === 1 ? '' : 's'} taken from it` : '') +
+    (broll ? `, ${broll} B-roll note${broll === 1 ? '' : 's'} placed` : '') +
+    '.',
+  captions: (ask: string) => `Your script asks for captions: “${ask}”. Set them in Captions.`,
+};
 
-export function mergeScriptDecisions(d: Decisions, match: ScriptMatch): Decisions {
-  const given = new Set([...match.broll, ...match.text, ...match.graphics].map((x) => x.id));
+export function mergeScriptDecisions(d: Decisions, match: Pick<ScriptMatch, 'broll' | 'text' | 'gfx'>): Decisions {
+  const given = new Set([...match.broll, ...match.text, ...match.gfx].map((x) => x.id));
   const far = (id: number, list: { id: number }[]) => list.every((x) => Math.abs(x.id - id) > 1);
   const byId = <T extends { id: number }>(a: T, b: T) => a.id - b.id;
   return {
@@ -187,26 +191,6 @@ export interface SoundLayerRef {
   name: string;
   ref: SoundCacheRef;
   dur: number;
-}
-
-// Library tracks are small: read whole, so no transport needs to answer byte ranges.
-async function decodeMusic(url: string | undefined, path: string | undefined): Promise<SoundLayerRef['ref'] & { dur: number }> {
-  let file: Blob | undefined;
-  if (!path && url) {
-    const res = await fetch(url);
-    if (!res.ok) throw new Error(`music ${res.status}`);
-    file = await res.blob();
-  }
-  const input = openMediaInput({ path, file });
-  try {
-    const track = await input.getPrimaryAudioTrack();
-    if (!track) throw new Error('no sound');
-    const dur = await input.computeDuration();
-    const { ref } = await decodeSound(track, dur, undefined, writerSink('mus'), { path });
-    return { ...ref, dur };
-  } finally {
-    input.dispose();
-  }
 }
 
 // ---- the make
@@ -303,8 +287,16 @@ export async function makeVideo(input: MakeInput): Promise<ProjectRecord> {
       }
     } else if (raw) notes.push(NOTES.silencesOnly);
 
-    // 6. the script (matching it to the words is not in this build)
-    if (transcript && input.script.trim()) skip(SKIPPED.script);
+    // 6. the script: the script box, else the request when it reads as this video's script
+    const scriptText = input.script.trim() ? input.script : extra;
+    let scripted = false;
+    if (transcript && (input.script.trim() || isScriptOf(extra, transcript))) {
+      const match = matchScript(transcript, scriptText, splitSentences);
+      scripted = true;
+      transcript = match.t;
+      notes.push(SCRIPT_NOTES.matched(match.fixed.length, match.broll.length));
+      if (match.caption.length) notes.push(SCRIPT_NOTES.captions(match.caption[0]));
+    }
 
     // 7. look: the footage measured, and described when a pictures provider answers
     step('look');
@@ -365,6 +357,12 @@ export async function makeVideo(input: MakeInput): Promise<ProjectRecord> {
       } catch {
         // the captions keep the first spellings
       }
+      // The script is matched again over the checked words, and its notes join the AI's.
+      if (scripted && transcript) {
+        const again = matchScript(transcript, scriptText, splitSentences);
+        transcript = again.t;
+        decisions = mergeScriptDecisions(decisions, again);
+      }
     }
 
     // 13 and 14. graphics
@@ -412,9 +410,8 @@ export async function makeVideo(input: MakeInput): Promise<ProjectRecord> {
   try {
     const track = await chooseMusic(mood, s);
     if (track) {
-      const ref = await decodeMusic(track.url, track.path);
-      const { dur, ...cache } = ref;
-      layers[track.key] = { key: track.key, name: track.name, ref: cache, dur } satisfies SoundLayerRef;
+      const { ref, duration: dur } = await decodeMusicFile(track.url ?? '', track.path ?? '');
+      layers[track.key] = { key: track.key, name: track.name, ref, dur } satisfies SoundLayerRef;
       media[track.key] = { key: track.key, name: track.name, url: track.url, path: track.path, type: 'audio', credit: track.credit };
       musicKey = track.key;
       music = layers[track.key] as SoundLayerRef;

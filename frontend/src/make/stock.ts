@@ -1,6 +1,6 @@
 // Stock pictures and clips: the user's gallery first, then the pool of earlier finds, then the
 // stock sites and the hosted footage search, with the people in each preview judged.
-import { brollSearch, stockPreview, stockSearch, type SettingsRecord } from '../bridge';
+import { brollSearch, stockFile, stockPreview, stockSearch, type SettingsRecord } from '../bridge';
 import { faceDetector } from '../media/faces';
 import { makeCanvas } from '../media/filters';
 import { finite, isObject, text } from './json';
@@ -37,11 +37,21 @@ export async function findOwnMedia(query: string, shape: string, used: Set<strin
   }
 }
 
+// A data address read in the page: the desktop page's policy lets it connect to no such address.
+function dataBlob(url: string): Blob {
+  const comma = url.indexOf(',');
+  const type = /^data:([^;,]*)/.exec(url)?.[1] || 'application/octet-stream';
+  const bin = atob(url.slice(comma + 1));
+  const bytes = new Uint8Array(bin.length);
+  for (let i = 0; i < bin.length; i++) bytes[i] = bin.charCodeAt(i);
+  return new Blob([bytes], { type });
+}
+
 export async function judgePeople(url: string): Promise<{ n: number; big: boolean } | null> {
   const detect = await faceDetector().catch(() => null);
   if (!detect) return null;
   try {
-    const blob = await (await fetch(url)).blob();
+    const blob = url.startsWith('data:') && url.includes(';base64,') ? dataBlob(url) : await (await fetch(url)).blob();
     const bitmap = await createImageBitmap(blob);
     const scale = Math.min(1, 640 / Math.max(bitmap.width, bitmap.height, 1));
     const canvas = makeCanvas(Math.max(1, Math.round(bitmap.width * scale)), Math.max(1, Math.round(bitmap.height * scale)));
@@ -71,6 +81,30 @@ export function stockToMedia(item: StockItem, name: string, people: People): Med
   if (finite(item.h)) m.h = item.h;
   if (finite(item.dur)) m.dur = item.dur;
   return m;
+}
+
+// The page reads stock files only through the core, which downloads them from the sites' own
+// file hosts into its cache: the clip is then read like a local file. None when that fails.
+export async function withLocalFile(m: MediaItem): Promise<MediaItem | null> {
+  if (!m.key.startsWith('stock:') || !m.url) return m;
+  try {
+    return { ...m, path: await stockFile(m.url) };
+  } catch {
+    return null;
+  }
+}
+
+// The media map with local copies of the stock items among `keys` (a save made from a project
+// whose copies were never fetched or have gone from the cache); the rest as it is.
+export async function withLocalStock(media: Record<string, unknown>, keys: string[]): Promise<Record<string, unknown>> {
+  const out = { ...media };
+  for (const key of new Set(keys)) {
+    const m = media[key] as MediaItem | undefined;
+    if (!key.startsWith('stock:') || !m?.url) continue;
+    const local = await withLocalFile(m);
+    if (local) out[key] = local;
+  }
+  return out;
 }
 
 function readItems(list: unknown[]): StockItem[] {
@@ -125,8 +159,9 @@ export async function judgeStock(items: StockItem[], query: string, want: Want, 
     const people: People = judged ? (judged.n > 0 ? 'stock-free' : 'none') : 'unknown';
     if (want.people === 'none' && people !== 'none') continue;
     if (want.people === 'faces' && !judged?.big) continue;
-    const media = stockToMedia(item, query, people);
     used.add(key);
+    const media = await withLocalFile(stockToMedia(item, query, people));
+    if (!media) continue;
     rememberStock(media, query, people, judged?.n ?? 0);
     out.push(media);
   }
@@ -144,7 +179,8 @@ export async function findStockMedia(settings: SettingsRecord, query: string, wa
   const pooled = findInPool(query, want, used);
   if (pooled) {
     used.add(pooled.key);
-    return pooled;
+    const local = await withLocalFile(pooled);
+    if (local) return local;
   }
   const found = await searchStock(settings, query, want, want.people === 'any' ? 3 : 8);
   return (await judgeStock(found, query, want, used, 1))[0] ?? null;
@@ -156,7 +192,8 @@ export async function findStockMany(settings: SettingsRecord, query: string, wan
     const m = findInPool(query, want, used);
     if (!m) break;
     used.add(m.key);
-    out.push(m);
+    const local = await withLocalFile(m);
+    if (local) out.push(local);
   }
   const need = n - out.length;
   if (need > 0) {

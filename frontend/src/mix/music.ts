@@ -32,7 +32,9 @@ async function decodeWithAudioContext(url: string, path: string): Promise<SoundL
   return { ref, duration: ref.frames / RATE };
 }
 
-async function load(url: string, path: string): Promise<SoundLayerRef> {
+// A fresh sound cache of the file each call: WebCodecs first, else the Web Audio decoder
+// (the desktop web view's WebCodecs cannot decode every MP3).
+export async function decodeMusicFile(url: string, path: string): Promise<SoundLayerRef> {
   const input = openMediaInput({ path: path || undefined, url: url || undefined });
   let noDecoder = true;
   let message = '';
@@ -65,7 +67,7 @@ async function load(url: string, path: string): Promise<SoundLayerRef> {
 export function loadMusicLayer(key: string, url: string, path: string): Promise<SoundLayerRef> {
   let job = layers.get(key);
   if (!job) {
-    job = load(url, path);
+    job = decodeMusicFile(url, path);
     layers.set(key, job);
     job.catch(() => layers.delete(key));
   }

@@ -2,6 +2,7 @@
 import { editProvider } from '../bridge';
 import { FORMATS, PRESETS_SHOWN, STYLE_PRESETS } from '../edit/formats';
 import { goBack, startFromCreate } from '../app/root';
+import { ExportsPanel } from '../export/ExportsPanel';
 import { Icon } from '../theme/icons';
 import { sceneOf, sceneStyle } from './format';
 import { addOwnBroll, addVoiceover, chooseVideo } from './pick';
@@ -54,6 +55,7 @@ export function CreateScreen() {
         <h1>New video</h1>
       </header>
       <main class="page">
+        <ExportsPanel banner chip={false} />
         <input class="field name" placeholder="Name your video" value={videoName.value} onInput={(e) => (videoName.value = e.currentTarget.value)} />
         {message.value && <p class="note message">{message.value}</p>}
         {video ? (

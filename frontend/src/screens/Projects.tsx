@@ -4,6 +4,7 @@ import { copyProject, deleteProject, loadProject, renameProject, type ProjectCar
 import { openProjectById, refreshCards } from '../app/root';
 import { keepThumbnail, saveQueue, thumbnailOf } from '../app/pending';
 import type { Quality } from '../export';
+import { ExportsPanel } from '../export/ExportsPanel';
 import { Icon } from '../theme/icons';
 import { durationText, FORMAT_LABELS, sceneOf, sceneStyle, scoreClass, updatedText } from './format';
 import { cards } from './state';
@@ -131,9 +132,12 @@ export function ProjectsList() {
     <section class="projects">
       <div class="section-head">
         <h2>Projects</h2>
-        <button class="btn sm ghost" onClick={() => (setSelecting(!selecting), setChosen([]))}>
-          {selecting ? 'Done' : 'Select'}
-        </button>
+        <div class="row">
+          <ExportsPanel />
+          <button class="btn sm ghost" onClick={() => (setSelecting(!selecting), setChosen([]))}>
+            {selecting ? 'Done' : 'Select'}
+          </button>
+        </div>
       </div>
       <ul class="cards">
         {list.map((c) => (

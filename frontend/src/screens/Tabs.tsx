@@ -4,6 +4,7 @@ import { STYLE_PRESETS } from '../edit/formats';
 import { loadLessons, onLessons, removeLesson, type Lesson } from '../edit/lessons';
 import { jobPercent, openCreateFresh, showTabs } from '../app/root';
 import { myStyles } from '../app/pending';
+import { ExportsPanel } from '../export/ExportsPanel';
 import { Profile, UpdateBar } from '../profile';
 import { Icon } from '../theme/icons';
 import { Wordmark } from '../theme/Mark';
@@ -280,6 +281,7 @@ export function TabsScreen() {
     <div class="screen tabs" data-screen="tabs">
       <UpdateBar />
       <main class="page">
+        <ExportsPanel banner chip={false} />
         {tab.value === 'projects' && (
           <>
             <div class="topline">

@@ -1,49 +1,68 @@
-// The main road once in the real desktop window under Xvfb: the export page runs in the
-// WebKit view and reaches the core through the desktop transport; the make pipeline asks fake
-// services on 127.0.0.1. `node tests/browser-export/desktop.mjs`
+// The main road once in the real desktop window under Xvfb, on the product's own page with its
+// own policy: the video dragged onto the window, the script pasted, the make against fake
+// services on 127.0.0.1, the save from the projects list seen in the exports panel; a 10-bit
+// HEVC clip converted by the core plays in the window. `node tests/browser-export/desktop.mjs`
 import assert from 'node:assert/strict';
-import { spawnSync } from 'node:child_process';
-import { existsSync, readdirSync } from 'node:fs';
-import { resolve } from 'node:path';
-import { frontend, workDir } from '../browser-media/serve.mjs';
+import { existsSync, readdirSync, readFileSync, statSync } from 'node:fs';
+import { join } from 'node:path';
+import { pathToFileURL } from 'node:url';
+import { buildApp, ffmpeg, frontend, workDir } from '../browser-app/serve.mjs';
 import { startFakes } from '../browser-make/fakes.mjs';
-import { driverScript, runDesktop } from '../support/core.mjs';
-import { buildExportPage, longestSilence, probe, spokenVideo } from './tools.mjs';
+import { musicLibrary, runDesktop } from '../support/core.mjs';
+import { checkRoad, heardLines, ROAD_SCRIPT, ROAD_SETTINGS, spokenVideo } from './tools.mjs';
 
-const page = workDir('snipora-export-desktop-page');
-buildExportPage(page);
-spawnSync('bash', [resolve(frontend, '../scripts/gen/music.sh')], { stdio: ['ignore', 'ignore', 'inherit'] });
+const out = workDir('snipora-road-desktop');
+const page = workDir('snipora-road-desktop-app');
+buildApp(page);
+musicLibrary();
+const fixtures = workDir('snipora-road-fixtures');
 // Mono AAC, as phones and screen recorders write it.
-const talk = spokenVideo(workDir('snipora-road-fixtures'));
+const talk = spokenVideo(fixtures);
+const hevc = ffmpeg(join(fixtures, 'phone-hevc10.mov'), ['-f', 'lavfi', '-i', 'testsrc2=s=640x360:r=30:d=2', '-f', 'lavfi', '-i', 'sine=f=440:d=2', '-c:v', 'libx265', '-preset', 'ultrafast', '-x265-params', 'log-level=error', '-pix_fmt', 'yuv420p10le', '-tag:v', 'hvc1', '-c:a', 'aac', '-shortest']);
 const fakes = await startFakes();
-fakes.addRecording('talk', talk.samples, talk.lines);
-const settings = { keys: { openai: 'sk-test' }, stockKeys: { pexels: 'px-test' }, language: 'en' };
+fakes.addRecording('talk', talk.samples, heardLines(talk.lines));
+fakes.serveStock(fixtures);
+
+const road = { settings: ROAD_SETTINGS, script: ROAD_SCRIPT, path: talk.path, uri: pathToFileURL(talk.path).href, hevc };
 const r = await runDesktop({
-  out: workDir('snipora-export-desktop'),
+  out,
   assets: page,
-  driver: driverScript('window.exp', `return { road: await window.exp.makeAndSave(${JSON.stringify(talk.path)}, ${JSON.stringify(settings)}) };`),
-  env: { SNIPORA_OPENAI_BASE: fakes.base, SNIPORA_PEXELS_BASE: fakes.base, SNIPORA_ANTHROPIC_BASE: fakes.base, SNIPORA_API_BASE: fakes.base },
+  driver: `window.__ROAD__ = ${JSON.stringify(road)};\n` + readFileSync(join(frontend, 'tests/browser-export/desktop-driver.js'), 'utf8'),
+  // The driver stores the settings and reloads the page, so it runs again after a reload.
+  env: { ...fakes.env, SNIPORA_SMOKE_SECONDS: '1800', SNIPORA_SMOKE_RELOADS: '1' },
+  seconds: 1900,
 });
 await fakes.close();
 assert.equal(r.status, 0, `snipora ended with ${r.status}: ${r.stderr.slice(-2000)}`);
-const report = r.report;
+const { report } = r;
 assert.equal(report.error, undefined, report.error);
-assert.equal(report.road.ok, true, report.road.error);
-const { job, folder, duration } = report.road;
-assert.equal(job.status, 'done', job.error);
-const p = probe(job.result.path);
-assert.equal(p.video.codec_name, 'h264');
-assert.equal(p.audio.codec_name, 'aac');
-assert.ok(Math.abs(p.duration - duration) < 0.1, `mp4 ${p.duration}, cut ${duration}`);
-assert.ok(longestSilence(job.result.path) < 1.2);
-assert.ok(duration < talk.seconds - 5, `cut ${duration} of ${talk.seconds}`);
+assert.match(report.policy, /'wasm-unsafe-eval'/);
+assert.deepEqual(report.violations, []);
+assert.match(report.converted, /^640x360, (9\d|100)% lit$/);
+assert.ok(report.lines.some((l) => /^Exporting 1 video · \d+%/.test(l)), report.lines.join(' | '));
+assert.equal(report.lines.at(-1), 'Export finished', report.lines.join(' | '));
+assert.equal(report.chip, '1 exported');
+assert.equal(report.jobLine, 'Ready · 1920×1080 · 25 fps');
+assert.ok(report.showFile, 'the saved video offers "Show file"');
+
 // the make watched the footage: a sample every 0.5 s, moving and lit like the test picture
-const signals = report.road.sight;
+const signals = report.project.sight?.signals;
 assert.ok(signals, 'the footage was measured');
 assert.equal(signals.step, 0.5);
-assert.equal(signals.motion.length, Math.floor(report.road.recording / 0.5));
+assert.equal(signals.motion.length, Math.floor(report.project.info.duration / 0.5));
 assert.ok(signals.motion.filter((m) => m > 0.01).length > signals.motion.length / 2, `motion ${signals.motion.join(' ')}`);
 assert.ok(signals.bright.every((b) => b > 0.1 && b < 0.9), `brightness ${signals.bright.join(' ')}`);
-assert.ok(existsSync(job.result.path.replace(/\.mp4$/, ' - licences.txt')));
-assert.equal(readdirSync(folder).length, 5);
-console.log(`desktop road ok: ${job.result.path} (${p.video.width}x${p.video.height}, ${p.duration.toFixed(2)} s)`);
+
+// The saved video is the newest MP4 in the videos folder.
+const videos = [];
+const walk = (dir) => {
+  for (const e of existsSync(dir) ? readdirSync(dir, { withFileTypes: true }) : []) {
+    const p = join(dir, e.name);
+    if (e.isDirectory()) walk(p);
+    else if (p.endsWith('.mp4')) videos.push(p);
+  }
+};
+walk(join(out, 'home', 'Videos'));
+assert.equal(videos.length, 1, videos.join(', '));
+assert.deepEqual(checkRoad({ project: report.project, path: videos[0], lines: talk.lines, dir: join(out, 'check') }), []);
+console.log(`desktop road ok: ${videos[0]} (${statSync(videos[0]).size} bytes)`);

@@ -1,35 +1,35 @@
-// The main road end to end in serve mode: the make pipeline makes the talking video against
-// fake services on 127.0.0.1, the save queue saves it, and the MP4 in the videos folder, the
-// licence note beside it and the project folder are checked with real tools.
+// The main road as a user walks it in serve mode, in Debian's chromium: the product's own page
+// under its own policy; a phone's 10-bit HEVC video picked on the create screen (converted, as
+// Chromium cannot decode it); the make against fake services on 127.0.0.1 (speech, model, stock
+// site); a save from the projects list watched in the exports panel; then the saved MP4, its
+// licence note and the project files checked with real tools.
 // `node tests/browser-export/make-road.mjs`
 import assert from 'node:assert/strict';
-import { spawnSync } from 'node:child_process';
-import { existsSync, readFileSync, readdirSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
-import { workDir } from '../browser-media/serve.mjs';
-import { musicLibrary, openBrowser, startCore } from '../support/core.mjs';
+import { buildApp, workDir } from '../browser-app/serve.mjs';
+import { musicLibrary, openBrowser, PAGE_TIMEOUT, startCore, until } from '../support/core.mjs';
 import { startFakes } from '../browser-make/fakes.mjs';
-import { buildExportPage, longestSilence, openInContext, probe, spokenVideo } from './tools.mjs';
 import { bestMatch, meanVolume, samples } from './listen.mjs';
+import { checkRoad, heardLines, ROAD_SCRIPT, ROAD_SETTINGS, spokenVideo } from './tools.mjs';
 
 let fakes;
 let core;
 let browser;
-let page;
 let talk;
+const fixtures = workDir('snipora-road-fixtures');
 
 before(async () => {
   musicLibrary();
-  talk = spokenVideo(workDir('snipora-road-fixtures'));
+  talk = spokenVideo(fixtures, 1, { hevc: true });
   fakes = await startFakes();
-  fakes.addRecording('talk', talk.samples, talk.lines);
-  const out = workDir('snipora-road-page');
-  buildExportPage(out);
-  core = await startCore(out, { name: 'road', env: { SNIPORA_OPENAI_BASE: fakes.base, SNIPORA_PEXELS_BASE: fakes.base, SNIPORA_ANTHROPIC_BASE: fakes.base, SNIPORA_API_BASE: fakes.base } });
+  fakes.addRecording('talk', talk.samples, heardLines(talk.lines));
+  fakes.serveStock(fixtures);
+  const out = workDir('snipora-road-app');
+  buildApp(out);
+  core = await startCore(out, { name: 'road', env: fakes.env });
   browser = await openBrowser();
-  page = await openInContext(await browser.newContext(), core.url);
 });
 
 after(async () => {
@@ -38,70 +38,141 @@ after(async () => {
   await fakes?.close();
 });
 
+// A command of the core with the page's own token.
+const command = (page, name, args) =>
+  page.evaluate(
+    async ([name, args]) => {
+      const res = await fetch('/ipc/' + name, { method: 'POST', headers: { 'Content-Type': 'application/json', 'X-Snipora-Token': sessionStorage.getItem('zq.serveToken') }, body: JSON.stringify(args) });
+      if (!res.ok) throw new Error(await res.text());
+      return res.json();
+    },
+    [name, args],
+  );
+
+// The app with these settings; the native file dialog answers with the video, and "Show file"
+// is noted rather than opened.
+async function openApp(settings) {
+  const context = await browser.newContext({ viewport: { width: 1180, height: 820 } });
+  await context.addInitScript((settings) => {
+    if (sessionStorage.getItem('road.set')) return;
+    localStorage.setItem('zq.settings.v2', JSON.stringify(settings));
+    localStorage.setItem('zq.consent', 'no');
+    sessionStorage.setItem('road.set', '1');
+  }, settings);
+  await context.route('**/ipc/plugin/dialog/open', (route) => route.fulfill({ status: 200, contentType: 'application/json', body: JSON.stringify(talk.path) }));
+  const revealed = [];
+  await context.route('**/ipc/reveal', (route) => {
+    revealed.push(JSON.parse(route.request().postData()).path);
+    return route.fulfill({ status: 200, contentType: 'application/json', body: 'null' });
+  });
+  const page = await context.newPage();
+  const problems = [];
+  page.on('pageerror', (e) => problems.push(e.message));
+  page.on('console', (m) => m.type() === 'error' && /Content Security Policy|Refused/.test(m.text()) && problems.push(m.text()));
+  await page.goto(core.url);
+  await page.waitForSelector('[data-screen="tabs"]');
+  return { context, page, revealed, problems };
+}
+
+// The video picked on the create screen in the YouTube shape, a style and a script chosen, the
+// make run to the editor and left; answers the stored project.
+async function makeFromCreate(page, { style = 'talking', script = '' }) {
+  await page.click('text=More options');
+  await page.click('text=Add from Gallery');
+  await page.waitForSelector(`[data-picked="${talk.path}"]`);
+  await page.click('.format[data-format="youtube"]');
+  await page.click(`.style-card[data-style="${style}"]`);
+  if (script) await page.fill('#script-box', script);
+  await page.click('text=Make my video');
+  await page.waitForSelector('[data-screen="making"]');
+  // The plan sheet asks once: the user takes the plan as it is.
+  const plan = '[role="dialog"][aria-label="Your edit plan"]';
+  await page.waitForSelector(`${plan}, [data-screen="editor"]`, { timeout: 5 * PAGE_TIMEOUT });
+  if (await page.locator(plan).count()) await page.click(`${plan} >> text=Start editing now`);
+  await page.waitForSelector('[data-screen="editor"]', { timeout: 5 * PAGE_TIMEOUT });
+  await page.click('.back');
+  await page.waitForSelector('.card');
+  const [card] = JSON.parse(await command(page, 'store_get', { name: 'projects-index' }));
+  return JSON.parse(await command(page, 'store_get', { name: 'project-' + card.id }));
+}
+
+// Saved in 1080p from the projects list; answers the banner's lines and the saved file's path.
+async function saveFromProjects(page, revealed, id) {
+  await page.click('.section-head >> text=Select');
+  await page.click(`[data-project="${id}"] .card-open`);
+  await page.click('.batchbar >> text=1080p');
+  await page.evaluate(() => {
+    window.__lines = [];
+    new MutationObserver(() => {
+      const t = document.querySelector('.sjtext')?.textContent;
+      if (t && window.__lines.at(-1) !== t) window.__lines.push(t);
+    }).observe(document.body, { subtree: true, childList: true, characterData: true });
+  });
+  await page.click('.batchbar >> text=Save video');
+  await page.waitForSelector('.sjbar.ok, .sjbar.bad', { timeout: 5 * PAGE_TIMEOUT });
+  const lines = await page.evaluate(() => window.__lines);
+  await page.click('[aria-label="Show the exports"]');
+  const jobLine = await page.textContent('.sheet.exports .job .jobline');
+  await page.click('.sheet.exports >> text=Show file');
+  await until(() => revealed.length, 'the saved file shown');
+  return { lines, jobLine, chip: await page.textContent('.section-head button.chip .long'), path: revealed.at(-1) };
+}
+
 describe('the main road', () => {
-  it('makes the talking video, saves it through the queue and writes its notes and project folder', async () => {
-    const r = await page.evaluate(([path, s]) => window.exp.makeAndSave(path, s), [talk.path, { keys: { openai: 'sk-test' }, stockKeys: { pexels: 'px-test' }, language: 'en' }]);
-    assert.equal(r.ok, true, r.error);
-    assert.equal(r.job.status, 'done', r.job.error);
-    const path = r.job.result.path;
-    assert.ok(path.startsWith(join(core.home, 'Videos')), path);
+  it('makes the video from the create screen with a script, saves it from the projects list, and the MP4 shows the stock clip', async () => {
+    const { context, page, revealed, problems } = await openApp(ROAD_SETTINGS);
+    assert.match(await page.getAttribute('meta[http-equiv="Content-Security-Policy"]', 'content'), /'wasm-unsafe-eval'/);
+    const project = await makeFromCreate(page, { script: ROAD_SCRIPT });
 
-    // The cut: the first take, the "um" and the long pause are not on the main track.
-    const [, take1, , um, last] = talk.lines;
-    const main = r.main.filter((c) => !c.teaser);
-    const covered = (t) => main.some((c) => t >= c.in && t <= c.in + c.dur);
-    for (const w of r.words.filter((w) => (w.s + w.e) / 2 > take1.start && (w.s + w.e) / 2 < take1.end)) assert.ok(!covered((w.s + w.e) / 2), `first take "${w.w}" kept`);
-    const filler = r.words.find((w) => w.w.toLowerCase().replace(/[^a-z]/g, '') === 'um');
-    assert.ok(filler && !covered((filler.s + filler.e) / 2), 'the "um" is cut');
-    assert.ok(!covered((um.end + last.start) / 2), 'the long pause is cut');
+    // The converted copy is H.264 that this browser plays.
+    assert.match(project.src.videoPath ?? '', /-PresetHEVCHighestQuality\.mov$/);
+    const played = await page.evaluate(async (path) => {
+      const v = document.createElement('video');
+      v.muted = true;
+      v.src = '/media/' + encodeURIComponent(path);
+      await v.play();
+      await new Promise((ok) => v.requestVideoFrameCallback(() => ok()));
+      v.pause();
+      return `${v.videoWidth}x${v.videoHeight}`;
+    }, project.src.videoPath);
+    assert.equal(played, '1280x720');
 
-    // The saved video is that cut.
-    const p = probe(path);
-    assert.equal(p.video.codec_name, 'h264');
-    assert.equal(p.audio?.codec_name, 'aac');
-    assert.equal(`${p.video.width}x${p.video.height}`, '1920x1080');
-    assert.equal(p.video.avg_frame_rate, '25/1');
-    assert.ok(Math.abs(p.duration - r.duration) < 0.1, `mp4 ${p.duration}, cut ${r.duration}`);
-    assert.ok(p.duration < talk.seconds - (take1.end - take1.start) - 2.5, `mp4 ${p.duration} of ${talk.seconds}`);
-    assert.ok(longestSilence(path) < 1.2, `a pause of ${longestSilence(path)} s is left`);
+    const saved = await saveFromProjects(page, revealed, project.id);
+    assert.ok(saved.lines.some((l) => /^Exporting 1 video · \d+%/.test(l)), saved.lines.join(' | '));
+    assert.equal(saved.lines.at(-1), 'Export finished', saved.lines.join(' | '));
+    assert.equal(saved.chip, '1 exported');
+    assert.equal(saved.jobLine, 'Ready · 1920×1080 · 25 fps');
+    assert.ok(saved.path.startsWith(join(core.home, 'Videos')) && existsSync(saved.path), saved.path);
 
-    const note = path.replace(/\.mp4$/, ' - licences.txt');
-    assert.ok(existsSync(note), 'the licence note is beside the video');
-    assert.match(readFileSync(note, 'utf8'), /Source: library/);
-
-    const names = readdirSync(r.folder).sort();
-    assert.deepEqual(names.filter((n) => n !== 'How to open.txt').map((n) => n.replace(/^.*\./, '')).sort(), ['edl', 'fcpxml', 'srt', 'xml']);
-    assert.ok(names.includes('How to open.txt'));
-    const fcp = readdirSync(r.folder).find((n) => n.endsWith('.fcpxml'));
-    assert.equal(spawnSync('xmllint', ['--noout', join(r.folder, fcp)]).status, 0);
-    const srt = readdirSync(r.folder).find((n) => n.endsWith('.srt'));
-    assert.equal(spawnSync('ffmpeg', ['-v', 'error', '-y', '-i', join(r.folder, srt), '-f', 'srt', join(tmpdir(), 'road-again.srt')]).status, 0);
+    assert.deepEqual(checkRoad({ project, path: saved.path, lines: talk.lines, dir: workDir('snipora-road-check') }), []);
+    assert.deepEqual(problems, []);
+    await context.close();
   });
 
   it('lays the chosen library track under a travel film, ducked while the speaker talks and rising in a pause', async () => {
     // the director sees a travel film too, so its plan keeps the travel style
     fakes.state.kind = 'travel';
-    const r = await page.evaluate(([path, s]) => window.exp.makeAndSave(path, s, 'travel'), [talk.path, { keys: { openai: 'sk-test' }, language: 'en' }]).finally(() => (fakes.state.kind = 'educational'));
-    assert.equal(r.ok, true, r.error);
-    assert.equal(r.job.status, 'done', r.job.error);
-    const path = r.job.result.path;
+    const { context, page, revealed, problems } = await openApp({ keys: { openai: 'sk-test' }, language: 'en' });
+    const project = await makeFromCreate(page, { style: 'travel' }).finally(() => (fakes.state.kind = 'educational'));
+    const { path } = await saveFromProjects(page, revealed, project.id);
     const library = JSON.parse(readFileSync(join(musicLibrary(), 'catalog.json'), 'utf8')).tracks;
-    assert.equal(r.music.length, 1, `one music clip (notes: ${r.notes.join(' ')})`);
-    const [clip] = r.music;
+    const music = project.tl.tracks.find((t) => t.id === 'music')?.clips ?? [];
+    assert.equal(music.length, 1, `one music clip (notes: ${project.notes.join(' ')})`);
+    const [clip] = music;
     const track = library.find((t) => 'lib:' + t.file === clip.src);
     assert.ok(track, `${clip.src} is a library track`);
-    assert.deepEqual([clip.at, clip.in], [0, 0]);
+    assert.deepEqual([clip.at, clip.in ?? 0], [0, 0]);
 
     // The licence note names the track and its credit.
     const note = readFileSync(path.replace(/\.mp4$/, ' - licences.txt'), 'utf8');
     assert.ok(note.includes(`- ${track.title} (audio)\n  Source: library, by ${track.credit}`), note);
 
     // Where a source moment lands in the film: travel keeps the pauses, so each lies inside one clip.
-    const main = r.main.filter((c) => !c.teaser);
+    const main = project.tl.tracks[0].clips.filter((c) => !c.teaser);
     const at = (src) => {
-      const c = main.find((x) => src >= x.in && src <= x.in + x.dur);
+      const c = main.find((x) => src >= (x.in ?? 0) && src <= (x.in ?? 0) + x.dur);
       assert.ok(c, `source ${src} s is in the film`);
-      return c.at + (src - c.in);
+      return c.at + (src - (c.in ?? 0));
     };
     // The second take is said, then three seconds pass before the next line.
     const [, , said, next] = talk.lines;
@@ -117,12 +188,14 @@ describe('the main road', () => {
     // In the pause the sound is the chosen track at the same moment, and not another one.
     const heard = samples(path, ...pause);
     const lag = 800; // 50 ms at 16 kHz
-    const music = (t) => samples(join(musicLibrary(), t.file), ...pause);
-    const match = bestMatch(heard, music(track), lag);
+    const sound = (t) => samples(join(musicLibrary(), t.file), ...pause);
+    const match = bestMatch(heard, sound(track), lag);
     assert.ok(match > 0.9, `the chosen track matches the pause by ${match.toFixed(2)}`);
     for (const other of library.filter((t) => t.file !== track.file).slice(0, 3)) {
-      const m = bestMatch(heard, music(other), lag);
+      const m = bestMatch(heard, sound(other), lag);
       assert.ok(m < 0.6, `${other.file} matches the pause by ${m.toFixed(2)}`);
     }
+    assert.deepEqual(problems, []);
+    await context.close();
   });
 });

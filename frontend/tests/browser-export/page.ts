@@ -7,9 +7,6 @@ import { readCutResult, splitSentences } from '../../src/edit/transcript';
 import { buildTimeline } from '../../src/edit/build';
 import { presetOptions } from '../../src/edit/options';
 import type { CutResult } from '../../src/bridge/commands';
-import { defaultSettings, type SettingsRecord } from '../../src/bridge';
-import { makeVideo } from '../../src/make';
-import { sourceFromPath } from '../../src/screens/source';
 import { AudioMixer } from '../../src/mix/mixer';
 import { loadMusicLayer } from '../../src/mix/music';
 import { exportVideo, type Quality } from '../../src/export/encoder';
@@ -191,42 +188,7 @@ async function showFinish(setup: Setup) {
   render(h(FinishSheet, { project: p, onClose: () => render(null, root) }), root);
 }
 
-// The whole main road: the make pipeline makes the project, the queue saves it, the project
-// folder is written.
-async function makeAndSave(path: string, settings: Partial<SettingsRecord>, style = 'talking') {
-  try {
-    const p = await makeVideo({
-      src: sourceFromPath(path),
-      opts: presetOptions(style, 'youtube'),
-      s: { ...defaultSettings(), ...settings },
-      extra: '',
-      script: '',
-      pool: [],
-      onStep: () => undefined,
-      onPlan: async () => null,
-    });
-    localStorage.setItem('check-project', JSON.stringify(p));
-    const job = await finished(saveQueue.add(p, 'hd').id);
-    const folder = await exportProjectFiles(p);
-    return {
-      ok: true,
-      job,
-      folder,
-      duration: p.tl.duration,
-      recording: p.info.duration,
-      main: p.tl.tracks[0].clips.map((c) => ({ in: c.in ?? 0, at: c.at, dur: c.dur, teaser: !!c.teaser })),
-      music: p.tl.tracks.find((t) => t.id === 'music')?.clips.map((c) => ({ src: c.src, at: c.at, in: c.in ?? 0, dur: c.dur })) ?? [],
-      notes: p.notes,
-      words: p.transcript?.words ?? [],
-      // what the footage watcher measured on the frames it decoded
-      sight: (p.sight as { signals?: { step: number; motion: number[]; bright: number[] } } | undefined)?.signals ?? null,
-    };
-  } catch (e) {
-    return { ok: false, error: (e as Error).message };
-  }
-}
-
-const api = { road, music, showFinish, makeAndSave, showPanel, finishPanel: () => finishPanelJob?.(), exportOnce, queueSave, resumeSaves, projectFolder, pending: () => localStorage.getItem('zq.pendingSaves') };
+const api = { road, music, showFinish, showPanel, finishPanel: () => finishPanelJob?.(), exportOnce, queueSave, resumeSaves, projectFolder, pending: () => localStorage.getItem('zq.pendingSaves') };
 (window as unknown as { exp: typeof api }).exp = api;
 document.body.dataset.ready = '1';
 

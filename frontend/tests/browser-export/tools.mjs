@@ -1,11 +1,12 @@
-// Building the export page and reading a saved MP4 with ffprobe.
+// Building the export page, reading a saved MP4 with ffprobe, and the main road's fixtures and checks.
 import { spawnSync } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { buildTestPage } from '../support/core.mjs';
-import { spokenSound, writeWav } from '../support/spoken.mjs';
+import { STOCK_RGB } from '../browser-make/fakes.mjs';
+import { buildTestPage, frontend } from '../support/core.mjs';
+import { LINES, spokenSound, writeWav } from '../support/spoken.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 
@@ -94,13 +95,102 @@ export function longestSilence(path) {
 }
 
 // `channels` 2 writes the sound as stereo.
-export function spokenVideo(dir, channels = 1) {
+// `hevc` makes it a 10-bit HEVC QuickTime file, as a phone records it (Chromium cannot decode it).
+export function spokenVideo(dir, channels = 1, { hevc = false } = {}) {
   const { samples, lines, seconds } = spokenSound(dir);
   const wav = join(dir, 'talk.wav');
   writeWav(wav, samples);
-  const path = join(dir, channels === 2 ? 'talk-stereo.mp4' : 'talk.mp4');
-  run('ffmpeg', ['-v', 'error', '-y', '-f', 'lavfi', '-i', 'testsrc2=s=1280x720:r=25', '-i', wav, '-t', seconds.toFixed(3), '-c:v', 'libx264', '-preset', 'ultrafast', '-pix_fmt', 'yuv420p', '-c:a', 'aac', '-b:a', '96k', '-ac', String(channels), path]);
+  const path = join(dir, hevc ? 'talk-hevc10.mov' : channels === 2 ? 'talk-stereo.mp4' : 'talk.mp4');
+  const picture = hevc ? ['-c:v', 'libx265', '-preset', 'ultrafast', '-x265-params', 'log-level=error', '-pix_fmt', 'yuv420p10le', '-tag:v', 'hvc1'] : ['-c:v', 'libx264', '-preset', 'ultrafast', '-pix_fmt', 'yuv420p'];
+  run('ffmpeg', ['-v', 'error', '-y', '-f', 'lavfi', '-i', 'testsrc2=s=1280x720:r=25', '-i', wav, '-t', seconds.toFixed(3), ...picture, '-c:a', 'aac', '-b:a', '96k', '-ac', String(channels), path]);
   return { path, samples, lines, seconds };
+}
+
+// ---- the main road: what the user pastes and what the fake speech service hears
+
+// The speech service misspells the roaster's name; the pasted script has it right.
+export const ROAD_SCRIPT = [...new Set(LINES.map((l) => l.text.replace('Then um ', 'Then ')))].join('\n').replace('a good roaster', 'a good Roastar');
+export const heardLines = (lines) => lines.map((l) => ({ ...l, text: l.text.replace('roaster', 'Rostar') }));
+export const ROAD_SETTINGS = { keys: { openai: 'sk-test' }, stockKeys: { pexels: 'px-test' }, language: 'en' };
+
+// The mean colour of the middle band of the frame at `t` seconds.
+export function frameColour(path, t) {
+  const r = spawnSync('ffmpeg', ['-v', 'error', '-ss', t.toFixed(3), '-i', path, '-frames:v', '1', '-vf', 'scale=64:36', '-f', 'rawvideo', '-pix_fmt', 'rgb24', '-'], { maxBuffer: 1 << 20 });
+  if (r.status !== 0 || r.stdout.length !== 64 * 36 * 3) throw new Error(`no frame at ${t} s of ${path}`);
+  const sum = [0, 0, 0];
+  let n = 0;
+  for (let y = 6; y < 16; y++)
+    for (let x = 16; x < 48; x++) {
+      for (let c = 0; c < 3; c++) sum[c] += r.stdout[(y * 64 + x) * 3 + c];
+      n++;
+    }
+  return sum.map((v) => Math.round(v / n));
+}
+
+// Writes the interchange files of a stored project with the front end's own writers.
+export function projectFolder(doc, dir) {
+  mkdirSync(dir, { recursive: true });
+  const file = join(dir, 'project.json');
+  writeFileSync(file, JSON.stringify(doc));
+  const out = join(dir, 'files');
+  rmSync(out, { recursive: true, force: true });
+  const r = spawnSync(join(frontend, 'node_modules/.bin/vite-node'), [join(here, 'project-files.ts'), file, out], { cwd: frontend, stdio: ['ignore', 'ignore', 'inherit'] });
+  if (r.status !== 0) throw new Error('the project files were not written');
+  return out;
+}
+
+// What both main roads (serve mode and the desktop window) must have given: the make followed
+// the script and placed the stock clip, and the saved MP4 shows it and credits it.
+export function checkRoad({ project, path, lines, dir }) {
+  const failures = [];
+  const need = (ok, what) => ok || failures.push(what);
+  const words = project.transcript?.words ?? [];
+  const [, take1, , um, last] = lines;
+  const main = project.tl.tracks[0].clips.filter((c) => !c.teaser);
+  const covered = (t) => main.some((c) => t >= (c.in ?? 0) && t <= (c.in ?? 0) + c.dur);
+  for (const w of words.filter((w) => (w.s + w.e) / 2 > take1.start && (w.s + w.e) / 2 < take1.end)) need(!covered((w.s + w.e) / 2), `first take "${w.w}" kept`);
+  const filler = words.find((w) => w.w.toLowerCase().replace(/[^a-z]/g, '') === 'um');
+  need(filler && !covered((filler.s + filler.e) / 2), 'the "um" is cut');
+  need(!covered((um.end + last.start) / 2), 'the long pause is cut');
+
+  // The script's spelling, in the words the captions and the SRT are made of.
+  need(project.notes.includes('Your script was matched: 1 spelling taken from it.'), `script note: ${project.notes.join(' / ')}`);
+  const kept = words.filter((w) => covered((w.s + w.e) / 2)).map((w) => w.w);
+  need(kept.includes('Roastar.') && !kept.some((w) => /rostar/i.test(w)), `the script spelling in the kept words: ${kept.join(' ')}`);
+
+  const broll = project.tl.tracks.find((t) => t.id === 'broll')?.clips ?? [];
+  const stock = broll.find((c) => c.src?.startsWith('stock:'));
+  need(stock, 'a stock clip on the B-roll track');
+  const item = project.media.find((m) => m.key === stock?.src);
+  need(item?.path && existsSync(item.path), `the stock clip has a local copy: ${item?.path}`);
+
+  const p = probe(path);
+  need(p.video.codec_name === 'h264' && p.audio?.codec_name === 'aac', `codecs ${p.video.codec_name}/${p.audio?.codec_name}`);
+  need(`${p.video.width}x${p.video.height}` === '1920x1080', `size ${p.video.width}x${p.video.height}`);
+  need(Math.abs(p.duration - project.tl.duration) < 0.1, `mp4 ${p.duration}, cut ${project.tl.duration}`);
+  need(longestSilence(path) < 1.2, `a pause of ${longestSilence(path)} s is left`);
+  if (stock) {
+    const near = (c, want) => c.every((v, i) => Math.abs(v - want[i]) < 40);
+    const inside = frameColour(path, stock.at + stock.dur / 2);
+    need(near(inside, STOCK_RGB), `the frame in the B-roll is ${inside}, not the stock clip's ${STOCK_RGB}`);
+    const before = frameColour(path, Math.max(0.2, stock.at - 1));
+    need(!near(before, STOCK_RGB), `the frame before the B-roll is the stock clip's colour too (${before})`);
+  }
+
+  const note = path.replace(/\.mp4$/, ' - licences.txt');
+  const text = existsSync(note) ? readFileSync(note, 'utf8') : '';
+  need(/Source: library/.test(text), 'the music in the licence note');
+  need(/Source: pexels, by Ana - https:\/\/www\.pexels\.com\/video\/1\//.test(text), `the stock credit in the licence note:\n${text}`);
+
+  const folder = projectFolder(project, dir);
+  const names = readdirSync(folder);
+  const fcp = names.find((n) => n.endsWith('.fcpxml'));
+  need(fcp && spawnSync('xmllint', ['--noout', join(folder, fcp)]).status === 0, 'the fcpxml is well formed');
+  const srt = names.find((n) => n.endsWith('.srt'));
+  const captions = srt ? readFileSync(join(folder, srt), 'utf8') : '';
+  need(/Roastar/.test(captions) && !/Rostar/i.test(captions), `the SRT has the script's spelling:\n${captions}`);
+  need(srt && spawnSync('ffmpeg', ['-v', 'error', '-y', '-i', join(folder, srt), '-f', 'srt', join(dir, 'again.srt')]).status === 0, 'the SRT reads back');
+  return failures;
 }
 
 // How alike the saved video's picture at `at` is to the recording's at `srcAt` (scaled to the

@@ -1,7 +1,21 @@
 // The outside services of the make on 127.0.0.1: a speech service that hears the fixture's known
 // words in each uploaded piece, a language model that answers every prompt of the cut and of
-// the front end with valid JSON, and a stock site with one clip.
+// the front end with valid JSON, and a stock site with one clip served from its file host.
+import { spawnSync } from 'node:child_process';
+import { existsSync, readFileSync } from 'node:fs';
 import { createServer } from 'node:http';
+import { join } from 'node:path';
+
+// The stock clip's colour: magenta, far from anything the test pattern or the captions draw.
+export const STOCK_RGB = [230, 20, 200];
+
+function ffmpeg(args) {
+  const out = args[args.length - 1];
+  const part = out.replace(/(\.\w+)$/, '.part$1');
+  const r = spawnSync('ffmpeg', ['-v', 'error', '-y', ...args.slice(0, -1), part], { stdio: ['ignore', 'ignore', 'inherit'] });
+  if (r.status !== 0) throw new Error(`ffmpeg failed for ${out}`);
+  spawnSync('mv', [part, out]);
+}
 
 // ---- loudness in 10 ms windows, to find where a piece sits in the recording
 
@@ -190,8 +204,10 @@ function jpegSide(b64) {
 export async function startFakes() {
   // `keys`: the Authorization header of every model and speech request, as sent.
   // `pictures`: the long sides of the JPEGs of every picture request; `interest`(t): the
-  // watcher's interest in the picture at t; `kind`: the kind of video the director answers.
-  const state = { recordings: new Map(), asked: [], uploads: 0, stock: 0, keys: [], pictures: [], interest: null, kind: 'educational' };
+  // watcher's interest in the picture at t; `kind`: the kind of video the director answers;
+  // `files`: stock files served by path; `fetched`: the paths asked for.
+  const state = { recordings: new Map(), asked: [], uploads: 0, stock: 0, keys: [], pictures: [], interest: null, kind: 'educational', files: new Map(), fetched: [] };
+  let base = '';
   const server = createServer((req, res) => {
     const chunks = [];
     req.on('data', (c) => chunks.push(c));
@@ -237,14 +253,21 @@ export async function startFakes() {
           return send({
             videos: [
               {
-                url: 'https://stock.invalid/video/1',
-                image: 'https://stock.invalid/preview/1.jpg',
+                url: 'https://www.pexels.com/video/1/',
+                image: `${base}/preview/1.jpg`,
                 duration: 8,
                 user: { name: 'Ana' },
-                video_files: [{ file_type: 'video/mp4', width: 1080, height: 1920, link: 'https://stock.invalid/files/1.mp4' }],
+                video_files: [{ file_type: 'video/mp4', width: 1280, height: 720, link: `${base}/files/1.mp4` }],
               },
             ],
           });
+        }
+        // The stock site's own file hosts: the clip and its preview, when a test gave them.
+        const file = state.files.get(path);
+        if (file) {
+          state.fetched.push(path);
+          res.writeHead(200, { 'Content-Type': file.type, 'Content-Length': file.bytes.length });
+          return res.end(file.bytes);
         }
         send({ error: { message: 'no fake for ' + path } }, 404);
       } catch (e) {
@@ -253,10 +276,30 @@ export async function startFakes() {
     });
   });
   await new Promise((ok) => server.listen(0, '127.0.0.1', ok));
-  const base = `http://127.0.0.1:${server.address().port}`;
+  base = `http://127.0.0.1:${server.address().port}`;
   return {
     base,
     state,
+    // The core's settings that point every outside service, and the stock file hosts, here.
+    env: {
+      SNIPORA_OPENAI_BASE: base,
+      SNIPORA_PEXELS_BASE: base,
+      SNIPORA_ANTHROPIC_BASE: base,
+      SNIPORA_API_BASE: base,
+      SNIPORA_STOCK_FILE_PREFIXES: `${base}/files/`,
+      SNIPORA_STOCK_PICTURE_PREFIXES: `${base}/preview/`,
+    },
+    // The stock site's one clip, made in `dir`: 10 s of one flat colour (STOCK_RGB) with its
+    // preview picture, so a frame of a saved video shows whether the clip is in it.
+    serveStock(dir) {
+      const clip = join(dir, 'stock-clip.mp4');
+      const preview = join(dir, 'stock-preview.jpg');
+      const colour = 'color=c=0x' + STOCK_RGB.map((v) => v.toString(16).padStart(2, '0')).join('') + ':s=1280x720:r=25:d=10';
+      if (!existsSync(clip)) ffmpeg(['-f', 'lavfi', '-i', colour, '-c:v', 'libx264', '-preset', 'ultrafast', '-pix_fmt', 'yuv420p', clip]);
+      if (!existsSync(preview)) ffmpeg(['-f', 'lavfi', '-i', colour, '-frames:v', '1', '-s', '320x180', preview]);
+      state.files.set('/files/1.mp4', { bytes: readFileSync(clip), type: 'video/mp4' });
+      state.files.set('/preview/1.jpg', { bytes: readFileSync(preview), type: 'image/jpeg' });
+    },
     // lines: [{text, start, end}] in seconds of the recording; samples: its 48 kHz sound.
     addRecording(name, samples, lines) {
       state.recordings.set(name, { env: envelope(samples, 48000), lines });

@@ -47,6 +47,7 @@ async function make(path: string, settings: Partial<SettingsRecord>, style = 'ta
       musicFrames: Object.values(p.layers).map((l) => (l as { ref: { frames: number } }).ref.frames),
       musicMedia: Object.values(p.media).filter((m) => (m as { type?: string }).type === 'audio'),
       broll: p.tl.tracks.find((t) => t.id === 'broll')?.clips.map((c) => ({ src: c.src, q: c.q, credit: c.credit })) ?? [],
+      brollPaths: p.tl.tracks.find((t) => t.id === 'broll')?.clips.map((c) => (p.media[c.src ?? ''] as { path?: string } | undefined)?.path ?? '') ?? [],
       clean: p.sound.clean,
       raw: p.sound.raw,
       mood: (p.ai as { mood?: string } | null)?.mood ?? null,

@@ -58,9 +58,10 @@ before(async () => {
   tool('ffmpeg', ['-v', 'error', '-y', '-f', 'lavfi', '-i', 'testsrc2=s=320x568:r=25:d=6', '-f', 'lavfi', '-i', 'anullsrc=r=48000:cl=mono', '-t', '6', ...h264, '-c:a', 'aac', files.quiet]);
   fakes = await startFakes();
   fakes.addRecording('talk', spoken.samples, spoken.lines);
+  fakes.serveStock(work);
   const out = join(tmpdir(), 'snipora-make-page');
   buildPage(out);
-  core = await startCore(out, { name: 'make', env: { SNIPORA_OPENAI_BASE: fakes.base, SNIPORA_PEXELS_BASE: fakes.base, SNIPORA_ANTHROPIC_BASE: fakes.base, SNIPORA_API_BASE: fakes.base } });
+  core = await startCore(out, { name: 'make', env: fakes.env });
   browser = await openBrowser();
   page = await browser.newPage();
   page.on('pageerror', (e) => console.error('page error:', e.message));
@@ -162,6 +163,9 @@ describe('the make with AI set up', () => {
     assert.ok(r.musicFrames[0] > 48000 * 10, `music of ${r.musicFrames[0]} frames`);
     assert.match(r.musicMedia[0].credit, /by Snipora/);
     assert.deepEqual(r.broll.map((b) => [b.q, b.credit]), [['coffee beans', 'Video by Ana on Pexels']]);
+    // The clip came from the stock site's file host into the core's cache, once.
+    assert.ok(r.brollPaths[0]?.startsWith(join(core.home, 'cache')), r.brollPaths[0]);
+    assert.deepEqual(fakes.state.fetched, ['/preview/1.jpg', '/files/1.mp4']);
     assert.match(r.clean?.id ?? '', /^voice-/);
     assert.equal(r.name, 'Great coffee at home');
     assert.ok(r.stored && r.indexed, 'stored in the projects');

@@ -132,11 +132,24 @@ describe('the pool', () => {
   });
 
   test('with no stock keys and no account only the pool answers, and no search is sent', async () => {
-    const core = fakeCore({});
+    const core = fakeCore({ stock_file: (a) => '/cache/stock/' + String(a.url) + '.mp4' });
     rememberStock(item('u1'), 'fresh coffee beans', 'none', 0);
-    expect((await findStockMedia(defaultSettings(), 'coffee beans', { people: 'any', shape: 'portrait' }, new Set()))?.url).toBe('u1');
+    expect(await findStockMedia(defaultSettings(), 'coffee beans', { people: 'any', shape: 'portrait' }, new Set())).toMatchObject({ url: 'u1', path: '/cache/stock/u1.mp4' });
     expect(await findStockMedia(defaultSettings(), 'mountain lake', { people: 'any', shape: 'portrait' }, new Set())).toBeNull();
-    expect(core.calls).toEqual([]);
+    expect(core.calls.map((c) => c.command)).toEqual(['stock_file']);
+  });
+
+  test('a pooled clip that cannot be fetched again gives way to a search', async () => {
+    fakeCore({
+      stock_file: (a) => {
+        if (a.url === 'u1') throw new Error('Could not download the stock clip (status 404)');
+        return '/cache/stock/fresh.mp4';
+      },
+      stock_search: () => JSON.stringify({ items: [{ url: 'https://v/fresh.mp4', type: 'video', credit: 'Video by B on Pexels' }] }),
+    });
+    rememberStock(item('u1'), 'fresh coffee beans', 'none', 0);
+    const s: SettingsRecord = { ...defaultSettings(), stockKeys: { pexels: 'px' } };
+    expect(await findStockMedia(s, 'coffee beans', { people: 'any', shape: 'portrait' }, new Set())).toMatchObject({ url: 'https://v/fresh.mp4', path: '/cache/stock/fresh.mp4' });
   });
 });
 
@@ -154,10 +167,17 @@ describe('the B-roll fill', () => {
   test('two slots with the same query get two different items; the user\'s clips stay; product style asks for no people', async () => {
     const asked: Record<string, unknown>[] = [];
     let n = 0;
+    const fetched: unknown[] = [];
     fakeCore({
       stock_search: (a) => {
         asked.push(a);
         return JSON.stringify({ items: [{ url: `https://v/${n++}.mp4`, type: 'video', w: 1080, h: 1920, credit: 'Video by A on Pexels' }, { url: `https://v/${n++}.mp4`, type: 'video', credit: 'Video by B on Pexels' }] });
+      },
+      // The first find cannot be downloaded: the next one takes its place.
+      stock_file: (a) => {
+        fetched.push(a.url);
+        if (a.url === 'https://v/0.mp4') throw new Error('Could not download the stock clip (status 404)');
+        return '/cache/stock/' + String(a.url).slice(10);
       },
     });
     const s: SettingsRecord = { ...defaultSettings(), stockKeys: { pexels: 'px' } };
@@ -169,8 +189,10 @@ describe('the B-roll fill', () => {
     expect(placed).toBe(2);
     expect(new Set(auto.map((c) => c.src)).size).toBe(2);
     expect(tl.tracks[1].clips.some((c) => c.id === 'mine')).toBe(true);
-    expect(auto[0]).toMatchObject({ kind: 'video', fit: 'fill', q: 'coffee machine', credit: 'Video by A on Pexels', in: 0 });
-    expect(media[auto[0].src!]).toMatchObject({ lic: { source: 'pexels', people: 'unknown' } });
+    expect(auto[0]).toMatchObject({ kind: 'video', fit: 'fill', q: 'coffee machine', credit: 'Video by B on Pexels', in: 0 });
+    expect(media[auto[0].src!]).toMatchObject({ url: 'https://v/1.mp4', path: '/cache/stock/1.mp4', lic: { source: 'pexels', people: 'unknown' } });
+    expect(fetched.slice(0, 2)).toEqual(['https://v/0.mp4', 'https://v/1.mp4']);
+    expect(auto.map((c) => c.src)).not.toContain('stock:https://v/0.mp4');
     expect(asked[0]).toMatchObject({ provider: 'pexels', key: 'px', query: 'coffee machine', orientation: 'portrait', kind: 'video', n: 3 });
 
     await fillBroll({ timeline: mainOnly(), transcript: t, decisions, options: presetOptions('product', 'youtube'), settings: s, pool: [], media: {} });
@@ -207,7 +229,7 @@ describe('small rules of the make', () => {
 
   test('decisions that follow the script', () => {
     const d = readDecisions({ drop: [2, 5], broll: [{ id: 3, query: 'ai' }, { id: 9, query: 'ai far' }], bigwords: [{ id: 6, text: 'big' }] }, 12, null);
-    const m = mergeScriptDecisions(d, { broll: [{ id: 4, query: 'script' }], text: [{ id: 5, text: 'SALE' }], graphics: [] });
+    const m = mergeScriptDecisions(d, { broll: [{ id: 4, query: 'script' }], text: [{ id: 5, text: 'SALE' }], gfx: [] });
     expect(m.drop).toEqual([2]);
     expect(m.broll.map((b) => b.id)).toEqual([4, 9]);
     expect(m.bigwords.map((b) => b.id)).toEqual([5]);

@@ -20,6 +20,7 @@ vi.mock('../../src/media/input', async (real) => ({
 }));
 vi.mock('../../src/media/decode', async (real) => ({
   ...(await real<typeof import('../../src/media/decode')>()),
+  canDecodeSound: async () => true,
   decodeSound: async (_track: unknown, duration: number, _p: unknown, sink?: unknown) => {
     if ((media.soundFails && !sink) || (media.musicFails && sink)) throw new Error('EncodingError: Decoding error.');
     return { ref: { id: sink ? 'mus-1' : 'snd-1', channels: 1, frames: Math.round(duration * 48000) }, env: new Float32Array(Math.ceil(duration / 0.02) + 1).fill(-20) };
@@ -63,14 +64,14 @@ function core(extra: Handlers = {}) {
 }
 
 const openai: SettingsRecord = { ...defaultSettings(), keys: { openai: 'sk' } };
-const run = (s: SettingsRecord, extra = '', style = 'vlog', patch: Record<string, unknown> = {}) => {
+const run = (s: SettingsRecord, extra = '', style = 'vlog', patch: Record<string, unknown> = {}, script = '') => {
   const steps: string[] = [];
   const made = makeVideo({
     src: { name: 'talk.mp4', path: '/v/talk.mp4', url: '' },
     opts: { ...presetOptions(style, 'reel'), ...patch },
     s,
     extra,
-    script: '',
+    script,
     pool: [],
     onStep: (k, f) => f === undefined && steps.push(k),
     save: null,
@@ -181,6 +182,31 @@ describe('the make', () => {
     const auto = await run(openai, '', 'talking').made;
     expect(auto.opts.picAuto?.talk).toBe(1);
     expect(auto.notes.filter((n) => /graphics|animations/i.test(n))).toEqual([]);
+  });
+
+  test('a pasted script gives its spellings, over the spelling check too, and its B-roll joins the decisions', async () => {
+    // The proofreader "corrects" the name back; the second match keeps the script's spelling.
+    core({ ai_chat: (a) => (String(a.system).startsWith('You proofread') ? '{"fixes":[{"id":0,"from":"Friendz","to":"friends"}],"unclear":[]}' : decide) });
+    const script = 'Hello there Friendz.\nB-roll: a busy street\nThis is the real take.\nCaptions: big yellow words';
+    const p = await run(openai, '', 'vlog', {}, script).made;
+    expect(p.transcript!.words.map((w) => w.w)).toEqual(['Hello', 'there', 'Friendz.', 'This', 'is', 'the', 'real', 'take.']);
+    expect(p.notes).toContain('Your script was matched: 1 spelling taken from it, 1 B-roll note placed.');
+    expect(p.notes).toContain('Your script asks for captions: “big yellow words”. Set them in Captions.');
+    expect(p.notes.some((n) => n.includes('not matched'))).toBe(false);
+    expect((p.ai as { broll: unknown[] }).broll).toEqual([{ id: 1, query: 'a busy street' }]);
+    expect(p.script).toBe(script);
+  });
+
+  test('a request is matched only when it reads as the script of this video', async () => {
+    core();
+    const said = 'Hello there friends. This is the real take.';
+    const more = ' Then some words that were never said on camera at all today';
+    const p = await run(openai, said.replace('friends', 'Friendz') + more).made;
+    expect(p.notes).toContain('Your script was matched: 1 spelling taken from it.');
+    expect(p.transcript!.words[2].w).toBe('Friendz.');
+    const q = await run(openai, 'Hello there Friendz, make it short').made;
+    expect(q.notes.filter((n) => n.startsWith('Your script'))).toEqual([]);
+    expect(q.transcript!.words[2].w).toBe('friends.');
   });
 
   test('the saved brand kit is attached when the options carry none', async () => {

@@ -79,6 +79,14 @@ describe('matching a script', () => {
     expect(r.t.sentences.map((s) => s.text)).toEqual(['i use Facebook.', 'daily']);
   });
 
+  it('does not join whole words into a script word they begin with, nor two words into two', () => {
+    // A retake the script has once: "first you" is not a split "first".
+    const t = transcript(words('first@0-0.2 you@0.3-0.5 first@1-1.2 you@1.3-1.5 need@1.6-1.8 beans.@1.9-2.2'));
+    const r = matchScript(t, 'First you need beans.', splitSentences);
+    expect(r.t.words.map((w) => w.w)).toEqual(['first', 'you', 'first', 'you', 'need', 'beans.']);
+    expect(r.fixed).toEqual([]);
+  });
+
   it('places notes at the sentences where they are said', () => {
     const t = transcript(words('Hello world. This is Snipora. We cut video.', 0, 0.5, 0.4));
     const script = 'Hello world.\nB-roll: a busy street\nThis is Snipora.\nWe cut video. [chart: growth]\nCaptions: big and yellow\nB-roll: the end';

@@ -1,5 +1,5 @@
-// The framework-level calls that the shell answers itself: the file dialog, the updater and
-// the application's version.
+// The framework-level calls that the shell answers itself: the file dialog, the updater, the
+// application's version and the page's word that it has painted.
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -84,6 +84,11 @@ bool handle_plugin_call(WebKitURISchemeRequest* req, const std::string& command,
   }
   if (command == "plugin/app/version") {
     answer_reply(req, Answer(json(updater_config().current_version)));
+    return true;
+  }
+  if (command == "plugin/window/painted") {
+    remove_cover();
+    answer_reply(req, Answer(json(nullptr)));
     return true;
   }
   if (command == "plugin/updater/check") {

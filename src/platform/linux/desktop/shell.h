@@ -60,6 +60,11 @@ void emit_to_page(const std::string& event, const json& payload);
 void connect_drag_drop(GtkWidget* view);
 void deliver_dropped_uris(const std::vector<std::string>& uris, double x, double y);
 
+// The window's own frame over the web view until the page has painted (cover.cpp).
+void cover_view(GtkWidget* view);
+void remove_cover();
+void cover_page_loaded();
+
 // The updater step of the setup hook.
 Status register_updater();
 

@@ -140,7 +140,9 @@ gboolean on_permission_request(WebKitWebView* view, WebKitPermissionRequest* req
 }
 
 void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer) {
-  if (event == WEBKIT_LOAD_FINISHED && smoke_mode()) smoke_page_loaded();
+  if (event != WEBKIT_LOAD_FINISHED) return;
+  cover_page_loaded();
+  if (smoke_mode()) smoke_page_loaded();
 }
 
 void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer) {
@@ -255,6 +257,8 @@ int run(int argc, char** argv) {
   g_signal_connect(g_view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), nullptr);
   g_signal_connect(g_view, "key-press-event", G_CALLBACK(on_key_press), nullptr);
   connect_drag_drop(GTK_WIDGET(g_view));
+  // The app's frame shows at once; the page takes over once it has painted.
+  cover_view(GTK_WIDGET(g_view));
 
   GtkWidget* win = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_widget_set_name(win, config::kWindowLabel);
