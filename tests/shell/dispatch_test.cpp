@@ -27,7 +27,7 @@ Reply run_spec(const CommandSpec& entry, Payload payload = json::object()) {
   return answer.get();
 }
 
-TEST(CommandTable, HoldsTheFiftyOneCommandsWithTheirModes) {
+TEST(CommandTable, HoldsTheFiftyTwoCommandsWithTheirModes) {
   const std::set<std::string> async = {
       "cache_append", "cache_read",   "file_read",    "optimize_media", "ai_chat",         "ai_transcribe",
       "ai_chat_images", "stock_search", "stock_preview", "stock_file", "auth_poll",    "account",         "broll_search",
@@ -38,8 +38,8 @@ TEST(CommandTable, HoldsTheFiftyOneCommandsWithTheirModes) {
     names.insert(c.name);
     EXPECT_EQ(c.async, async.count(c.name) == 1) << c.name;
   }
-  EXPECT_EQ(names.size(), 51u);
-  EXPECT_EQ(command_table().size(), 51u);
+  EXPECT_EQ(names.size(), 52u);
+  EXPECT_EQ(command_table().size(), 52u);
 }
 
 TEST(Dispatch, NamesAreExactAndCaseSensitive) {
