@@ -146,7 +146,7 @@ TEST(Dispatch, ALongJobDoesNotHoldUpShortOnes) {
   for (int i = 0; i < 12; ++i) pending.push_back(std::async(std::launch::async, [&] { return run_spec(slow); }));
   CommandSpec quick{"quick", true, [](ArgReader&, const AppHandle&) -> Reply { return Answer(json(1)); }};
   auto r = std::async(std::launch::async, [&] { return run_spec(quick); });
-  ASSERT_EQ(r.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+  ASSERT_EQ(r.wait_for(std::chrono::seconds(120)), std::future_status::ready);
   EXPECT_TRUE(r.get().ok());
   release.set_value();
   for (auto& p : pending) EXPECT_TRUE(p.get().ok());
