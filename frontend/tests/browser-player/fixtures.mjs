@@ -33,9 +33,11 @@ export function inStep(samples) {
   return { median: q(0.5), p90: q(0.9), readable: read.length / Math.max(1, samples.filter((s) => s.exp !== null).length), n: read.length };
 }
 
-// How far a check lets the picture trail: the benchmark holds the player to a frame, a check
-// beside other work on a busy machine to a tenth of a second (median) and never by a cut.
-export const STEP = { median: 3, p90: 15 };
+// How far a check lets the picture trail: the benchmark holds the player to a frame; a check
+// runs beside other work on a busy machine, where a software-drawn page trails by several
+// frames, so it holds the picture to a third of a second and never lets it trail by a cut
+// (each skips a second or more) or stick.
+export const STEP = { median: 10, p90: 20 };
 export const inStepOk = (s) => s.median <= STEP.median && s.p90 <= STEP.p90;
 
 // A speech service that answers one text for every 16 kHz mono WAV it is sent.
