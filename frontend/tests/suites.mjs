@@ -39,6 +39,7 @@ const SUITES = [
   ['player', 'npx vitest run -c tests/player/vitest.config.ts'],
   ['browser player', 'node tests/browser-player/run.mjs'],
   ['player (desktop)', 'node tests/browser-player/desktop.mjs'],
+  ['editor', 'npx vitest run -c tests/editor/vitest.config.ts'],
 ];
 
 const only = process.argv.slice(2);
