@@ -1,0 +1,393 @@
+// The editor screen: the open project with its preview, transport, timeline and tool panels.
+import { useEffect, useMemo, useRef, useState } from 'preact/hooks';
+import type { ProjectRecord } from '../edit/model';
+import type { Quality } from '../export/encoder';
+import { ExportsPanel, pushBack, saveQueue } from '../export';
+import { mountPlayer, recordingSources, type PlayerMount } from '../player';
+import { flushSave, onSaveState, scheduleSave } from '../store';
+import { Icon } from '../theme/icons';
+import { haptic } from '../theme/motion';
+import { ExportSheet } from './ExportSheet';
+import { editorKey, keySeek } from './keys';
+import { SlotPanel, tabsFor, type TabId } from './slots';
+import { createEditorStore, type EditorStore } from './store';
+import { clockText, shorterText, sourceTimeAt } from './timing';
+import './editor.css';
+
+export interface EditorProps {
+  project: ProjectRecord;
+  onChange: (p: ProjectRecord) => void;
+  onBack: () => void;
+  onSettings: () => void;
+}
+
+const OPEN_KEY = 'zq.openProject';
+const ROOMY_KEY = 'zq-roomy';
+const NARROW = '(max-width: 900px)';
+
+export type Selection = { track: string; clip: string } | null;
+
+function useNarrow(): boolean {
+  const query = typeof matchMedia === 'function' ? matchMedia(NARROW) : null;
+  const [narrow, setNarrow] = useState(!!query?.matches);
+  useEffect(() => {
+    if (!query) return;
+    const on = () => setNarrow(query.matches);
+    query.addEventListener('change', on);
+    return () => query.removeEventListener('change', on);
+  }, []);
+  return narrow;
+}
+
+function readRoomy(): boolean {
+  try {
+    return localStorage.getItem(ROOMY_KEY) === '1';
+  } catch {
+    return false;
+  }
+}
+
+function useStore(store: EditorStore): ProjectRecord {
+  const [, setTick] = useState(0);
+  useEffect(() => store.subscribe(() => setTick((n) => n + 1)), [store]);
+  return store.project();
+}
+
+export function Editor(props: EditorProps) {
+  const { onChange, onBack, onSettings } = props;
+  const store = useMemo(
+    () =>
+      createEditorStore(props.project, {
+        onChange: (p) => {
+          onChange(p);
+          scheduleSave(p);
+        },
+      }),
+    [props.project.id],
+  );
+  const project = useStore(store);
+  const promo = !!project.promo;
+  const narrow = useNarrow();
+  const [roomy, setRoomy] = useState(readRoomy);
+  const [tab, setTab] = useState<TabId>(promo ? 'Beats' : 'Style');
+  const [selected, setSelected] = useState<Selection>(null);
+  const [saved, setSaved] = useState(true);
+  const [busy, setBusy] = useState('');
+  const [error, setError] = useState('');
+  const [toast, setToast] = useState('');
+  const [exporting, setExporting] = useState(false);
+  const [sheet, setSheet] = useState<TabId | null>(null);
+  const [full, setFull] = useState(false);
+  const [before, setBefore] = useState<{ t: number; dialog: boolean } | null>(null);
+  const canvas = useRef<HTMLCanvasElement>(null);
+  const [mount, setMount] = useState<PlayerMount | null>(null);
+  const toastTimer = useRef<ReturnType<typeof setTimeout>>();
+
+  const showToast = (text: string, ms = 2500) => {
+    clearTimeout(toastTimer.current);
+    setToast(text);
+    toastTimer.current = setTimeout(() => setToast(''), ms);
+  };
+
+  // The open project is remembered while the editor shows it; leaving flushes the pending save.
+  useEffect(() => {
+    try {
+      localStorage.setItem(OPEN_KEY, project.id);
+    } catch {
+      // the editor works without it
+    }
+    const stopSaved = onSaveState(setSaved);
+    return () => {
+      stopSaved();
+      store.close();
+      void flushSave();
+      clearTimeout(toastTimer.current);
+    };
+  }, [store]);
+
+  // The preview player lives on the stage canvas for as long as the screen.
+  useEffect(() => {
+    if (!canvas.current) return;
+    const m = mountPlayer(canvas.current);
+    setMount(m);
+    return () => m.destroy();
+  }, [store]);
+
+  useEffect(() => {
+    if (mount) void mount.load(project).catch((e) => setError(String((e as Error)?.message ?? e)));
+  }, [mount, project]);
+
+  // A selection whose clip went away goes with it.
+  useEffect(() => {
+    if (!selected) return;
+    const t = project.tl.tracks.find((x) => x.id === selected.track);
+    if (!t?.clips.some((c) => c.id === selected.clip)) setSelected(null);
+  }, [project.tl, selected]);
+
+  const duration = project.tl.duration;
+  const position = mount?.position.value ?? 0;
+  const playing = mount?.playing.value ?? false;
+  const seek = (t: number) => mount?.seek(Math.max(0, Math.min(duration, t)));
+  const togglePlay = () => {
+    if (!mount) return;
+    if (mount.playing.value) mount.pause();
+    else mount.play();
+  };
+
+  // Window-wide shortcuts; anything typed into a form control stays there.
+  useEffect(() => {
+    const onKey = (e: KeyboardEvent) => {
+      const focusedLanes = !!(document.activeElement as HTMLElement | null)?.closest?.('.lanes');
+      const action = editorKey(e, focusedLanes);
+      if (!action) return;
+      e.preventDefault();
+      if (action === 'undo') store.undo();
+      else if (action === 'redo') store.redo();
+      else if (action === 'play') togglePlay();
+      else if (action === 'delete') window.dispatchEvent(new CustomEvent('zq-editor-delete'));
+      else {
+        const t = keySeek(action, mount?.position.value ?? 0, store.project().tl.duration);
+        if (t !== null) mount?.seek(t);
+      }
+    };
+    window.addEventListener('keydown', onKey);
+    return () => window.removeEventListener('keydown', onKey);
+  }, [store, mount]);
+
+  // The full-screen stage and the narrow tool sheet close with the system back action.
+  useEffect(() => (full ? pushBack(() => setFull(false)) : undefined), [full]);
+  useEffect(() => (sheet ? pushBack(() => setSheet(null)) : undefined), [sheet]);
+
+  const leave = () => {
+    store.commitLive();
+    onBack();
+  };
+
+  const exportAs = (q: Quality) => {
+    store.commitLive();
+    setExporting(false);
+    saveQueue.add(store.project(), q);
+    showToast('Exporting in the background: the bar at the top shows how far it is and the time left. You can keep editing.', 4000);
+  };
+
+  const setRoom = (on: boolean) => {
+    setRoomy(on);
+    try {
+      localStorage.setItem(ROOMY_KEY, on ? '1' : '0');
+    } catch {
+      // kept for this session only
+    }
+  };
+
+  const openTool = (t: TabId) => {
+    haptic(5);
+    setTab(t);
+    setSheet(t);
+  };
+
+  // Holding "Before" shows the recording at the second under the playhead; a short click opens it.
+  const beforeDown = useRef(0);
+  const sourceUrl = recordingSources(project.src)[0]?.url ?? '';
+  const onBeforeDown = (e: PointerEvent) => {
+    if (e.button !== 0) return;
+    try {
+      (e.currentTarget as HTMLElement).setPointerCapture(e.pointerId);
+    } catch {
+      // holding works without the capture
+    }
+    beforeDown.current = performance.now();
+    mount?.pause();
+    setBefore({ t: sourceTimeAt(store.project().tl, mount?.position.value ?? 0), dialog: false });
+  };
+  const onBeforeUp = () => {
+    if (!beforeDown.current) return;
+    const short = performance.now() - beforeDown.current < 300;
+    beforeDown.current = 0;
+    setBefore((b) => (short && b ? { ...b, dialog: true } : null));
+  };
+
+  const src = project.info as { duration?: number } | undefined;
+  const showBefore = !promo && !full && !(narrow && roomy);
+  const tabs = tabsFor(promo);
+
+  const panel = (t: TabId) => (
+    <div class="panel-body" data-tab={t}>
+      {(project.notes ?? []).map((n, i) => (
+        <p key={i} class="note">
+          {n}
+        </p>
+      ))}
+      {error && (
+        <button class="note error" onClick={() => setError('')}>
+          {error}
+        </button>
+      )}
+      {busy && <p class="note busy">{busy}…</p>}
+      {t === 'Edit' && !selected && <p class="sub hint">Tap something on the picture or the timeline to change it: move it, resize it, add a transition, remove a green screen.</p>}
+      <SlotPanel tab={t} />
+    </div>
+  );
+
+  return (
+    <div class={'screen editor' + (narrow ? ' narrow' : ' wide') + (full ? ' full' : '')} data-screen="editor">
+      <header class="editor-top">
+        <button class="icon-btn back" aria-label="Back to projects" title="Back to projects" onClick={leave}>
+          <Icon name="back" />
+        </button>
+        <input
+          class="field title-field"
+          aria-label="Project name"
+          value={project.name}
+          onInput={(e) => store.set((p) => ({ ...p, name: (e.currentTarget as HTMLInputElement).value }))}
+        />
+        {!narrow && (
+          <span class="fine save-state" data-saved={saved ? '1' : '0'}>
+            {saved ? 'All changes saved' : 'Saving…'}
+          </span>
+        )}
+        <button class="icon-btn" aria-label="Undo" title="Undo" disabled={!store.canUndo()} onClick={() => store.undo()}>
+          <Icon name="undo" />
+        </button>
+        <button class="icon-btn" aria-label="Redo" title="Redo" disabled={!store.canRedo()} onClick={() => store.redo()}>
+          <Icon name="redo" />
+        </button>
+        <ExportsPanel banner />
+        {!narrow && project.clipOf && (
+          <span class="chip clip-of" title={project.clipOf.why}>
+            {'Clip of ' + project.clipOf.name + ' · ' + project.clipOf.score}
+          </span>
+        )}
+        {!narrow && (
+          <button class="icon-btn" aria-label="Settings" title="Settings" onClick={onSettings}>
+            <Icon name="settings" />
+          </button>
+        )}
+        <button
+          class="btn brand sm export"
+          onClick={() => {
+            haptic();
+            setExporting(true);
+          }}
+        >
+          Export
+        </button>
+      </header>
+
+      <div class="editor-body">
+        <div class="editor-main">
+          <div class="stage-wrap">
+            <div class="stage">
+              <canvas ref={canvas} class="stage-canvas" onClick={togglePlay} />
+            </div>
+            <div class="transport">
+              <button class="icon-btn play" aria-label={playing ? 'Pause' : 'Play'} title={playing ? 'Pause' : 'Play'} onClick={togglePlay}>
+                <Icon name={playing ? 'pause' : 'play'} />
+              </button>
+              <input type="range" class="scrub" aria-label="Position" min={0} max={duration} step={0.01} value={position} onInput={(e) => seek(Number((e.currentTarget as HTMLInputElement).value))} />
+              <span class="fine time">{clockText(position) + ' / ' + clockText(duration)}</span>
+              <button class="icon-btn" aria-label={full ? 'Exit full screen' : 'Full screen'} title={full ? 'Exit full screen' : 'Full screen'} onClick={() => setFull(!full)}>
+                <Icon name={full ? 'unfull' : 'full'} />
+              </button>
+            </div>
+            {showBefore && (
+              <div class="before-after">
+                <button class="btn sm ghost before" onPointerDown={onBeforeDown} onPointerUp={onBeforeUp} onPointerCancel={() => setBefore(null)} disabled={!sourceUrl}>
+                  Before
+                </button>
+                <span class="lbl">After</span>
+                <span class="fine mark">{shorterText(src?.duration ?? 0, duration)}</span>
+              </div>
+            )}
+          </div>
+          <div class="timeline-slot" />
+          {narrow && (
+            <div class="tool-row" role="toolbar" aria-label="Tools">
+              {tabs.map((t) => (
+                <button key={t} class="tool" onClick={() => openTool(t)}>
+                  <Icon name={TOOL_ICONS[t]} />
+                  <span>{t}</span>
+                </button>
+              ))}
+              <button class="tool room" aria-label={roomy ? 'Show the chat and full tools' : 'More room for the video: hide the chat'} onClick={() => setRoom(!roomy)}>
+                <Icon name={roomy ? 'text' : 'full'} />
+                <span>{roomy ? 'Chat' : 'More room'}</span>
+              </button>
+            </div>
+          )}
+        </div>
+        {!narrow && (
+          <aside class="editor-side">
+            <div class="tab-row" role="tablist">
+              {tabs.map((t) => (
+                <button key={t} role="tab" aria-selected={tab === t} class={tab === t ? 'on' : ''} onClick={() => setTab(t)}>
+                  {t}
+                </button>
+              ))}
+            </div>
+            {panel(tab)}
+          </aside>
+        )}
+      </div>
+
+      {narrow && sheet && (
+        <div class="sheet-layer" role="dialog" aria-modal="true" aria-label={sheet} onClick={(e) => e.target === e.currentTarget && setSheet(null)}>
+          <div class="sheet tool-sheet">
+            <div class="handle" />
+            <header class="row">
+              <h2>{sheet}</h2>
+              <button class="btn sm ghost" onClick={() => setSheet(null)}>
+                Close
+              </button>
+            </header>
+            {panel(sheet)}
+          </div>
+        </div>
+      )}
+
+      {before && !before.dialog && sourceUrl && (
+        <div class="before-view">
+          <video src={sourceUrl} muted playsInline ref={(v) => {
+              if (v && Math.abs(v.currentTime - before.t) > 0.05) v.currentTime = before.t;
+            }} />
+        </div>
+      )}
+      {before?.dialog && (
+        <div class="sheet-layer" role="dialog" aria-modal="true" aria-label="Original recording">
+          <div class="sheet original">
+            <h2>Original recording</h2>
+            <video src={sourceUrl} controls playsInline ref={(v) => {
+                if (v && !v.dataset.at) {
+                  v.dataset.at = '1';
+                  v.currentTime = before.t;
+                }
+              }} />
+            <button class="btn" onClick={() => setBefore(null)}>
+              Back to edit
+            </button>
+          </div>
+        </div>
+      )}
+      {exporting && <ExportSheet onPick={exportAs} onClose={() => setExporting(false)} />}
+      {toast && (
+        <button class="toast" onClick={() => setToast('')}>
+          {toast}
+        </button>
+      )}
+    </div>
+  );
+}
+
+const TOOL_ICONS: Record<TabId, string> = {
+  Beats: 'takes',
+  Edit: 'edit',
+  Style: 'style',
+  Graphics: 'sparkle',
+  Captions: 'captions',
+  Spelling: 'text',
+  Brand: 'brand',
+  Colour: 'colour',
+  Music: 'music',
+  'B-roll': 'broll',
+  Text: 'text',
+  Post: 'post',
+};

@@ -1,0 +1,47 @@
+// The side-panel tabs. Panels of other areas fill their slots; until they land, a slot says
+// plainly what it will hold.
+import type { ComponentChildren } from 'preact';
+
+export type TabId = 'Beats' | 'Edit' | 'Style' | 'Graphics' | 'Captions' | 'Spelling' | 'Brand' | 'Colour' | 'Music' | 'B-roll' | 'Text' | 'Post';
+
+export const TABS: TabId[] = ['Beats', 'Edit', 'Style', 'Graphics', 'Captions', 'Spelling', 'Brand', 'Colour', 'Music', 'B-roll', 'Text', 'Post'];
+
+export function tabsFor(promo: boolean): TabId[] {
+  return promo ? TABS : TABS.filter((t) => t !== 'Beats');
+}
+
+// What each panel will hold, shown until the panel lands.
+const COMING: Record<TabId, string> = {
+  Beats: 'The beats of your promo, in order, to change, reorder and time.',
+  Edit: 'Speech clean-up and the moment finder.',
+  Style: 'The style, format and pace of the whole edit.',
+  Graphics: 'Graphics to add, move and restyle.',
+  Captions: 'Caption presets and the caption style.',
+  Spelling: 'The words of the captions and titles, to correct.',
+  Brand: 'Your brand kit: logo, colours and name.',
+  Colour: 'The colour look of the video.',
+  Music: 'Music to choose, and its loudness.',
+  'B-roll': 'Pictures and clips that play over your video.',
+  Text: 'Titles and words on screen.',
+  Post: 'The title, description and tags to post with.',
+};
+
+export type Slot = (tab: TabId) => ComponentChildren | null;
+
+// Other areas register their panel here when they land.
+const filled = new Map<TabId, Slot>();
+export function fillSlot(tab: TabId, panel: Slot): void {
+  filled.set(tab, panel);
+}
+
+export function SlotPanel({ tab }: { tab: TabId }) {
+  const panel = filled.get(tab);
+  const body = panel?.(tab);
+  if (body) return <>{body}</>;
+  return (
+    <section class="slot" data-slot={tab}>
+      <h3>{tab}</h3>
+      <p class="sub">Coming in a later update: {COMING[tab].charAt(0).toLowerCase() + COMING[tab].slice(1)}</p>
+    </section>
+  );
+}
