@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { TimelineClip } from '../../src/edit/model';
+import type { TimelineClip, TimelineTrack } from '../../src/edit/model';
 import { edgeSpeed, followScroll, laneBlocks, laneMoveUpdate, mainMoveUpdate, rulerLabel, rulerStep, sameMainPlace, snapPoints, targetLane, trimUpdate, zoomFloor } from '../../src/editor/lanes/geometry';
 import { mainClip, timelineOf } from '../edit/helpers';
 
@@ -116,5 +116,47 @@ describe('view', () => {
     expect(blocks.filter((b) => b.dense).reduce((s, b) => s + b.dense!, 0)).toBe(49);
     // Far outside the window nothing is drawn.
     expect(laneBlocks([clip({ at: 500 })], 40, [0, 100], new Set())).toEqual([]);
+  });
+});
+
+describe('adding to a lane', async () => {
+  const { addToLane } = await import('../../src/editor/lanes/add');
+  const project = () => ({ id: 'p', tl: timelineOf([mainClip('m', 0, 20)]), media: {}, layers: {} }) as never;
+  const deps = (length: number | null) => ({
+    pick: async () => ['/v/Clip.MOV'],
+    videoLength: async () => length,
+    decodeSound: async () => ({ ref: { id: 's' }, duration: 30 }),
+    url: (p: string) => '/media/' + encodeURIComponent(p),
+  });
+  const added = (p: { tl: { tracks: { id: string; clips: TimelineClip[] }[] } }, id: string) => p.tl.tracks.find((t) => t.id === id)!.clips.at(-1)!;
+
+  it.each([
+    ['unreadable metadata adds 4 s', null, 5, 5, 4],
+    ['at most 8 s', 30, 5, 5, 8],
+    ['at most the time left after the playhead', null, 18, 18, 2],
+    ['very near the end it still fits', null, 19.9, 19.5, 0.5],
+  ])('a video: %s', async (_name, length, playhead, at, dur) => {
+    const p = project();
+    const out = (await addToLane(p, (p as never as { tl: { tracks: TimelineTrack[] } }).tl.tracks[1], playhead, deps(length)))!;
+    const c = added(out as never, 'broll');
+    expect([c.kind, c.at, c.dur]).toEqual(['video', at, dur]);
+    expect(c.at + c.dur).toBeLessThanOrEqual(20 + 1e-9);
+    expect((out.media as Record<string, { name: string }>)['add:/v/Clip.MOV'].name).toBe('Clip.MOV');
+  });
+
+  it('a sound on the music lane is quiet and lasts until the end', async () => {
+    const p = project();
+    const out = (await addToLane(p, (p as never as { tl: { tracks: TimelineTrack[] } }).tl.tracks[3], 12, deps(null)))!;
+    const c = added(out as never, 'music');
+    expect([c.kind, c.vol, c.dur]).toEqual(['audio', 0.35, 8]);
+    expect((out.layers as Record<string, unknown>)['add:/v/Clip.MOV']).toEqual({ id: 's' });
+  });
+
+  it('nothing picked adds nothing; the text lane adds "Your text"', async () => {
+    const p = project();
+    const tracks = (p as never as { tl: { tracks: TimelineTrack[] } }).tl.tracks;
+    expect(await addToLane(p, tracks[1], 0, { ...deps(null), pick: async () => [] })).toBeNull();
+    const out = (await addToLane(p, tracks[2], 3, deps(null)))!;
+    expect(added(out as never, 'text')).toMatchObject({ text: 'Your text', at: 3, dur: 3, tkind: 'free' });
   });
 });
