@@ -12,6 +12,14 @@ import { editorKey, keySeek } from './keys';
 import { SlotPanel, tabsFor, type TabId } from './slots';
 import { createEditorStore, type EditorStore } from './store';
 import { clockText, shorterText, sourceTimeAt } from './timing';
+import { Lanes } from './lanes/Lanes';
+import { addToLane, type AddDeps } from './lanes/add';
+import { publishVoice } from './lanes/waveforms';
+import { pickFiles } from '../bridge/files';
+import { decodeMusicFile } from '../mix/music';
+import { openMediaInput } from '../media/input';
+import { layerRef } from '../mix/mixer';
+import type { TimelineTrack } from '../edit/model';
 import './editor.css';
 
 export interface EditorProps {
@@ -22,6 +30,20 @@ export interface EditorProps {
 }
 
 const OPEN_KEY = 'zq.openProject';
+
+const addDeps: AddDeps = {
+  pick: (kind) => pickFiles(kind),
+  async videoLength(path, url) {
+    try {
+      const input = openMediaInput({ path, url });
+      const d = await input.computeDuration();
+      return Number.isFinite(d) && d > 0 ? d : null;
+    } catch {
+      return null;
+    }
+  },
+  decodeSound: (path, url) => decodeMusicFile(url, path),
+};
 const ROOMY_KEY = 'zq-roomy';
 const NARROW = '(max-width: 900px)';
 
@@ -206,6 +228,29 @@ export function Editor(props: EditorProps) {
     setBefore((b) => (short && b ? { ...b, dialog: true } : null));
   };
 
+  // The main lane's waveform: the cleaned voice when it is on and made, else the raw sound.
+  const voice = layerRef((project.opts?.voiceFix && project.sound?.clean) || project.sound?.raw) ?? null;
+  useEffect(() => publishVoice(voice), [voice?.id]);
+
+  const openInspector = (sel: NonNullable<Selection>) => {
+    setSelected(sel);
+    setTab('Edit');
+    if (narrow) setSheet('Edit');
+  };
+
+  const onAdd = async (track: TimelineTrack) => {
+    const id = store.project().id;
+    setBusy('Adding');
+    try {
+      const next = await addToLane(store.project(), track, mount?.position.value ?? 0, addDeps);
+      if (next && store.project().id === id) store.set((p) => ({ ...p, tl: next.tl, media: next.media, layers: next.layers }));
+    } catch (e) {
+      setError(String((e as Error)?.message ?? e));
+    } finally {
+      setBusy('');
+    }
+  };
+
   const src = project.info as { duration?: number } | undefined;
   const showBefore = !promo && !full && !(narrow && roomy);
   const tabs = tabsFor(promo);
@@ -299,7 +344,23 @@ export function Editor(props: EditorProps) {
               </div>
             )}
           </div>
-          <div class="timeline-slot" />
+          <Lanes
+            tl={project.tl}
+            setTimeline={(tl) => store.setTimeline(tl)}
+            playhead={position}
+            seek={seek}
+            media={project.media ?? {}}
+            layers={project.layers ?? {}}
+            selected={selected}
+            select={(s) => {
+              setSelected(s);
+              if (s) setTab('Edit');
+            }}
+            openInspector={openInspector}
+            voice={voice}
+            onAdd={(t) => void onAdd(t)}
+            sourceLength={(project.info as { duration?: number } | undefined)?.duration}
+          />
           {narrow && (
             <div class="tool-row" role="toolbar" aria-label="Tools">
               {tabs.map((t) => (
