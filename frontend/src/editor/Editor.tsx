@@ -13,6 +13,7 @@ import { SlotPanel, tabsFor, type TabId } from './slots';
 import { createEditorStore, type EditorStore } from './store';
 import { clockText, shorterText, sourceTimeAt } from './timing';
 import { Lanes } from './lanes/Lanes';
+import { Inspector } from './inspector/Inspector';
 import { addToLane, type AddDeps } from './lanes/add';
 import { publishVoice } from './lanes/waveforms';
 import { pickFiles } from '../bridge/files';
@@ -255,6 +256,7 @@ export function Editor(props: EditorProps) {
   const showBefore = !promo && !full && !(narrow && roomy);
   const tabs = tabsFor(promo);
 
+  const selectedClip = selected ? project.tl.tracks.find((x) => x.id === selected.track)?.clips.find((c) => c.id === selected.clip) : undefined;
   const panel = (t: TabId) => (
     <div class="panel-body" data-tab={t}>
       {(project.notes ?? []).map((n, i) => (
@@ -268,8 +270,14 @@ export function Editor(props: EditorProps) {
         </button>
       )}
       {busy && <p class="note busy">{busy}…</p>}
-      {t === 'Edit' && !selected && <p class="sub hint">Tap something on the picture or the timeline to change it: move it, resize it, add a transition, remove a green screen.</p>}
-      <SlotPanel tab={t} />
+      {t === 'Edit' && selectedClip && selectedClip.kind !== 'gfx' ? (
+        <Inspector store={store} track={selected!.track} clipId={selected!.clip} playhead={position} onClose={() => setSelected(null)} />
+      ) : (
+        <>
+          {t === 'Edit' && <p class="sub hint">Tap something on the picture or the timeline to change it: move it, resize it, add a transition, remove a green screen.</p>}
+          <SlotPanel tab={t} />
+        </>
+      )}
     </div>
   );
 

@@ -25,6 +25,8 @@ export interface EditorStore {
   // The live edit changed its clip in place: the scene gets a fresh object so the preview redraws.
   touch(): void;
   commitLive(): void;
+  // The live edit still open, if any.
+  editing(): ClipEdit | null;
   close(): void;
   subscribe(listener: () => void): () => void;
 }
@@ -113,6 +115,7 @@ export function createEditorStore(initial: ProjectRecord, deps: StoreDeps): Edit
       tell();
     },
     commitLive,
+    editing: () => edit,
     close() {
       commitLive();
       closed = true;
