@@ -40,6 +40,7 @@ const SUITES = [
   ['browser player', 'node tests/browser-player/run.mjs'],
   ['player (desktop)', 'node tests/browser-player/desktop.mjs'],
   ['editor', 'npx vitest run -c tests/editor/vitest.config.ts'],
+  ['browser editor', 'node tests/browser-editor/run.mjs'],
 ];
 
 const only = process.argv.slice(2);
