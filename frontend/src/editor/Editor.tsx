@@ -14,6 +14,7 @@ import { createEditorStore, type EditorStore } from './store';
 import { clockText, shorterText, sourceTimeAt } from './timing';
 import { Lanes } from './lanes/Lanes';
 import { Inspector } from './inspector/Inspector';
+import { StageEditor } from './stage/StageEditor';
 import { addToLane, type AddDeps } from './lanes/add';
 import { publishVoice } from './lanes/waveforms';
 import { pickFiles } from '../bridge/files';
@@ -330,7 +331,17 @@ export function Editor(props: EditorProps) {
         <div class="editor-main">
           <div class="stage-wrap">
             <div class="stage">
-              <canvas ref={canvas} class="stage-canvas" onClick={togglePlay} />
+              <canvas ref={canvas} class="stage-canvas" />
+              <StageEditor
+                canvas={mount ? canvas.current : null}
+                store={store}
+                selected={selected}
+                select={(s) => {
+                  setSelected(s);
+                  if (s) setTab('Edit');
+                }}
+                onEmptyTap={togglePlay}
+              />
             </div>
             <div class="transport">
               <button class="icon-btn play" aria-label={playing ? 'Pause' : 'Play'} title={playing ? 'Pause' : 'Play'} onClick={togglePlay}>

@@ -534,7 +534,7 @@ export function Lanes(p: LanesProps) {
         <div class="ruler" style={{ width: G.NAME_W + laneW + 'px' }}>
           <div class="corner" />
           {ticks.map((t) => (
-            <span key={t} class="tick" style={{ left: G.NAME_W + t * zoom + 'px' }}>
+            <span key={t} class="ruler-tick" style={{ left: G.NAME_W + t * zoom + 'px' }}>
               {G.rulerLabel(t, step)}
             </span>
           ))}
