@@ -15,6 +15,9 @@ import { clockText, shorterText, sourceTimeAt } from './timing';
 import { Lanes } from './lanes/Lanes';
 import { Inspector } from './inspector/Inspector';
 import { StageEditor } from './stage/StageEditor';
+import { startBackground } from './background';
+import { trackFaces } from '../media/faces';
+import { makePreviewProxy } from '../media/proxy';
 import { addToLane, type AddDeps } from './lanes/add';
 import { publishVoice } from './lanes/waveforms';
 import { pickFiles } from '../bridge/files';
@@ -128,6 +131,9 @@ export function Editor(props: EditorProps) {
       clearTimeout(toastTimer.current);
     };
   }, [store]);
+
+  // Face tracks and preview copies the project still lacks.
+  useEffect(() => startBackground(store, { faces: (src, info) => trackFaces(src, info), proxy: (src, info) => makePreviewProxy(src, info) }), [store]);
 
   // The preview player lives on the stage canvas for as long as the screen.
   useEffect(() => {
