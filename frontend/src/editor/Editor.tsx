@@ -9,7 +9,9 @@ import { Icon } from '../theme/icons';
 import { haptic } from '../theme/motion';
 import { ExportSheet } from './ExportSheet';
 import { editorKey, keySeek } from './keys';
-import { SlotPanel, tabsFor, type TabId } from './slots';
+import { SlotPanel, tabsFor, type PanelApi, type TabId } from './slots';
+import { mainShapedByHand, rebuildWith, STYLE_QUESTION } from './rebuild';
+import { presetOptions } from '../edit/options';
 import { createEditorStore, type EditorStore } from './store';
 import { clockText, shorterText, sourceTimeAt } from './timing';
 import { Lanes } from './lanes/Lanes';
@@ -105,6 +107,7 @@ export function Editor(props: EditorProps) {
   const [exporting, setExporting] = useState(false);
   const [sheet, setSheet] = useState<TabId | null>(null);
   const [full, setFull] = useState(false);
+  const [question, setQuestion] = useState<{ text: string; answer: (yes: boolean) => void } | null>(null);
   const [before, setBefore] = useState<{ t: number; dialog: boolean } | null>(null);
   const canvas = useRef<HTMLCanvasElement>(null);
   const [mount, setMount] = useState<PlayerMount | null>(null);
@@ -263,6 +266,30 @@ export function Editor(props: EditorProps) {
   const showBefore = !promo && !full && !(narrow && roomy);
   const tabs = tabsFor(promo);
 
+  const ask = (text: string) => new Promise<boolean>((answer) => setQuestion({ text, answer }));
+  const api: PanelApi = {
+    store,
+    setTimeline: (tl) => store.setTimeline(tl),
+    mergeOptions: (patch) => store.set((p) => ({ ...p, opts: { ...p.opts, ...patch } })),
+    seek,
+    playhead: position,
+    setBusy,
+    setError,
+    toast: (t) => showToast(t),
+    ask,
+    async changeStyle(style) {
+      store.commitLive();
+      if (mainShapedByHand(store.project().tl) && !(await ask(STYLE_QUESTION))) return;
+      const p = store.project();
+      const opts = presetOptions(style, p.opts?.format ?? 'reel', p.opts);
+      store.set(rebuildWith(p, opts));
+    },
+    rebuild: (opts) => {
+      store.commitLive();
+      store.set(rebuildWith(store.project(), opts));
+    },
+  };
+
   const selectedClip = selected ? project.tl.tracks.find((x) => x.id === selected.track)?.clips.find((c) => c.id === selected.clip) : undefined;
   const panel = (t: TabId) => (
     <div class="panel-body" data-tab={t}>
@@ -282,7 +309,7 @@ export function Editor(props: EditorProps) {
       ) : (
         <>
           {t === 'Edit' && <p class="sub hint">Tap something on the picture or the timeline to change it: move it, resize it, add a transition, remove a green screen.</p>}
-          <SlotPanel tab={t} />
+          <SlotPanel tab={t} api={api} />
         </>
       )}
     </div>
@@ -450,6 +477,33 @@ export function Editor(props: EditorProps) {
             <button class="btn" onClick={() => setBefore(null)}>
               Back to edit
             </button>
+          </div>
+        </div>
+      )}
+      {question && (
+        <div class="sheet-layer" role="alertdialog" aria-modal="true" aria-label={question.text}>
+          <div class="sheet ask">
+            <p>{question.text}</p>
+            <div class="row">
+              <button
+                class="btn ghost"
+                onClick={() => {
+                  question.answer(false);
+                  setQuestion(null);
+                }}
+              >
+                No
+              </button>
+              <button
+                class="btn brand"
+                onClick={() => {
+                  question.answer(true);
+                  setQuestion(null);
+                }}
+              >
+                Yes
+              </button>
+            </div>
           </div>
         </div>
       )}

@@ -1,6 +1,9 @@
 // The side-panel tabs. Panels of other areas fill their slots; until they land, a slot says
 // plainly what it will hold.
 import type { ComponentChildren } from 'preact';
+import type { Timeline } from '../edit/model';
+import type { StyleOptions } from '../edit/options';
+import type { EditorStore } from './store';
 
 export type TabId = 'Beats' | 'Edit' | 'Style' | 'Graphics' | 'Captions' | 'Spelling' | 'Brand' | 'Colour' | 'Music' | 'B-roll' | 'Text' | 'Post';
 
@@ -26,7 +29,23 @@ const COMING: Record<TabId, string> = {
   Post: 'The title, description and tags to post with.',
 };
 
-export type Slot = (tab: TabId) => ComponentChildren | null;
+// What the editor hands a panel.
+export interface PanelApi {
+  store: EditorStore;
+  setTimeline: (tl: Timeline) => void;
+  mergeOptions: (patch: Partial<StyleOptions>) => void;
+  seek: (t: number) => void;
+  playhead: number;
+  setBusy: (text: string) => void;
+  setError: (text: string) => void;
+  toast: (text: string) => void;
+  // Asks in the page; resolves to the answer.
+  ask: (question: string) => Promise<boolean>;
+  changeStyle: (style: string) => Promise<void>;
+  rebuild: (options: StyleOptions) => void;
+}
+
+export type Slot = (tab: TabId, api: PanelApi) => ComponentChildren | null;
 
 // Other areas register their panel here when they land.
 const filled = new Map<TabId, Slot>();
@@ -34,9 +53,9 @@ export function fillSlot(tab: TabId, panel: Slot): void {
   filled.set(tab, panel);
 }
 
-export function SlotPanel({ tab }: { tab: TabId }) {
+export function SlotPanel({ tab, api }: { tab: TabId; api: PanelApi }) {
   const panel = filled.get(tab);
-  const body = panel?.(tab);
+  const body = panel?.(tab, api);
   if (body) return <>{body}</>;
   return (
     <section class="slot" data-slot={tab}>
