@@ -12,6 +12,9 @@ import { editorKey, keySeek } from './keys';
 import { SlotPanel, tabsFor, type PanelApi, type TabId } from './slots';
 import { mainShapedByHand, rebuildWith, STYLE_QUESTION } from './rebuild';
 import { presetOptions } from '../edit/options';
+import { MUSIC_FAILED, musicChooser, recentWith } from './music';
+import { loadMusicLayer } from '../mix/music';
+import { mergeSettings, settings } from '../screens/state';
 import { createEditorStore, type EditorStore } from './store';
 import { clockText, shorterText, sourceTimeAt } from './timing';
 import { Lanes } from './lanes/Lanes';
@@ -266,6 +269,7 @@ export function Editor(props: EditorProps) {
   const showBefore = !promo && !full && !(narrow && roomy);
   const tabs = tabsFor(promo);
 
+  const choose = useRef(musicChooser(loadMusicLayer));
   const ask = (text: string) => new Promise<boolean>((answer) => setQuestion({ text, answer }));
   const api: PanelApi = {
     store,
@@ -283,6 +287,21 @@ export function Editor(props: EditorProps) {
       const p = store.project();
       const opts = presetOptions(style, p.opts?.format ?? 'reel', p.opts);
       store.set(rebuildWith(p, opts));
+    },
+    async chooseMusic(track) {
+      const id = store.project().id;
+      setBusy('Loading music');
+      try {
+        const next = await choose.current(store.project(), track);
+        if (next && store.project().id === id) {
+          store.set((p) => ({ ...p, tl: next.tl, layers: next.layers, media: next.media }));
+          if (track) mergeSettings({ recentMusic: recentWith(settings.value.recentMusic ?? [], track.key) });
+        }
+      } catch {
+        setError(MUSIC_FAILED);
+      } finally {
+        setBusy('');
+      }
     },
     rebuild: (opts) => {
       store.commitLive();

@@ -4,6 +4,7 @@ import type { ComponentChildren } from 'preact';
 import type { Timeline } from '../edit/model';
 import type { StyleOptions } from '../edit/options';
 import type { EditorStore } from './store';
+import type { MusicChoice } from './music';
 
 export type TabId = 'Beats' | 'Edit' | 'Style' | 'Graphics' | 'Captions' | 'Spelling' | 'Brand' | 'Colour' | 'Music' | 'B-roll' | 'Text' | 'Post';
 
@@ -43,6 +44,7 @@ export interface PanelApi {
   ask: (question: string) => Promise<boolean>;
   changeStyle: (style: string) => Promise<void>;
   rebuild: (options: StyleOptions) => void;
+  chooseMusic: (track: MusicChoice | null) => Promise<void>;
 }
 
 export type Slot = (tab: TabId, api: PanelApi) => ComponentChildren | null;
