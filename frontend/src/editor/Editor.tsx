@@ -217,6 +217,13 @@ export function Editor(props: EditorProps) {
 
   const openTool = (t: TabId) => {
     haptic(5);
+    if (t === 'Edit' && !selected) {
+      // Edit and Transition start on the clip under the playhead of the first video lane.
+      const lane = store.project().tl.tracks.find((x) => x.kind === 'video');
+      const at = mount?.position.value ?? 0;
+      const c = lane?.clips.find((x) => at >= x.at && at < x.at + x.dur) ?? lane?.clips[0];
+      if (lane && c) setSelected({ track: lane.id, clip: c.id });
+    }
     setTab(t);
     setSheet(t);
   };
@@ -434,12 +441,18 @@ export function Editor(props: EditorProps) {
           />
           {narrow && (
             <div class="tool-row" role="toolbar" aria-label="Tools">
-              {tabs.map((t) => (
+              {tabs.flatMap((t) => [
                 <button key={t} class="tool" onClick={() => openTool(t)}>
                   <Icon name={TOOL_ICONS[t]} />
                   <span>{t}</span>
-                </button>
-              ))}
+                </button>,
+                t === 'Edit' ? (
+                  <button key="Transition" class="tool" onClick={() => openTool('Edit')}>
+                    <Icon name="transition" />
+                    <span>Transition</span>
+                  </button>
+                ) : null,
+              ])}
               <button class="tool room" aria-label={roomy ? 'Show the chat and full tools' : 'More room for the video: hide the chat'} onClick={() => setRoom(!roomy)}>
                 <Icon name={roomy ? 'text' : 'full'} />
                 <span>{roomy ? 'Chat' : 'More room'}</span>
