@@ -77,6 +77,13 @@ describe('editor', () => {
     assert.equal(await page.inputValue('.title-field'), 'Editor check ');
     assert.equal(await page.getAttribute('.transport .play', 'aria-label'), 'Play');
 
+    // Delete with the lanes focused removes the selected clip; undo brings it back.
+    await page.click('.lanes [data-clip="t1"]');
+    await page.keyboard.press('Delete');
+    await page.locator('.lanes [data-clip="t1"]').waitFor({ state: 'detached' });
+    await page.keyboard.press('Control+z');
+    await page.locator('.lanes [data-clip="t1"]').waitFor();
+
     // A double click opens the inspector on its Place tab.
     await b.dblclick();
     await page.waitForSelector('.inspector[data-clip="b1"]');
