@@ -430,10 +430,7 @@ export function Editor(props: EditorProps) {
             media={project.media ?? {}}
             layers={project.layers ?? {}}
             selected={selected}
-            select={(s) => {
-              setSelected(s);
-              if (s) setTab('Edit');
-            }}
+            select={setSelected}
             openInspector={openInspector}
             voice={voice}
             onAdd={(t) => void onAdd(t)}
