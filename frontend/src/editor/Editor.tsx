@@ -2,7 +2,7 @@
 import { useEffect, useMemo, useRef, useState } from 'preact/hooks';
 import type { ProjectRecord } from '../edit/model';
 import type { Quality } from '../export/encoder';
-import { ExportsPanel, pushBack, saveQueue } from '../export';
+import { ExportsPanel, pushBack, saveMyStyle, saveQueue } from '../export';
 import { mountPlayer, recordingSources, type PlayerMount } from '../player';
 import { flushSave, onSaveState, scheduleSave } from '../store';
 import { Icon } from '../theme/icons';
@@ -111,6 +111,7 @@ export function Editor(props: EditorProps) {
   const [sheet, setSheet] = useState<TabId | null>(null);
   const [full, setFull] = useState(false);
   const [question, setQuestion] = useState<{ text: string; answer: (yes: boolean) => void } | null>(null);
+  const [naming, setNaming] = useState<string | null>(null);
   const [before, setBefore] = useState<{ t: number; dialog: boolean } | null>(null);
   const canvas = useRef<HTMLCanvasElement>(null);
   const [mount, setMount] = useState<PlayerMount | null>(null);
@@ -450,6 +451,10 @@ export function Editor(props: EditorProps) {
                   </button>
                 ) : null,
               ])}
+              <button class="tool" onClick={() => setNaming((project.opts?.brandName as string) || 'My style')}>
+                <Icon name="save" />
+                <span>Save style</span>
+              </button>
               <button class="tool room" aria-label={roomy ? 'Show the chat and full tools' : 'More room for the video: hide the chat'} onClick={() => setRoom(!roomy)}>
                 <Icon name={roomy ? 'text' : 'full'} />
                 <span>{roomy ? 'Chat' : 'More room'}</span>
@@ -534,6 +539,32 @@ export function Editor(props: EditorProps) {
               </button>
             </div>
           </div>
+        </div>
+      )}
+      {naming !== null && (
+        <div class="sheet-layer" role="dialog" aria-modal="true" aria-label="Name this style">
+          <form
+            class="sheet ask"
+            onSubmit={(e) => {
+              e.preventDefault();
+              const name = naming.trim() || 'My style';
+              setNaming(null);
+              saveMyStyle(name, store.project().opts)
+                .then(() => showToast('Saved to My styles'))
+                .catch((err) => setError(String((err as Error)?.message ?? err)));
+            }}
+          >
+            <h2>Name this style</h2>
+            <input class="field" aria-label="Name this style" value={naming} onInput={(e) => setNaming((e.currentTarget as HTMLInputElement).value)} />
+            <div class="row">
+              <button type="button" class="btn ghost" onClick={() => setNaming(null)}>
+                Cancel
+              </button>
+              <button type="submit" class="btn brand">
+                Save
+              </button>
+            </div>
+          </form>
         </div>
       )}
       {exporting && <ExportSheet onPick={exportAs} onClose={() => setExporting(false)} />}
