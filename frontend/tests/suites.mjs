@@ -41,6 +41,7 @@ const SUITES = [
   ['player (desktop)', 'node tests/browser-player/desktop.mjs'],
   ['editor', 'npx vitest run -c tests/editor/vitest.config.ts'],
   ['browser editor', 'node tests/browser-editor/run.mjs'],
+  ['editor (desktop)', 'node tests/browser-editor/desktop.mjs'],
 ];
 
 const only = process.argv.slice(2);

@@ -1,15 +1,19 @@
 // The editor screen: the open project with its preview, transport, timeline and tool panels.
 import { useEffect, useMemo, useRef, useState } from 'preact/hooks';
+import { signal, type ReadonlySignal } from '@preact/signals';
 import type { ProjectRecord } from '../edit/model';
 import type { Quality } from '../export/encoder';
-import { ExportsPanel, pushBack, saveMyStyle, saveQueue } from '../export';
+import { ExportsPanel, FinishSheet, pushBack, saveMyStyle, saveQueue } from '../export';
+import { insideApp } from '../bridge/ipc';
+import { speechProvider } from '../bridge/providers';
+import { transcribeDecoded } from '../edit/transcript';
 import { mountPlayer, recordingSources, type PlayerMount } from '../player';
 import { flushSave, onSaveState, scheduleSave } from '../store';
 import { Icon } from '../theme/icons';
 import { haptic } from '../theme/motion';
 import { ExportSheet } from './ExportSheet';
 import { editorKey, keySeek } from './keys';
-import { SlotPanel, tabsFor, type PanelApi, type TabId } from './slots';
+import { AskBarSlot, SlotPanel, tabsFor, type PanelApi, type TabId } from './slots';
 import { mainShapedByHand, rebuildWith, STYLE_QUESTION } from './rebuild';
 import { presetOptions } from '../edit/options';
 import { MUSIC_FAILED, musicChooser, recentWith } from './music';
@@ -58,6 +62,11 @@ const ROOMY_KEY = 'zq-roomy';
 const NARROW = '(max-width: 900px)';
 
 export type Selection = { track: string; clip: string } | null;
+
+// Stand-ins until the player is mounted, and the pool of a project without one.
+const STILL = signal(0);
+const STOPPED = signal(false);
+const NONE: Record<string, unknown> = {};
 
 function useNarrow(): boolean {
   const query = typeof matchMedia === 'function' ? matchMedia(NARROW) : null;
@@ -108,6 +117,7 @@ export function Editor(props: EditorProps) {
   const [error, setError] = useState('');
   const [toast, setToast] = useState('');
   const [exporting, setExporting] = useState(false);
+  const [finishing, setFinishing] = useState(false);
   const [sheet, setSheet] = useState<TabId | null>(null);
   const [full, setFull] = useState(false);
   const [question, setQuestion] = useState<{ text: string; answer: (yes: boolean) => void } | null>(null);
@@ -139,8 +149,16 @@ export function Editor(props: EditorProps) {
     };
   }, [store]);
 
-  // Face tracks and preview copies the project still lacks.
-  useEffect(() => startBackground(store, { faces: (src, info) => trackFaces(src, info), proxy: (src, info) => makePreviewProxy(src, info) }), [store]);
+  // Face tracks, preview copies and voice-layer words the project still lacks.
+  useEffect(
+    () =>
+      startBackground(store, {
+        faces: (src, info) => trackFaces(src, info),
+        proxy: (src, info) => makePreviewProxy(src, info),
+        transcribe: speechProvider(settings.value) ? (ref, duration) => transcribeDecoded({ ref, duration }, settings.value) : undefined,
+      }),
+    [store],
+  );
 
   // The preview player lives on the stage canvas for as long as the screen.
   useEffect(() => {
@@ -162,8 +180,10 @@ export function Editor(props: EditorProps) {
   }, [project.tl, selected]);
 
   const duration = project.tl.duration;
-  const position = mount?.position.value ?? 0;
-  const playing = mount?.playing.value ?? false;
+  // The screen never reads these itself: the transport, the lanes and the inspector do, so a
+  // playing preview redraws only them.
+  const position: ReadonlySignal<number> = mount?.position ?? STILL;
+  const playing: ReadonlySignal<boolean> = mount?.playing ?? STOPPED;
   const seek = (t: number) => mount?.seek(Math.max(0, Math.min(duration, t)));
   const togglePlay = () => {
     if (!mount) return;
@@ -194,6 +214,7 @@ export function Editor(props: EditorProps) {
   // The full-screen stage and the narrow tool sheet close with the system back action.
   useEffect(() => (full ? pushBack(() => setFull(false)) : undefined), [full]);
   useEffect(() => (sheet ? pushBack(() => setSheet(null)) : undefined), [sheet]);
+  useEffect(() => (finishing ? pushBack(() => setFinishing(false)) : undefined), [finishing]);
 
   const leave = () => {
     store.commitLive();
@@ -284,7 +305,10 @@ export function Editor(props: EditorProps) {
     setTimeline: (tl) => store.setTimeline(tl),
     mergeOptions: (patch) => store.set((p) => ({ ...p, opts: { ...p.opts, ...patch } })),
     seek,
-    playhead: position,
+    get playhead() {
+      return position.peek();
+    },
+    position,
     setBusy,
     setError,
     toast: (t) => showToast(t),
@@ -403,16 +427,7 @@ export function Editor(props: EditorProps) {
                 onEmptyTap={togglePlay}
               />
             </div>
-            <div class="transport">
-              <button class="icon-btn play" aria-label={playing ? 'Pause' : 'Play'} title={playing ? 'Pause' : 'Play'} onClick={togglePlay}>
-                <Icon name={playing ? 'pause' : 'play'} />
-              </button>
-              <input type="range" class="scrub" aria-label="Position" min={0} max={duration} step={0.01} value={position} onInput={(e) => seek(Number((e.currentTarget as HTMLInputElement).value))} />
-              <span class="fine time">{clockText(position) + ' / ' + clockText(duration)}</span>
-              <button class="icon-btn" aria-label={full ? 'Exit full screen' : 'Full screen'} title={full ? 'Exit full screen' : 'Full screen'} onClick={() => setFull(!full)}>
-                <Icon name={full ? 'unfull' : 'full'} />
-              </button>
-            </div>
+            <Transport position={position} playing={playing} duration={duration} seek={seek} togglePlay={togglePlay} full={full} setFull={setFull} />
             {showBefore && (
               <div class="before-after">
                 <button class="btn sm ghost before" onPointerDown={onBeforeDown} onPointerUp={onBeforeUp} onPointerCancel={() => setBefore(null)} disabled={!sourceUrl}>
@@ -428,8 +443,8 @@ export function Editor(props: EditorProps) {
             setTimeline={(tl) => store.setTimeline(tl)}
             playhead={position}
             seek={seek}
-            media={project.media ?? {}}
-            layers={project.layers ?? {}}
+            media={project.media ?? NONE}
+            layers={project.layers ?? NONE}
             selected={selected}
             select={setSelected}
             openInspector={openInspector}
@@ -461,9 +476,11 @@ export function Editor(props: EditorProps) {
               </button>
             </div>
           )}
+          {narrow && !roomy && <AskBarSlot api={api} compact />}
         </div>
         {!narrow && (
           <aside class="editor-side">
+            <AskBarSlot api={api} compact={false} />
             <div class="tab-row" role="tablist">
               {tabs.map((t) => (
                 <button key={t} role="tab" aria-selected={tab === t} class={tab === t ? 'on' : ''} onClick={() => setTab(t)}>
@@ -567,7 +584,22 @@ export function Editor(props: EditorProps) {
           </form>
         </div>
       )}
-      {exporting && <ExportSheet onPick={exportAs} onClose={() => setExporting(false)} />}
+      {exporting && (
+        <ExportSheet
+          onPick={exportAs}
+          onFinish={
+            insideApp()
+              ? () => {
+                  store.commitLive();
+                  setExporting(false);
+                  setFinishing(true);
+                }
+              : undefined
+          }
+          onClose={() => setExporting(false)}
+        />
+      )}
+      {finishing && <FinishSheet project={store.project()} onClose={() => setFinishing(false)} />}
       {toast && (
         <button class="toast" onClick={() => setToast('')}>
           {toast}
@@ -591,3 +623,31 @@ const TOOL_ICONS: Record<TabId, string> = {
   Text: 'text',
   Post: 'post',
 };
+
+interface TransportProps {
+  position: ReadonlySignal<number>;
+  playing: ReadonlySignal<boolean>;
+  duration: number;
+  seek: (t: number) => void;
+  togglePlay: () => void;
+  full: boolean;
+  setFull: (on: boolean) => void;
+}
+
+// Play, the position slider and the clock: redrawn on every time update, on its own.
+function Transport({ position, playing, duration, seek, togglePlay, full, setFull }: TransportProps) {
+  const at = position.value;
+  const on = playing.value;
+  return (
+    <div class="transport">
+      <button class="icon-btn play" aria-label={on ? 'Pause' : 'Play'} title={on ? 'Pause' : 'Play'} onClick={togglePlay}>
+        <Icon name={on ? 'pause' : 'play'} />
+      </button>
+      <input type="range" class="scrub" aria-label="Position" min={0} max={duration} step={0.01} value={at} onInput={(e) => seek(Number((e.currentTarget as HTMLInputElement).value))} />
+      <span class="fine time">{clockText(at) + ' / ' + clockText(duration)}</span>
+      <button class="icon-btn" aria-label={full ? 'Exit full screen' : 'Full screen'} title={full ? 'Exit full screen' : 'Full screen'} onClick={() => setFull(!full)}>
+        <Icon name={full ? 'unfull' : 'full'} />
+      </button>
+    </div>
+  );
+}

@@ -1,6 +1,7 @@
 // The side-panel tabs. Panels of other areas fill their slots; until they land, a slot says
 // plainly what it will hold.
 import type { ComponentChildren } from 'preact';
+import type { ReadonlySignal } from '@preact/signals';
 import type { Timeline } from '../edit/model';
 import type { StyleOptions } from '../edit/options';
 import type { EditorStore } from './store';
@@ -36,7 +37,9 @@ export interface PanelApi {
   setTimeline: (tl: Timeline) => void;
   mergeOptions: (patch: Partial<StyleOptions>) => void;
   seek: (t: number) => void;
+  // Where the playhead is now; a panel that follows it reads `position.value` while it draws.
   playhead: number;
+  position: ReadonlySignal<number>;
   setBusy: (text: string) => void;
   setError: (text: string) => void;
   toast: (text: string) => void;
@@ -64,5 +67,22 @@ export function SlotPanel({ tab, api }: { tab: TabId; api: PanelApi }) {
       <h3>{tab}</h3>
       <p class="sub">Coming in a later update: {COMING[tab].charAt(0).toLowerCase() + COMING[tab].slice(1)}</p>
     </section>
+  );
+}
+
+// The ask bar: full above the tabs on wide windows, compact under the narrow tool row.
+export type AskSlot = (api: PanelApi, compact: boolean) => ComponentChildren | null;
+let askBar: AskSlot | null = null;
+export function fillAskBar(bar: AskSlot): void {
+  askBar = bar;
+}
+
+export function AskBarSlot({ api, compact }: { api: PanelApi; compact: boolean }) {
+  const body = askBar?.(api, compact);
+  if (body) return <>{body}</>;
+  return (
+    <p class={'slot ask-slot fine' + (compact ? ' compact' : '')} data-slot="ask">
+      Asking for a change in your own words comes in a later update.
+    </p>
   );
 }

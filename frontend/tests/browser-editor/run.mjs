@@ -1,6 +1,10 @@
 // The editor against the real core in serve mode: `node tests/browser-editor/run.mjs`.
 // Real mouse drags and keys on the lanes; screenshots go to <build>/screenshots/.
 import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import { mkdtempSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { until } from '../support/core.mjs';
 import { buildApp, openBrowser, startCore, workDir } from '../browser-app/serve.mjs';
@@ -49,6 +53,35 @@ async function openEditor(id, viewport) {
   return app;
 }
 
+
+// Seeks with the transport's slider, as a user's drag of it does.
+async function seekTo(page, t) {
+  await page.$eval('.transport .scrub', (el, v) => {
+    el.value = String(v);
+    el.dispatchEvent(new Event('input', { bubbles: true }));
+  }, t);
+}
+
+// The preview's picture once it stopped changing, as a PNG.
+async function previewFrame(page) {
+  let last = '';
+  await until(async () => {
+    await page.waitForTimeout(300);
+    const now = await page.$eval('.stage-canvas', (c) => c.toDataURL('image/png'));
+    const same = now === last;
+    last = now;
+    return same;
+  }, 'the preview settled on one picture');
+  return Buffer.from(last.split(',')[1], 'base64');
+}
+
+// PSNR in dB of frame `n` of the saved video against a PNG, the video scaled to the PNG's size.
+function psnrAgainst(video, n, png, w, h) {
+  const r = spawnSync('ffmpeg', ['-v', 'info', '-i', video, '-i', png, '-lavfi', `[0:v]select=eq(n\\,${n}),setpts=PTS-STARTPTS,scale=${w}:${h},format=rgb24[a];[1:v]format=rgb24[b];[a][b]psnr`, '-frames:v', '1', '-f', 'null', '-'], { encoding: 'utf8' });
+  const m = /average:([\d.]+|inf)/.exec(r.stderr);
+  if (!m) throw new Error(`no PSNR for frame ${n}: ${r.stderr.slice(-400)}`);
+  return m[1] === 'inf' ? Infinity : Number(m[1]);
+}
 
 describe('editor', () => {
   it('drags a clip with the mouse, undoes it with the keyboard, and keeps Space in the name field', async () => {
@@ -102,5 +135,82 @@ describe('editor', () => {
     assert.deepEqual(errors, []);
     await context.close();
   });
-});
 
+  it('moves a layer by dragging it on the stage, as one undo step, and shows its other settings', async () => {
+    const { page, context, errors } = await openEditor('ed3');
+    // The title is on the picture at 1.5 s; selected on the lanes, its frame shows on the stage.
+    await seekTo(page, 1.5);
+    await previewFrame(page);
+    await page.click('.lanes [data-clip="t1"]');
+    const frame = await page.locator('.stage-editor .sel-frame').boundingBox();
+    const x0 = frame.x + frame.width / 2;
+    const y0 = frame.y + frame.height / 2;
+    await page.mouse.move(x0, y0);
+    await page.mouse.down();
+    for (let k = 1; k <= 10; k++) await page.mouse.move(x0 + k * 4, y0 + k * 3);
+    await page.mouse.up();
+    await page.waitForSelector('.inspector[data-clip="t1"]');
+    const side = page.locator('.inspector .ins-slider:has-text("Left or right") .fine');
+    assert.match(await side.textContent(), /^Right \d+$/);
+    await page.keyboard.press('Control+z');
+    await until(async () => (await side.textContent()) === 'Middle', 'undo put the title back');
+    assert.equal(await page.locator('button[aria-label="Undo"]').isDisabled(), true, 'the drag was one step');
+
+    // A video layer offers the device, side-by-side and green-screen settings.
+    await page.locator('.lanes [data-clip="b1"]').dblclick();
+    await page.waitForSelector('.inspector[data-clip="b1"]');
+    await page.click('.inspector [role="radio"]:has-text("Phone")');
+    await page.waitForSelector('.inspector input[aria-label="Glow"]');
+    await page.click('.inspector [role="radio"]:has-text("Top half")');
+    await page.waitForSelector('.inspector .ins-slider:has-text("Its share")');
+    await page.click('.inspector [role="tab"]:has-text("Look")');
+    await page.click('.inspector [role="switch"]:has-text("Remove the background colour")');
+    await page.waitForSelector('.inspector [role="radio"][aria-checked="true"]:has-text("Green")');
+    await page.click('.inspector [role="tab"]:has-text("Motion")');
+    assert.ok(await page.locator('.inspector .trv.trv-wipe').count(), 'each transition shows its sample');
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  it('saves from the editor what the preview shows, at three moments', async () => {
+    const { page, context, errors } = await openEditor('ed4');
+    await page.click('.editor-top .export');
+    await page.getByRole('dialog', { name: 'Save your video' }).waitFor();
+    // The desktop application also hands the cut to another editor.
+    await page.click('.export-sheet >> text=Finish in another editor');
+    await page.getByRole('dialog', { name: 'Finish in another editor' }).waitFor();
+    await page.click('.sheet.finish >> text=Close');
+    await page.click('.editor-top .export');
+    await page.click('.export-sheet [data-quality="small"]');
+    await page.waitForSelector('.sjbar.ok, .sjbar.bad', { timeout: 5 * 120_000 });
+    assert.equal(await page.locator('.sjbar.ok').count(), 1, await page.textContent('.sjbar'));
+    const videos = join(core.home, 'Videos');
+    const saved = readdirSync(videos).filter((f) => f.endsWith('.mp4')).map((f) => join(videos, f)).sort((a, b) => statSync(b).mtimeMs - statSync(a).mtimeMs)[0];
+    assert.ok(saved, 'the saved video is in Videos');
+
+    const dir = mkdtempSync(join(tmpdir(), 'snipora-editor-frames-'));
+    try {
+      const { w, h } = await page.$eval('.stage-canvas', (c) => ({ w: c.width, h: c.height }));
+      // Mid-frame moments at 30 fps: the B-roll, the second main clip, the title over it.
+      const frames = [10, 33, 47];
+      const shots = [];
+      for (const n of frames) {
+        await seekTo(page, (n + 0.5) / 30);
+        const png = join(dir, `preview-${n}.png`);
+        writeFileSync(png, await previewFrame(page));
+        shots.push(png);
+      }
+      const scores = frames.map((n, i) => psnrAgainst(saved, n, shots[i], w, h));
+      for (const [i, n] of frames.entries()) {
+        assert.ok(scores[i] >= 24, `frame ${n}: the saved picture matches the preview by ${scores[i].toFixed(1)} dB`);
+        // A neighbouring moment matches less: the check sees time, not only the layout.
+        const other = psnrAgainst(saved, frames[(i + 1) % frames.length], shots[i], w, h);
+        assert.ok(other < scores[i], `frame ${n}: ${scores[i].toFixed(1)} dB against ${other.toFixed(1)} dB for another moment`);
+      }
+    } finally {
+      rmSync(dir, { recursive: true, force: true });
+    }
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+});

@@ -1,8 +1,8 @@
 import { describe, expect, it } from 'vitest';
 import type { ProjectRecord } from '../../src/edit/model';
-import { startBackground } from '../../src/editor/background';
+import { forgetHeardVoices, startBackground } from '../../src/editor/background';
 import { createEditorStore } from '../../src/editor/store';
-import { mainClip, timelineOf } from '../edit/helpers';
+import { mainClip, timelineOf, transcript, words } from '../edit/helpers';
 
 const settle = () => new Promise((r) => setTimeout(r, 5));
 
@@ -41,5 +41,45 @@ describe('background work on opening', () => {
     done({ step: 1 });
     await settle();
     expect(store.project().faces).toBeNull();
+  });
+
+  it('hears each voice layer once a session: repeats, sound effects, muted lanes and a second opening ask nothing more', async () => {
+    forgetHeardVoices();
+    const ref = (id: string) => ({ id, channels: 1, frames: 48000 * 3 });
+    const withVoices = () => {
+      const store = open();
+      const p = store.project();
+      const tl = structuredClone(p.tl);
+      tl.tracks.push(
+        { id: 'voice', kind: 'audio', name: 'Voiceover', role: 'voice', clips: [{ id: 'v1', kind: 'audio', src: 'voice:a', at: 0, dur: 2 }, { id: 'v2', kind: 'audio', src: 'voice:a', at: 3, dur: 1 }, { id: 'v3', kind: 'audio', src: 'sfx:pop', at: 1, dur: 1 }, { id: 'v4', kind: 'audio', src: 'voice:bad', at: 2, dur: 1 }] },
+        { id: 'v-off', kind: 'audio', name: 'Quiet', role: 'voice', muted: true, clips: [{ id: 'q1', kind: 'audio', src: 'voice:muted', at: 0, dur: 1 }] },
+      );
+      store.set({ ...p, tl, layers: { 'voice:a': ref('a'), 'voice:bad': ref('b'), 'voice:muted': ref('m'), 'sfx:pop': ref('s') } }, { step: false });
+      return store;
+    };
+    const asked: string[] = [];
+    const deps = {
+      desktop: false,
+      faces: async () => null,
+      proxy: async () => null,
+      transcribe: async (r: { id: string }, d: number) => {
+        asked.push(r.id + '@' + d);
+        if (r.id === 'b') throw new Error('speech service down');
+        return transcript(words('hello there'));
+      },
+    };
+    const first = withVoices();
+    startBackground(first, deps);
+    await settle();
+    expect(asked).toEqual(['a@3', 'b@3']);
+    const voices = first.project().voices as Record<string, { words: unknown[] }>;
+    expect(voices['voice:a'].words).toHaveLength(2);
+    expect(voices['voice:bad']).toBeUndefined();
+    expect(first.canUndo()).toBe(false);
+    // Any later change and a fresh opening leave the failed layer alone.
+    first.set((p) => ({ ...p, name: 'y' }));
+    startBackground(withVoices(), deps);
+    await settle();
+    expect(asked).toEqual(['a@3', 'b@3']);
   });
 });

@@ -1,10 +1,12 @@
 // The clip inspector: every per-clip setting under Place, Look, Motion and Sound.
 import { useEffect, useRef, useState } from 'preact/hooks';
+import type { ReadonlySignal } from '@preact/signals';
 import type { ClipFx, TimelineClip } from '../../edit/model';
 import { ClipEdit, deleteClip, duplicateClip, splitClip } from '../../edit/ops';
 import type { EditorStore } from '../store';
 import { clockText } from '../timing';
 import { voiceSummary } from '../lanes/waveforms';
+import { keyAvailable, NEW_KEY } from '../../render/colourpass';
 import * as V from './values';
 
 const COMMIT_MS = 320;
@@ -22,12 +24,14 @@ const BLENDS: [string, string][] = [['normal', 'Normal'], ['screen', 'Brighten']
 const CORNERS: [string, string][] = [['tl', 'Top left'], ['tr', 'Top right'], ['bl', 'Bottom left'], ['br', 'Bottom right']];
 
 type Pip = { shape?: string; corner?: string; size?: number; ring?: string; swaps?: [number, number][] };
+type Present = { kind?: string; bg?: string; glow?: string; tilt?: boolean; taps?: unknown };
+type Key = { color?: string; similarity?: number; smooth?: number; spill?: number };
 
 export interface InspectorProps {
   store: EditorStore;
   track: string;
   clipId: string;
-  playhead: number;
+  playhead: ReadonlySignal<number>;
   onClose: () => void;
 }
 
@@ -43,17 +47,40 @@ function Slider({ label, value, min, max, step, text, onLive }: { label: string;
   );
 }
 
-function Choices({ items, on, pick, label }: { items: [string, string][]; on: (id: string) => boolean; pick: (id: string) => void; label: string }) {
+function Choices({ items, on, pick, label, samples }: { items: [string, string][]; on: (id: string) => boolean; pick: (id: string) => void; label: string; samples?: boolean }) {
   return (
-    <div class="seg small" role="radiogroup" aria-label={label}>
+    <div class={'seg small' + (samples ? ' with-samples' : '')} role="radiogroup" aria-label={label}>
       {items.map(([id, text]) => (
         <button key={id} role="radio" aria-checked={on(id)} class={on(id) ? 'on' : ''} onClick={() => pick(id)}>
+          {samples && <span class={'trv trv-' + id} aria-hidden="true" />}
           {text}
         </button>
       ))}
     </div>
   );
 }
+
+function Colour({ label, value, onLive }: { label: string; value: string; onLive: (v: string) => void }) {
+  return (
+    <label class="ins-row">
+      <span>{label}</span>
+      <input type="color" aria-label={label} value={value} onInput={(e) => onLive((e.currentTarget as HTMLInputElement).value)} />
+    </label>
+  );
+}
+
+function Switch({ label, on, flip }: { label: string; on: boolean; flip: () => void }) {
+  return (
+    <button class="toggle" role="switch" aria-checked={on} onClick={flip}>
+      <span>{label}</span>
+      <span class={'switch' + (on ? ' on' : '')} />
+    </button>
+  );
+}
+
+// The browser's colour picker over the screen, where it has one.
+type EyeDropperCtor = new () => { open: () => Promise<{ sRGBHex: string }> };
+const eyeDropper = (): EyeDropperCtor | undefined => (globalThis as { EyeDropper?: EyeDropperCtor }).EyeDropper;
 
 function Section({ title, reset, children }: { title: string; reset?: () => void; children: preact.ComponentChildren }) {
   return (
@@ -137,12 +164,28 @@ export function Inspector({ store, track, clipId, playhead, onClose }: Inspector
   const defaultIn = onMain ? 'none' : clip.kind === 'text' ? 'none' : 'fade';
   const defaultOut = onMain ? 'none' : 'fade';
   const defaultAnim = onMain || clip.kind === 'text' ? 'none' : 'kenburns';
-  const inside = playhead - clip.at > 0.05 && clip.at + clip.dur - playhead > 0.05;
   const setFit = (fit: TimelineClip['fit']) => now((e) => {
     e.set({ fit });
     e.fx({ x: undefined, y: undefined, scale: undefined, rotate: undefined, ...(fit === 'pip' ? {} : { pip: undefined }) });
   });
   const swaps = pipFx.swaps ?? [];
+  const present = (fx.present ?? null) as Present | null;
+  const setPresent = (patch: Partial<Present>, continuous = false) => (continuous ? live : now)(setFx({ present: { ...(present ?? {}), ...patch } }));
+  const split = (fx.split ?? null) as V.Split | null;
+  const setSplit = (patch: Partial<V.Split>, continuous = false) => (continuous ? live : now)(setFx({ split: { ...(split ?? {}), ...patch } }));
+  const key = (fx.key ?? null) as Key | null;
+  const keyed = { ...NEW_KEY, ...(key ?? {}) };
+  const setKey = (patch: Partial<Key>, continuous = false) => (continuous ? live : now)(setFx({ key: { ...keyed, ...patch } }));
+  const pickColour = async () => {
+    const Dropper = eyeDropper();
+    if (!Dropper) return;
+    try {
+      const got = await new Dropper().open();
+      if (got?.sRGBHex) setKey({ color: got.sRGBHex });
+    } catch {
+      // dismissed: nothing changes
+    }
+  };
   const setPip = (patch: Partial<Pip>, continuous = false) => (continuous ? live : now)(setFx({ pip: { ...pipFx, ...patch } }));
 
   const action = (run: () => void) => {
@@ -224,7 +267,7 @@ export function Inspector({ store, track, clipId, playhead, onClose }: Inspector
                 <button
                   class="btn sm"
                   onClick={() => {
-                    const next = V.swapAtPlayhead(clip, playhead, swaps);
+                    const next = V.swapAtPlayhead(clip, playhead.peek(), swaps);
                     if (next) setPip({ swaps: V.mergeSwaps(next) });
                   }}
                 >
@@ -252,6 +295,46 @@ export function Inspector({ store, track, clipId, playhead, onClose }: Inspector
                   </button>
                 </div>
               ))}
+            </Section>
+          )}
+          {visual && !isPip && (
+            <Section title="Show it as" reset={() => clear('present')}>
+              <Choices
+                label="Show it as"
+                items={V.DEVICES}
+                on={(id) => (present?.kind ?? 'none') === id}
+                pick={(id) => (id === 'none' ? clear('present') : setPresent({ kind: id }))}
+              />
+              {present?.kind && (
+                <>
+                  <Colour label="Background" value={present.bg ?? '#0e1015'} onLive={(v) => setPresent({ bg: v }, true)} />
+                  <Colour label="Glow" value={present.glow ?? '#6d8bff'} onLive={(v) => setPresent({ glow: v }, true)} />
+                  {present.kind === 'window' && <Switch label="Tilt as it comes in" on={present.tilt !== false} flip={() => setPresent({ tilt: present.tilt === false })} />}
+                </>
+              )}
+              <p class="fine">For screen recordings: the recording floats on a stage like a product film.</p>
+            </Section>
+          )}
+          {off.nextTo && (
+            <Section title="Next to the main video" reset={() => clear('split')}>
+              <Choices
+                label="Next to the main video"
+                items={V.SPLITS}
+                on={(id) => (split?.side ?? 'none') === id}
+                pick={(id) => (id === 'none' ? clear('split') : setSplit({ side: id, share: undefined }))}
+              />
+              {split?.side && (
+                <>
+                  <Slider label="Its share" value={V.splitShare(split)} min={0.3} max={0.7} step={0.01} text={V.percent(V.splitShare(split))} onLive={(v) => setSplit({ share: v }, true)} />
+                  {split.side !== 'card' && (
+                    <>
+                      <Switch label="Line between them" on={!!split.line} flip={() => setSplit({ line: split.line ? undefined : '#ffffff' })} />
+                      {split.line && <Colour label="Line" value={split.line} onLive={(v) => setSplit({ line: v }, true)} />}
+                    </>
+                  )}
+                </>
+              )}
+              <p class="fine">For a Short: the app on top and you below, the way launch Shorts show a product and its maker together.</p>
             </Section>
           )}
           <Section title="Turn" reset={() => clear('rotate', 'flipX')}>
@@ -300,6 +383,37 @@ export function Inspector({ store, track, clipId, playhead, onClose }: Inspector
               <Slider label="Blur" value={fx.blur ?? 0} min={0} max={1} step={0.01} text={V.blurText(fx.blur ?? 0)} onLive={(v) => live(setFx({ blur: v }))} />
             </Section>
           )}
+          {off.greenScreen && (
+            <Section title="Green screen">
+              {keyAvailable() ? (
+                <>
+                  <Switch label="Remove the background colour" on={!!key} flip={() => now(setFx({ key: key ? undefined : { ...NEW_KEY } }))} />
+                  {key && (
+                    <>
+                      <div class="seg small" role="radiogroup" aria-label="Background colour">
+                        <button role="radio" aria-checked={V.keyPreset(key.color) === 'green'} class={V.keyPreset(key.color) === 'green' ? 'on' : ''} onClick={() => setKey({ color: V.KEY_GREEN })}>
+                          Green
+                        </button>
+                        <button role="radio" aria-checked={V.keyPreset(key.color) === 'blue'} class={V.keyPreset(key.color) === 'blue' ? 'on' : ''} onClick={() => setKey({ color: V.KEY_BLUE })}>
+                          Blue
+                        </button>
+                        <label class={'other' + (V.keyPreset(key.color) === 'other' ? ' on' : '')}>
+                          <span>Other</span>
+                          <input type="color" aria-label="Other" value={keyed.color} onInput={(e) => setKey({ color: (e.currentTarget as HTMLInputElement).value }, true)} />
+                        </label>
+                        {eyeDropper() && <button onClick={() => void pickColour()}>Pick from picture</button>}
+                      </div>
+                      <Slider label="Strength" value={keyed.similarity} min={0.05} max={0.8} step={0.01} text={V.percent(keyed.similarity)} onLive={(v) => setKey({ similarity: v }, true)} />
+                      <Slider label="Soft edges" value={keyed.smooth} min={0.005} max={0.3} step={0.005} text={V.percentOf(keyed.smooth, 0.3)} onLive={(v) => setKey({ smooth: v }, true)} />
+                      <Slider label="Remove green glow" value={keyed.spill} min={0.005} max={0.5} step={0.005} text={V.percentOf(keyed.spill, 0.5)} onLive={(v) => setKey({ spill: v }, true)} />
+                    </>
+                  )}
+                </>
+              ) : (
+                <p class="fine">This device cannot remove backgrounds.</p>
+              )}
+            </Section>
+          )}
           {off.blend && (
             <Section title="Blend with the layer below">
               <Choices label="Blend" items={BLENDS} on={(id) => (fx.blend ?? 'normal') === id} pick={(id) => now(setFx({ blend: id }))} />
@@ -311,18 +425,15 @@ export function Inspector({ store, track, clipId, playhead, onClose }: Inspector
       {tab === 'Motion' && (
         <>
           <Section title={onMain ? 'Into this clip' : 'Comes in with'}>
-            <Choices label="In" items={onMain ? MAIN_TRANSITIONS : OVERLAY_TRANSITIONS} on={(id) => ((fx.inT as string) ?? defaultIn) === id} pick={(id) => now(setFx({ inT: onMain && id === 'none' ? undefined : id }))} />
+            <Choices samples label="In" items={onMain ? MAIN_TRANSITIONS : OVERLAY_TRANSITIONS} on={(id) => ((fx.inT as string) ?? defaultIn) === id} pick={(id) => now(setFx({ inT: onMain && id === 'none' ? undefined : id }))} />
           </Section>
           <Section title={onMain ? 'Out of this clip' : 'Goes out with'}>
-            <Choices label="Out" items={onMain ? MAIN_TRANSITIONS : OVERLAY_TRANSITIONS} on={(id) => ((fx.outT as string) ?? defaultOut) === id} pick={(id) => now(setFx({ outT: onMain && id === 'none' ? undefined : id }))} />
+            <Choices samples label="Out" items={onMain ? MAIN_TRANSITIONS : OVERLAY_TRANSITIONS} on={(id) => ((fx.outT as string) ?? defaultOut) === id} pick={(id) => now(setFx({ outT: onMain && id === 'none' ? undefined : id }))} />
             {onMain && <p class="fine">A soft mix of two clips is coming soon. These work on any phone today.</p>}
           </Section>
           <Section title="Speed of the change">
             <Choices label="Speed" items={V.SPEEDS.map((s) => [String(s.s), s.label])} on={(id) => V.speedChosen(fx.tDur as number | undefined, Number(id))} pick={(id) => now(setFx({ tDur: Number(id) }))} />
-            <button class="toggle" onClick={() => now(setFx({ flash: !fx.flash }))}>
-              <span>White flash at the start</span>
-              <span class={'switch' + (fx.flash ? ' on' : '')} />
-            </button>
+            <Switch label="White flash at the start" on={!!fx.flash} flip={() => now(setFx({ flash: !fx.flash }))} />
           </Section>
           <Section title="Movement while on screen">
             <Choices label="Movement" items={MOVES.filter(([id]) => !(id === 'kenburns' && clip.kind === 'text'))} on={(id) => ((fx.anim as string) ?? defaultAnim) === id} pick={(id) => now(setFx({ anim: id }))} />
@@ -350,9 +461,7 @@ export function Inspector({ store, track, clipId, playhead, onClose }: Inspector
       )}
 
       <div class="row ins-actions">
-        <button class="btn sm" disabled={!inside} onClick={() => action(() => store.setTimeline((t) => splitClip(t, track, playhead)))}>
-          Split here
-        </button>
+        <SplitHere clip={clip} playhead={playhead} split={(at) => action(() => store.setTimeline((t) => splitClip(t, track, at)))} />
         <button class="btn sm" onClick={() => action(() => store.setTimeline((t) => duplicateClip(t, track, clipId)))}>
           Duplicate
         </button>
@@ -374,5 +483,16 @@ export function Inspector({ store, track, clipId, playhead, onClose }: Inspector
         </button>
       </div>
     </div>
+  );
+}
+
+// The one control that follows the playhead; it alone redraws while the preview plays.
+function SplitHere({ clip, playhead, split }: { clip: TimelineClip; playhead: ReadonlySignal<number>; split: (at: number) => void }) {
+  const at = playhead.value;
+  const inside = at - clip.at > 0.05 && clip.at + clip.dur - at > 0.05;
+  return (
+    <button class="btn sm" disabled={!inside} onClick={() => split(playhead.peek())}>
+      Split here
+    </button>
   );
 }

@@ -128,3 +128,19 @@ export function bigMoments(c: TimelineClip, main: TimelineTrack | undefined, sum
 }
 
 export type VoiceRef = SoundCacheRef | null;
+
+export const DEVICES: [string, string][] = [['none', 'As filmed'], ['window', 'Window'], ['phone', 'Phone'], ['laptop', 'Laptop'], ['tablet', 'Tablet']];
+export const SPLITS: [string, string][] = [['none', 'Over it'], ['top', 'Top half'], ['bottom', 'Bottom half'], ['left', 'Left'], ['right', 'Right'], ['card', 'Card on top']];
+
+export type Split = { side?: string; share?: number; line?: string };
+export const splitShare = (s: Split) => (typeof s.share === 'number' ? s.share : s.side === 'card' ? 0.42 : 0.5);
+
+export const KEY_GREEN = '#00b140';
+export const KEY_BLUE = '#0047bb';
+// Which key colour button shows as chosen.
+export function keyPreset(color: string | undefined): 'green' | 'blue' | 'other' {
+  const c = (color ?? KEY_GREEN).toLowerCase();
+  return c === KEY_GREEN ? 'green' : c === KEY_BLUE ? 'blue' : 'other';
+}
+// A share of the control's top value, as the key's soft-edge and glow sliders show it.
+export const percentOf = (v: number, top: number) => `${Math.round((v / top) * 100)} %`;

@@ -1,5 +1,7 @@
 // The timeline lanes: ruler, one lane per track, clips to select, trim and drag, and the toolbar.
 import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
+import { memo } from 'preact/compat';
+import type { ReadonlySignal } from '@preact/signals';
 import type { SoundCacheRef } from '../../bridge/commands';
 import { insideApp } from '../../bridge/ipc';
 import { trackRole, type AudioRole, type Timeline, type TimelineClip, type TimelineTrack, type TrackKind } from '../../edit/model';
@@ -12,7 +14,8 @@ import * as G from './geometry';
 export interface LanesProps {
   tl: Timeline;
   setTimeline: (tl: Timeline) => void;
-  playhead: number;
+  // Read where it is used, so a moving playhead redraws only the line and the knob.
+  playhead: ReadonlySignal<number>;
   seek: (t: number) => void;
   media: Record<string, unknown>;
   layers: Record<string, unknown>;
@@ -134,15 +137,19 @@ export function Lanes(p: LanesProps) {
   };
 
   // Follow the playhead unless the user scrolled or zoomed a moment ago.
-  useEffect(() => {
-    const el = scroller.current;
-    if (!el || g.current.kind !== 'none' || performance.now() - manual.current < G.FOLLOW_PAUSE_MS) return;
-    const to = G.followScroll(p.playhead, zoom, el.scrollLeft, el.clientWidth);
-    if (to !== null) {
-      el.scrollLeft = to;
-      refresh();
-    }
-  }, [p.playhead]);
+  useEffect(
+    () =>
+      p.playhead.subscribe((at) => {
+        const el = scroller.current;
+        if (!el || g.current.kind !== 'none' || performance.now() - manual.current < G.FOLLOW_PAUSE_MS) return;
+        const to = G.followScroll(at, zoomRef.current, el.scrollLeft, el.clientWidth);
+        if (to !== null) {
+          el.scrollLeft = to;
+          refresh();
+        }
+      }),
+    [p.playhead],
+  );
 
   const timeAt = (clientX: number) => {
     const el = scroller.current!;
@@ -333,7 +340,7 @@ export function Lanes(p: LanesProps) {
         }
       }
       if (edge) {
-        g.current = { kind: 'trim', id: e.pointerId, edge, track, clip, grab: t, main, points: G.snapPoints(live.current.tl, live.current.playhead, clip.id) };
+        g.current = { kind: 'trim', id: e.pointerId, edge, track, clip, grab: t, main, points: G.snapPoints(live.current.tl, live.current.playhead.peek(), clip.id) };
         edgeLoop();
         return;
       }
@@ -342,7 +349,7 @@ export function Lanes(p: LanesProps) {
             const s = g.current;
             if (s.kind !== 'press') return;
             navigator.vibrate?.(12);
-            g.current = { kind: 'move', id: s.id, track: s.track, clip: s.clip, grab: s.grab, main, points: G.snapPoints(live.current.tl, live.current.playhead, s.clip.id) };
+            g.current = { kind: 'move', id: s.id, track: s.track, clip: s.clip, grab: s.grab, main, points: G.snapPoints(live.current.tl, live.current.playhead.peek(), s.clip.id) };
             update(last.current.x, last.current.y);
             edgeLoop();
           }, G.LONG_PRESS_MS)
@@ -391,7 +398,7 @@ export function Lanes(p: LanesProps) {
         clearTimeout(s.timer);
         g.current = { kind: 'pan', id: s.id, start: s.start, scroll: el.scrollLeft, lastX: pt.x, lastT: performance.now(), v: 0 };
       } else if (!s.start.touch && dist > 4) {
-        g.current = { kind: 'move', id: s.id, track: s.track, clip: s.clip, grab: s.grab, main: s.track === live.current.tl.tracks[0], points: G.snapPoints(live.current.tl, live.current.playhead, s.clip.id) };
+        g.current = { kind: 'move', id: s.id, track: s.track, clip: s.clip, grab: s.grab, main: s.track === live.current.tl.tracks[0], points: G.snapPoints(live.current.tl, live.current.playhead.peek(), s.clip.id) };
         update(pt.x, pt.y);
         edgeLoop();
       }
@@ -455,15 +462,17 @@ export function Lanes(p: LanesProps) {
 
   const split = () => {
     const sel = p.selected;
+    const at = p.playhead.peek();
     const clip = sel ? trackOf(sel.track)?.clips.find((c) => c.id === sel.clip) : undefined;
-    const inside = clip && p.playhead > clip.at + 0.05 && p.playhead < clip.at + clip.dur - 0.05;
-    p.setTimeline(splitClip(tl, inside ? sel!.track : active, p.playhead));
+    const inside = clip && at > clip.at + 0.05 && at < clip.at + clip.dur - 0.05;
+    p.setTimeline(splitClip(tl, inside ? sel!.track : active, at));
   };
 
   const zoomButton = (factor: number) => {
     const el = scroller.current!;
-    const x = G.clamp(G.NAME_W + p.playhead * zoom - el.scrollLeft, G.NAME_W, el.clientWidth);
-    zoomAbout(zoom * factor, p.playhead, x);
+    const at = p.playhead.peek();
+    const x = G.clamp(G.NAME_W + at * zoom - el.scrollLeft, G.NAME_W, el.clientWidth);
+    zoomAbout(zoom * factor, at, x);
   };
   const whole = () => {
     const el = scroller.current!;
@@ -471,6 +480,12 @@ export function Lanes(p: LanesProps) {
     pendingScroll.current = 0;
     setZoomState(G.clamp(G.wholeZoom(el.clientWidth, duration), G.ZOOM_MIN, G.ZOOM_MAX));
   };
+
+  // Row buttons act on the latest timeline; the object stays the same so rows can skip renders.
+  const actions = useRef<RowActions>({
+    toggle: (id, field) => live.current.setTimeline(toggleTrack(live.current.tl, id, field)),
+    role: (id, r) => live.current.setTimeline(setTrackRole(live.current.tl, id, r)),
+  }).current;
 
   const activeTrack = trackOf(active) ?? tl.tracks[0];
   const addLabel = activeTrack?.kind === 'text' ? 'Add text' : activeTrack?.kind === 'audio' ? 'Add sound' : 'Add clip';
@@ -538,43 +553,95 @@ export function Lanes(p: LanesProps) {
               {G.rulerLabel(t, step)}
             </span>
           ))}
-          <span class="knob" style={{ left: G.NAME_W + p.playhead * zoom + 'px' }} />
+          <PlayheadMark at={p.playhead} zoom={zoom} cls="knob" />
         </div>
-        {tl.tracks.map((track, i) => (
-          <LaneRow key={track.id} {...{ track, i, zoom, window: win, laneW, ghost, p, active }} main={i === 0} />
-        ))}
-        <div class="playhead" style={{ left: G.NAME_W + p.playhead * zoom + 'px' }} />
+        {tl.tracks.map((track, i) => {
+          // A row gets the ghost and the selection only when they touch it, so the others keep
+          // their last drawing through a drag.
+          const touches = ghost && (ghost.from === track.id || ghost.to === track.id);
+          const incoming = ghost && touches && ghost.to === track.id && ghost.from !== track.id ? trackOf(ghost.from)?.clips.find((c) => c.id === ghost.clip) : undefined;
+          return (
+            <LaneRow
+              key={track.id}
+              track={track}
+              i={i}
+              main={i === 0}
+              zoom={zoom}
+              from={win[0]}
+              to={win[1]}
+              laneW={laneW}
+              ghost={touches ? ghost : null}
+              incoming={incoming}
+              selected={p.selected?.track === track.id ? p.selected.clip : null}
+              active={active === track.id}
+              media={p.media}
+              layers={p.layers}
+              voice={i === 0 ? p.voice : null}
+              act={actions}
+            />
+          );
+        })}
+        <PlayheadMark at={p.playhead} zoom={zoom} cls="playhead" />
         {marker !== null && <div class="snap-marker" style={{ left: G.NAME_W + marker * zoom + 'px' }} />}
       </div>
     </div>
   );
 }
 
-function LaneRow({ track, i, main, zoom, window, laneW, ghost, p, active }: { track: TimelineTrack; i: number; main: boolean; zoom: number; window: [number, number]; laneW: number; ghost: Ghost | null; p: LanesProps; active: string }) {
+// The playhead line and the ruler's knob: the only things a playing preview moves here.
+function PlayheadMark({ at, zoom, cls }: { at: ReadonlySignal<number>; zoom: number; cls: string }) {
+  return <span class={cls} style={{ left: G.NAME_W + at.value * zoom + 'px' }} />;
+}
+
+interface RowActions {
+  toggle: (track: string, field: 'muted' | 'hidden') => void;
+  role: (track: string, role: AudioRole) => void;
+}
+
+interface RowProps {
+  track: TimelineTrack;
+  i: number;
+  main: boolean;
+  zoom: number;
+  from: number;
+  to: number;
+  laneW: number;
+  ghost: Ghost | null;
+  incoming: TimelineClip | undefined;
+  selected: string | null;
+  active: boolean;
+  media: Record<string, unknown>;
+  layers: Record<string, unknown>;
+  voice: SoundCacheRef | null;
+  act: RowActions;
+}
+
+// Rows redraw only when something they show changed.
+const LaneRow = memo(function LaneRow({ track, i, main, zoom, from, to, laneW, ghost, incoming, selected, active, media, layers, voice, act }: RowProps) {
   const keep = new Set<string>();
-  if (p.selected?.track === track.id) keep.add(p.selected.clip);
+  if (selected) keep.add(selected);
   if (ghost) keep.add(ghost.clip);
   const faded = track.muted || track.hidden;
   const role = trackRole(track);
+  const window: [number, number] = [from, to];
   const blocks = G.laneBlocks(track.clips, zoom, window, keep);
-  const incoming = ghost && ghost.to === track.id && ghost.from !== track.id ? p.tl.tracks.find((t) => t.id === ghost.from)?.clips.find((c) => c.id === ghost.clip) : undefined;
   return (
     <div class={'lane-row' + (main ? ' main' : '') + (i % 2 ? ' tint' : '')} data-track={track.id}>
-      <div class={'name-cell' + (active === track.id ? ' active' : '')} data-name={track.id}>
+      <div class={'name-cell' + (active ? ' active' : '')} data-name={track.id}>
         <span class="lane-name">{track.name}</span>
         <div class="name-tools">
           {(track.kind === 'audio' || main) && (
-            <button class="mini" onClick={() => p.setTimeline(toggleTrack(p.tl, track.id, 'muted'))}>
+            <button class="mini" onClick={() => act.toggle(track.id, 'muted')}>
               {track.muted ? 'Unmute' : 'Mute'}
             </button>
           )}
           {track.kind !== 'audio' && (
-            <button class="mini" onClick={() => p.setTimeline(toggleTrack(p.tl, track.id, 'hidden'))}>
+            <button class="mini" onClick={() => act.toggle(track.id, 'hidden')}>
               {track.hidden ? 'Show' : 'Hide'}
             </button>
           )}
           {track.kind === 'audio' && !main && (
-            <select class="mini" aria-label={'What ' + track.name + ' is'} value={role} onChange={(e) => p.setTimeline(setTrackRole(p.tl, track.id, (e.currentTarget as HTMLSelectElement).value as AudioRole))}>
+            <select class="mini" aria-label={'What ' + track.name + ' is'} value={role} onChange={(e) => act.role(track.id, (e.currentTarget as HTMLSelectElement).value as AudioRole)}>
               {(['voice', 'music', 'sound'] as AudioRole[]).map((r) => (
                 <option key={r} value={r}>
                   {ROLE_LABEL[r]}
@@ -594,10 +661,10 @@ function LaneRow({ track, i, main, zoom, window, laneW, ghost, p, active }: { tr
           const dur = dragged && !away ? ghost!.dur : c.dur;
           const lifted = dragged && ghost!.in === undefined && ghost!.dur === c.dur && ghost!.from === ghost!.to;
           if (away) return null;
-          const sel = p.selected?.clip === c.id;
+          const sel = selected === c.id;
           const w = Math.max(6, dur * zoom - 2);
           const fx = c.fx as { inT?: unknown; outT?: unknown } | undefined;
-          const sound = main ? p.voice : c.kind === 'audio' ? layerRef(p.layers[c.src ?? '']) : null;
+          const sound = main ? voice : c.kind === 'audio' ? layerRef(layers[c.src ?? '']) : null;
           return (
             <div
               key={c.id}
@@ -609,7 +676,7 @@ function LaneRow({ track, i, main, zoom, window, laneW, ghost, p, active }: { tr
               {sound && <WaveCanvas ref_={sound} from={c.in ?? 0} clipAt={at} dur={dur} zoom={zoom} window={window} main={main} />}
               {fx?.inT ? <span class="tr-in" /> : null}
               {fx?.outT ? <span class="tr-out" /> : null}
-              <span class="clip-label">{clipLabel(c, p.media)}</span>
+              <span class="clip-label">{clipLabel(c, media)}</span>
               {sel && !dragged && (
                 <>
                   <button class="trim start" data-handle="start" aria-label="Trim the start" />
@@ -624,4 +691,4 @@ function LaneRow({ track, i, main, zoom, window, laneW, ghost, p, active }: { tr
       </div>
     </div>
   );
-}
+});

@@ -77,6 +77,8 @@ async function build(ref: SoundCacheRef, e: Entry): Promise<void> {
     await yieldNow();
   }
   e.done = true;
+  // For the editor benchmark: when a summary was complete.
+  performance.mark?.('zq-summary-done', { detail: ref.id });
   for (const fn of [...e.listeners]) fn();
 }
 
