@@ -39,6 +39,9 @@ const SUITES = [
   ['player', 'npx vitest run -c tests/player/vitest.config.ts'],
   ['browser player', 'node tests/browser-player/run.mjs'],
   ['player (desktop)', 'node tests/browser-player/desktop.mjs'],
+  ['editor', 'npx vitest run -c tests/editor/vitest.config.ts'],
+  ['browser editor', 'node tests/browser-editor/run.mjs'],
+  ['editor (desktop)', 'node tests/browser-editor/desktop.mjs'],
 ];
 
 const only = process.argv.slice(2);

@@ -10,7 +10,7 @@ import { job, mergeSettings, openProject, planRequest, relinkProject, screen, se
 import { SettingsSheet, startAccount } from '../profile';
 import { ErrorBoundary } from './Boundary';
 import { PlanSheet } from '../screens/PlanSheet';
-import { EditorStandIn } from './pending';
+import { Editor } from '../editor/Editor';
 import { RelinkSheet } from './Relink';
 import { applySettings, closeBrokenProject, installBack, keepHistory, leaveEditor, showTabs, startUp } from './root';
 
@@ -50,7 +50,7 @@ export function App() {
   if (s === 'editor' && openProject.value) {
     body = (
       <ErrorBoundary where="editor" home={closeBrokenProject}>
-        <EditorStandIn project={openProject.value} onBack={() => void leaveEditor()} onChange={(p) => (openProject.value = p)} onSettings={() => (settingsSheet.value = true)} />
+        <Editor key={openProject.value.id} project={openProject.value} onBack={() => void leaveEditor()} onChange={(p) => (openProject.value = p)} onSettings={() => (settingsSheet.value = true)} />
       </ErrorBoundary>
     );
   } else if (s === 'making' && job.value) body = <MakingScreen />;

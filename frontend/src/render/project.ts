@@ -8,6 +8,7 @@ import type { FrameScene } from './scene';
 export type SceneBase = Omit<FrameScene, 'frame'>;
 
 export function projectScene(p: ProjectRecord, captionLimit: number, voices?: Record<string, Transcript>): SceneBase {
-  const phrases = layoutCaptions(p.tl, p.transcript, (p.ai as EditDecisions | null) ?? null, captionLimit, voices);
+  // The words of voice layers are kept on the project, so preview and saved video caption them alike.
+  const phrases = layoutCaptions(p.tl, p.transcript, (p.ai as EditDecisions | null) ?? null, captionLimit, voices ?? (p.voices as Record<string, Transcript> | undefined));
   return { tl: p.tl, opts: p.opts, phrases, srcDur: p.info?.duration ?? p.tl.duration, faces: p.faces };
 }

@@ -1,0 +1,47 @@
+// The waveform of the visible part of one clip, drawn from the 10 ms summary.
+import { useEffect, useRef, useState } from 'preact/hooks';
+import type { SoundCacheRef } from '../../bridge/commands';
+import { onSummary, requestSummary } from './waveforms';
+
+const MAX_W = 8000;
+
+export function WaveCanvas({ ref_, from, clipAt, dur, zoom, window, main }: { ref_: SoundCacheRef; from: number; clipAt: number; dur: number; zoom: number; window: [number, number]; main: boolean }) {
+  const canvas = useRef<HTMLCanvasElement>(null);
+  const [, setTick] = useState(0);
+  useEffect(() => {
+    requestSummary(ref_);
+    return onSummary(ref_, () => setTick((n) => n + 1));
+  }, [ref_.id]);
+  // Only the part of the clip inside the drawn window.
+  const a = Math.max(0, window[0] - clipAt);
+  const b = Math.min(dur, window[1] - clipAt);
+  const left = a * zoom;
+  const width = Math.min(MAX_W, Math.max(0, (b - a) * zoom));
+  useEffect(() => {
+    const el = canvas.current;
+    const s = requestSummary(ref_);
+    if (!el || !s || width <= 0) return;
+    const ratio = Math.min(2, globalThis.devicePixelRatio || 1);
+    const h = el.clientHeight || (main ? 60 : 42);
+    const W = Math.max(1, Math.round(width * ratio));
+    const H = Math.max(1, Math.round(h * ratio));
+    if (el.width !== W) el.width = W;
+    if (el.height !== H) el.height = H;
+    const ctx = el.getContext('2d');
+    if (!ctx) return;
+    ctx.clearRect(0, 0, W, H);
+    ctx.fillStyle = main ? 'rgba(20,32,70,0.62)' : 'rgba(10,60,40,0.55)';
+    const perCol = (b - a) / W;
+    for (let x = 0; x < W; x++) {
+      const t0 = from + a + x * perCol;
+      const i0 = Math.floor(t0 * 100);
+      const i1 = Math.max(i0 + 1, Math.floor((t0 + perCol) * 100));
+      let v = 0;
+      for (let i = i0; i < i1 && i < s.filled; i++) if (s.data[i] > v) v = s.data[i];
+      const half = Math.max(0.5 * ratio, (v / 255) * (H / 2 - ratio));
+      ctx.fillRect(x, H / 2 - half, 1, half * 2);
+    }
+  });
+  if (width <= 0) return null;
+  return <canvas ref={canvas} class="wave" style={{ left: left + 'px', width: width + 'px' }} />;
+}

@@ -1,0 +1,88 @@
+// The side-panel tabs. Panels of other areas fill their slots; until they land, a slot says
+// plainly what it will hold.
+import type { ComponentChildren } from 'preact';
+import type { ReadonlySignal } from '@preact/signals';
+import type { Timeline } from '../edit/model';
+import type { StyleOptions } from '../edit/options';
+import type { EditorStore } from './store';
+import type { MusicChoice } from './music';
+
+export type TabId = 'Beats' | 'Edit' | 'Style' | 'Graphics' | 'Captions' | 'Spelling' | 'Brand' | 'Colour' | 'Music' | 'B-roll' | 'Text' | 'Post';
+
+export const TABS: TabId[] = ['Beats', 'Edit', 'Style', 'Graphics', 'Captions', 'Spelling', 'Brand', 'Colour', 'Music', 'B-roll', 'Text', 'Post'];
+
+export function tabsFor(promo: boolean): TabId[] {
+  return promo ? TABS : TABS.filter((t) => t !== 'Beats');
+}
+
+// What each panel will hold, shown until the panel lands.
+const COMING: Record<TabId, string> = {
+  Beats: 'The beats of your promo, in order, to change, reorder and time.',
+  Edit: 'Speech clean-up and the moment finder.',
+  Style: 'The style, format and pace of the whole edit.',
+  Graphics: 'Graphics to add, move and restyle.',
+  Captions: 'Caption presets and the caption style.',
+  Spelling: 'The words of the captions and titles, to correct.',
+  Brand: 'Your brand kit: logo, colours and name.',
+  Colour: 'The colour look of the video.',
+  Music: 'Music to choose, and its loudness.',
+  'B-roll': 'Pictures and clips that play over your video.',
+  Text: 'Titles and words on screen.',
+  Post: 'The title, description and tags to post with.',
+};
+
+// What the editor hands a panel.
+export interface PanelApi {
+  store: EditorStore;
+  setTimeline: (tl: Timeline) => void;
+  mergeOptions: (patch: Partial<StyleOptions>) => void;
+  seek: (t: number) => void;
+  // Where the playhead is now; a panel that follows it reads `position.value` while it draws.
+  playhead: number;
+  position: ReadonlySignal<number>;
+  setBusy: (text: string) => void;
+  setError: (text: string) => void;
+  toast: (text: string) => void;
+  // Asks in the page; resolves to the answer.
+  ask: (question: string) => Promise<boolean>;
+  changeStyle: (style: string) => Promise<void>;
+  rebuild: (options: StyleOptions) => void;
+  chooseMusic: (track: MusicChoice | null) => Promise<void>;
+}
+
+export type Slot = (tab: TabId, api: PanelApi) => ComponentChildren | null;
+
+// Other areas register their panel here when they land.
+const filled = new Map<TabId, Slot>();
+export function fillSlot(tab: TabId, panel: Slot): void {
+  filled.set(tab, panel);
+}
+
+export function SlotPanel({ tab, api }: { tab: TabId; api: PanelApi }) {
+  const panel = filled.get(tab);
+  const body = panel?.(tab, api);
+  if (body) return <>{body}</>;
+  return (
+    <section class="slot" data-slot={tab}>
+      <h3>{tab}</h3>
+      <p class="sub">Coming in a later update: {COMING[tab].charAt(0).toLowerCase() + COMING[tab].slice(1)}</p>
+    </section>
+  );
+}
+
+// The ask bar: full above the tabs on wide windows, compact under the narrow tool row.
+export type AskSlot = (api: PanelApi, compact: boolean) => ComponentChildren | null;
+let askBar: AskSlot | null = null;
+export function fillAskBar(bar: AskSlot): void {
+  askBar = bar;
+}
+
+export function AskBarSlot({ api, compact }: { api: PanelApi; compact: boolean }) {
+  const body = askBar?.(api, compact);
+  if (body) return <>{body}</>;
+  return (
+    <p class={'slot ask-slot fine' + (compact ? ' compact' : '')} data-slot="ask">
+      Asking for a change in your own words comes in a later update.
+    </p>
+  );
+}

@@ -1,0 +1,248 @@
+// The editor against the real core in serve mode: `node tests/browser-editor/run.mjs`.
+// Real mouse drags and keys on the lanes; screenshots go to <build>/screenshots/.
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import { existsSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { after, before, describe, it } from 'node:test';
+import { until } from '../support/core.mjs';
+import { buildApp, openBrowser, startCore, workDir } from '../browser-app/serve.mjs';
+import { bareProject, doc, noSplash, openApp, putProject, shoot, testVideo, themes } from '../browser-app/pages.mjs';
+
+let core;
+let browser;
+let video;
+
+before(async () => {
+  video = testVideo('Morning run.mp4', 180, 320);
+  const out = workDir('snipora-editor-page');
+  buildApp(out);
+  core = await startCore(out);
+  browser = await openBrowser();
+});
+
+after(async () => {
+  await browser?.close();
+  await core?.stop();
+});
+
+// Two seconds of footage cut into two main clips, the same footage as a B-roll layer, and a title.
+// The layer starts between two frames of its source, so each export frame shows one source
+// frame without doubt.
+function project(id) {
+  const key = 'add:' + video;
+  return bareProject(id, 'Editor check', video, {
+    // Stored as a list of items, each with its key.
+    media: [{ key, name: 'Morning run.mp4', path: video, url: '/media/' + encodeURIComponent(video), type: 'video' }],
+    tl: {
+      duration: 2,
+      tracks: [
+        { id: 'main', kind: 'video', name: 'Your video', clips: [{ id: 'm1', kind: 'main', src: 'main', in: 0, at: 0, dur: 1 }, { id: 'm2', kind: 'main', src: 'main', in: 1, at: 1, dur: 1 }] },
+        { id: 'broll', kind: 'video', name: 'B-roll', clips: [{ id: 'b1', kind: 'video', src: key, in: 1, at: 0.25, dur: 0.6 }] },
+        { id: 'text', kind: 'text', name: 'Titles & graphics', clips: [{ id: 't1', kind: 'text', text: 'Hello', at: 1.2, dur: 0.6 }] },
+        { id: 'music', kind: 'audio', name: 'Music', clips: [] },
+      ],
+    },
+  });
+}
+
+async function openEditor(id, viewport) {
+  const app = await openApp(browser, core.url);
+  if (viewport) await app.page.setViewportSize(viewport);
+  await putProject(app.page, project(id));
+  await app.page.reload();
+  await noSplash(app.page);
+  await app.page.click(`[data-project="${id}"] .card-open`);
+  await app.page.waitForSelector('[data-screen="editor"] .lanes [data-clip="b1"]');
+  return app;
+}
+
+
+// Seeks with the transport's slider, as a user's drag of it does, once the preview has drawn
+// (a seek before the recording is loaded has nothing to move).
+async function seekTo(page, t) {
+  await until(
+    () =>
+      page.$eval('.stage-canvas', (c) => {
+        const g = c.getContext('2d');
+        return g.getImageData(c.width >> 1, c.height >> 1, 1, 1).data[3] > 0;
+      }),
+    'the preview drew its first picture',
+  );
+  await page.$eval('.transport .scrub', (el, v) => {
+    el.value = String(v);
+    el.dispatchEvent(new Event('input', { bubbles: true }));
+  }, t);
+}
+
+// The preview's picture once it stopped changing, as a PNG.
+async function previewFrame(page) {
+  let last = '';
+  await until(async () => {
+    await page.waitForTimeout(300);
+    const now = await page.$eval('.stage-canvas', (c) => c.toDataURL('image/png'));
+    const same = now === last;
+    last = now;
+    return same;
+  }, 'the preview settled on one picture');
+  return Buffer.from(last.split(',')[1], 'base64');
+}
+
+// PSNR in dB of frame `n` of the saved video against a PNG, the video scaled to the PNG's size.
+function psnrAgainst(video, n, png, w, h) {
+  const r = spawnSync('ffmpeg', ['-v', 'info', '-i', video, '-i', png, '-lavfi', `[0:v]select=eq(n\\,${n}),setpts=PTS-STARTPTS,scale=${w}:${h},format=rgb24[a];[1:v]format=rgb24[b];[a][b]psnr`, '-frames:v', '1', '-f', 'null', '-'], { encoding: 'utf8' });
+  const m = /average:([\d.]+|inf)/.exec(r.stderr);
+  if (!m) throw new Error(`no PSNR for frame ${n}: ${r.stderr.slice(-400)}`);
+  return m[1] === 'inf' ? Infinity : Number(m[1]);
+}
+
+describe('editor', () => {
+  it('drags a clip with the mouse, undoes it with the keyboard, and keeps Space in the name field', async () => {
+    const { page, context, errors } = await openEditor('ed1');
+    // Zoom in so the clips are wide enough to grab.
+    for (let i = 0; i < 4; i++) await page.click('[aria-label="Zoom in"]');
+    const b = page.locator('.lanes [data-clip="b1"]');
+    const box = await b.boundingBox();
+    const x0 = box.x + box.width / 2;
+    const y0 = box.y + box.height / 2;
+    await page.mouse.move(x0, y0);
+    await page.mouse.down();
+    for (let k = 1; k <= 8; k++) await page.mouse.move(x0 + k * 12, y0);
+    await page.mouse.up();
+    const moved = await b.boundingBox();
+    assert.ok(moved.x > box.x + 40, `the clip moved right (${box.x} → ${moved.x})`);
+    await page.waitForSelector('.save-state[data-saved="1"]', { timeout: 120_000 });
+    await page.keyboard.press('Control+z');
+    await until(async () => Math.abs((await b.boundingBox()).x - box.x) < 1, 'undo put the clip back');
+    await page.keyboard.press('Control+Shift+z');
+    await until(async () => Math.abs((await b.boundingBox()).x - moved.x) < 1, 'redo moved it again');
+
+    // Space in the name types a space and does not start playback.
+    await page.locator('.title-field').press('End');
+    await page.locator('.title-field').press('Space');
+    assert.equal(await page.inputValue('.title-field'), 'Editor check ');
+    assert.equal(await page.getAttribute('.transport .play', 'aria-label'), 'Play');
+
+    // Delete with the lanes focused removes the selected clip; undo brings it back.
+    await page.click('.lanes [data-clip="t1"]');
+    await page.keyboard.press('Delete');
+    await page.locator('.lanes [data-clip="t1"]').waitFor({ state: 'detached' });
+    await page.keyboard.press('Control+z');
+    await page.locator('.lanes [data-clip="t1"]').waitFor();
+
+    // A double click opens the inspector on its Place tab.
+    await b.dblclick();
+    await page.waitForSelector('.inspector[data-clip="b1"]');
+    await themes(page, 'editor-wide-inspector');
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  it('fits a narrow window with the tool row and its sheets', async () => {
+    const { page, context, errors } = await openEditor('ed2', { width: 420, height: 860 });
+    await page.waitForSelector('.tool-row');
+    await themes(page, 'editor-narrow');
+    await page.click('.tool-row .tool:has-text("Style")');
+    await page.getByRole('dialog', { name: 'Style' }).waitFor();
+    await shoot(page, 'editor-narrow-sheet');
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  it('moves a layer by dragging it on the stage, as one undo step, and shows its other settings', async () => {
+    const { page, context, errors } = await openEditor('ed3');
+    // The title is on the picture at 1.5 s; selected on the lanes, its frame shows on the stage.
+    await seekTo(page, 1.5);
+    await previewFrame(page);
+    await page.click('.lanes [data-clip="t1"]');
+    const frame = await page.locator('.stage-editor .sel-frame').boundingBox();
+    const x0 = frame.x + frame.width / 2;
+    const y0 = frame.y + frame.height / 2;
+    await page.mouse.move(x0, y0);
+    await page.mouse.down();
+    for (let k = 1; k <= 10; k++) await page.mouse.move(x0 + k * 4, y0 + k * 3);
+    await page.mouse.up();
+    await page.waitForSelector('.inspector[data-clip="t1"]');
+    const side = page.locator('.inspector .ins-slider:has-text("Left or right") .fine');
+    assert.match(await side.textContent(), /^Right \d+$/);
+    await page.keyboard.press('Control+z');
+    await until(async () => (await side.textContent()) === 'Middle', 'undo put the title back');
+    assert.equal(await page.locator('button[aria-label="Undo"]').isDisabled(), true, 'the drag was one step');
+
+    // A video layer offers the device, side-by-side and green-screen settings.
+    await page.locator('.lanes [data-clip="b1"]').dblclick();
+    await page.waitForSelector('.inspector[data-clip="b1"]');
+    await page.click('.inspector [role="radio"]:has-text("Phone")');
+    await page.waitForSelector('.inspector input[aria-label="Glow"]');
+    await page.click('.inspector [role="radio"]:has-text("Top half")');
+    await page.waitForSelector('.inspector .ins-slider:has-text("Its share")');
+    await page.click('.inspector [role="tab"]:has-text("Look")');
+    await page.click('.inspector [role="switch"]:has-text("Remove the background colour")');
+    await page.waitForSelector('.inspector [role="radio"][aria-checked="true"]:has-text("Green")');
+    await page.click('.inspector [role="tab"]:has-text("Motion")');
+    assert.ok(await page.locator('.inspector .trv.trv-wipe').count(), 'each transition shows its sample');
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  it('saves from the editor what the preview shows, at three moments', async () => {
+    const { page, context, errors } = await openEditor('ed4');
+    // Face tracks arrive in the background and move titles away from faces: the save and the
+    // preview both wait for them.
+    await until(async () => (await doc(page, 'project-ed4'))?.faces, 'the face tracks stored');
+    await page.click('.editor-top .export');
+    await page.getByRole('dialog', { name: 'Save your video' }).waitFor();
+    // The desktop application also hands the cut to another editor.
+    await page.click('.export-sheet >> text=Finish in another editor');
+    await page.getByRole('dialog', { name: 'Finish in another editor' }).waitFor();
+    await page.click('.sheet.finish >> text=Close');
+    await page.click('.editor-top .export');
+    await page.click('.export-sheet [data-quality="small"]');
+    await page.waitForSelector('.sjbar.ok, .sjbar.bad', { timeout: 5 * 120_000 });
+    if (!(await page.locator('.sjbar.ok').count())) {
+      await page.click('[aria-label="Show the exports"]');
+      assert.fail('the save failed: ' + (await page.textContent('.sheet.exports')));
+    }
+    // "Show file" in the exports sheet names the saved file.
+    const revealed = [];
+    await context.route('**/ipc/reveal', (route) => {
+      revealed.push(JSON.parse(route.request().postData()).path);
+      return route.fulfill({ status: 200, contentType: 'application/json', body: 'null' });
+    });
+    await page.click('[aria-label="Show the exports"]');
+    await page.click('.sheet.exports >> text=Show file');
+    const saved = await until(() => revealed.at(-1), 'the saved file shown');
+    assert.ok(existsSync(saved), saved);
+    await page.click('.sheet.exports >> text=Close');
+
+    const dir = mkdtempSync(join(tmpdir(), 'snipora-editor-frames-'));
+    try {
+      const { w, h } = await page.$eval('.stage-canvas', (c) => ({ w: c.width, h: c.height }));
+      // Frames of the saved video at 30 fps, each composed at n / 30 s: the B-roll coming in,
+      // the second main clip, the title over it. The preview is shown the same moment.
+      const frames = [10, 33, 47];
+      const shots = [];
+      for (const n of frames) {
+        await seekTo(page, n / 30 + 0.001);
+        const png = join(dir, `preview-${n}.png`);
+        writeFileSync(png, await previewFrame(page));
+        shots.push(png);
+      }
+      const scores = frames.map((n, i) => psnrAgainst(saved, n, shots[i], w, h));
+      console.log(`preview against the saved video, dB: ${frames.map((n, i) => `frame ${n} ${scores[i].toFixed(1)}`).join(', ')}`);
+      for (const [i, n] of frames.entries()) {
+        // The same picture scores 21 to 25 dB here (colour conversion of the encode); another
+        // moment of this footage 14 to 20 dB.
+        assert.ok(scores[i] >= 20, `frame ${n}: the saved picture matches the preview by ${scores[i].toFixed(1)} dB`);
+        // A neighbouring moment matches less: the check sees time, not only the layout.
+        const other = psnrAgainst(saved, frames[(i + 1) % frames.length], shots[i], w, h);
+        assert.ok(other < scores[i], `frame ${n}: ${scores[i].toFixed(1)} dB against ${other.toFixed(1)} dB for another moment`);
+      }
+    } finally {
+      rmSync(dir, { recursive: true, force: true });
+    }
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+});
