@@ -235,7 +235,7 @@ export function isScriptOf(text: string, transcript: Transcript | null | undefin
 
 const stripFront = (w: string) => w.replace(/^[^\p{L}\p{M}\p{N}]+/u, '');
 const stripBack = (w: string) => w.replace(/[^\p{L}\p{M}\p{N}'’-]+$/u, '');
-const strip = (w: string) => stripBack(stripFront(w));
+export const strip = (w: string) => stripBack(stripFront(w));
 const trailing = (w: string) => /[^\p{L}\p{M}\p{N}]*$/u.exec(w)?.[0] ?? '';
 
 export function matchScript(transcript: Transcript, scriptText: string, split: (words: CompactWord[]) => TranscriptSentence[]): ScriptMatch {
