@@ -366,6 +366,11 @@ function rebuild(t: Transcript): void {
 }
 
 export function applyWordFixes(input: Transcript, suggestions: Suggestion[]): Transcript {
+  return fixWords(input, suggestions).t;
+}
+
+// The fixed transcript and how many of the suggestions were carried out.
+export function fixWords(input: Transcript, suggestions: Suggestion[]): { t: Transcript; n: number } {
   const t = structuredClone(input);
   const taken = new Set<number>();
   const chosen: Suggestion[] = [];
@@ -378,7 +383,7 @@ export function applyWordFixes(input: Transcript, suggestions: Suggestion[]): Tr
     taken.add(s.i);
     chosen.push(s);
   }
-  if (!chosen.length) return t;
+  if (!chosen.length) return { t, n: 0 };
   const words: Transcript['words'] = [];
   const newIndex: number[] = [];
   let c = 0;
@@ -404,7 +409,7 @@ export function applyWordFixes(input: Transcript, suggestions: Suggestion[]): Tr
   }
   t.words = words;
   rebuild(t);
-  return t;
+  return { t, n: chosen.length };
 }
 
 export function replaceWord(t: Transcript, index: number, text: string): Transcript {

@@ -169,7 +169,10 @@ function direct(user, kind = 'educational') {
 export function modelAnswer(system, user, state = {}) {
   if (system.startsWith("You are a video editor's assistant watching raw footage")) return watch(user, state.interest ?? (() => 0.5));
   // the final review shares the director's opening words; it answers that the edit is good
-  if (system.includes('doing the last check of an edit')) return { ops: [{ op: 'say', clip: -1, to: -1, at: 0, dur: 0, text: 'The edit already works.', value: 0 }] };
+  if (system.includes('doing the last check of an edit')) {
+    state.reviews = (state.reviews ?? 0) + 1;
+    return { ops: [{ op: 'say', clip: -1, to: -1, at: 0, dur: 0, text: 'The edit already works.', value: 0 }] };
+  }
   if (system.startsWith('You are a senior short-form video editor')) return direct(user, state.kind);
   if (system.includes('decide what survives the edit')) return takeChoice(user);
   if (system.includes('lines that were left in twice')) return { pairs: [] };
