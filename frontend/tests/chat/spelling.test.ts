@@ -15,6 +15,7 @@ import {
   sureFix,
   type Suggestion,
 } from '../../src/chat/spelling';
+import { applyGroups, fixCaptionWord } from '../../src/chat/proofread';
 import type { Timeline } from '../../src/edit/model';
 import { mainClip, timelineOf, transcript, words } from '../edit/helpers';
 
@@ -147,5 +148,31 @@ describe('texts on screen', () => {
     const tl = titled();
     expect(setScreenText(tl, { clip: 'g', path: 'gfx.title', value: '' } as never, '<b>Hi</b>').tracks[2].clips[2].gfx!.title).toBe('<b>Hi</b>');
     for (const path of ['gfx.secret', 'src', 'gfx.items.1.label', '__proto__.x']) expect(setScreenText(tl, { clip: 'g', path }, 'x')).toBe(tl);
+  });
+});
+
+describe('applying groups to a project', () => {
+  const project = () =>
+    ({
+      id: 'p',
+      transcript: transcript(words('Smit said hi. Then Smit left.')),
+      tl: timelineOf([mainClip('a', 0, 10)], { text: [{ id: 't', kind: 'text', text: 'Meet SMIT', at: 1, dur: 2 }] }),
+      media: {},
+    }) as never;
+
+  it('counts a word changed twice in a group once, follows on the title card and says where undo is', () => {
+    const p = project();
+    const [g] = suggestionGroups({ transcripts: [{ key: '', t: (p as { transcript: never }).transcript }], script: 'Smith said hi. Then Smith left.', ai: {}, skip: [], tl: (p as { tl: Timeline }).tl });
+    const twice = { ...g, fixes: [...g.fixes, { ...g.fixes[0] }] };
+    const r = applyGroups(p, [twice]);
+    expect(r.message).toBe('2 caption words and 1 on-screen text corrected. Undo is at the top.');
+    expect(said(r.patch.transcript!)).toBe('Smith said hi. Then Smith left.');
+    expect(r.patch.tl!.tracks[2].clips[0].text).toBe('Meet SMITH');
+  });
+
+  it('a word fixed by hand follows on screen', () => {
+    const r = fixCaptionWord(project(), '', 0, 'Smith');
+    expect([r?.message, r?.patch.transcript?.sentences[0].text, r?.patch.tl?.tracks[2].clips[0].text]).toEqual(['Also updated 1 on-screen text.', 'Smith said hi.', 'Meet SMITH']);
+    expect(fixCaptionWord(project(), '', 0, ' ')).toBeNull();
   });
 });
