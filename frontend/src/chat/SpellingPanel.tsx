@@ -1,6 +1,6 @@
 // "Check spelling": captions and on-screen texts against the script and the AI, and every word
 // fixable by hand.
-import { useEffect, useMemo, useRef, useState } from 'preact/hooks';
+import { useEffect, useLayoutEffect, useMemo, useRef, useState } from 'preact/hooks';
 import { editProvider, speechProvider, type SettingsRecord } from '../bridge';
 import { layoutCaptions } from '../edit/captions';
 import type { ProjectRecord, Transcript } from '../edit/model';
@@ -30,12 +30,13 @@ const PAGE = 24;
 function HandFix(p: { id: string; value: string; open: boolean; onOpen: () => void; onCommit: (v: string) => void; onClose: () => void; label?: string; current?: boolean; wide?: boolean }) {
   const input = useRef<HTMLInputElement>(null);
   const done = useRef(false);
-  useEffect(() => {
+  useLayoutEffect(() => {
     if (!p.open) return;
-    done.current = false;
     input.current?.focus();
     input.current?.select();
   }, [p.open]);
+  // a closed word starts the next edit afresh, whenever its effects run
+  if (!p.open) done.current = false;
   if (!p.open)
     return (
       <button type="button" class={'fix-word' + (p.current ? ' now' : '')} data-edit={p.id} title={p.label} onClick={p.onOpen}>
