@@ -30,16 +30,24 @@ const PAGE = 24;
 function HandFix(p: { id: string; value: string; open: boolean; onOpen: () => void; onCommit: (v: string) => void; onClose: () => void; label?: string; current?: boolean; wide?: boolean }) {
   const input = useRef<HTMLInputElement>(null);
   const done = useRef(false);
+  const wasOpen = useRef(false);
+  // each opening starts afresh as it renders; the blur of an input closed by Escape stays ignored
+  if (p.open && !wasOpen.current) done.current = false;
+  wasOpen.current = p.open;
   useLayoutEffect(() => {
     if (!p.open) return;
     input.current?.focus();
     input.current?.select();
   }, [p.open]);
-  // a closed word starts the next edit afresh, whenever its effects run
-  if (!p.open) done.current = false;
   if (!p.open)
     return (
-      <button type="button" class={'fix-word' + (p.current ? ' now' : '')} data-edit={p.id} title={p.label} onClick={p.onOpen}>
+      <button
+        type="button"
+        class={'fix-word' + (p.current ? ' now' : '')}
+        data-edit={p.id}
+        title={p.label}
+        onClick={p.onOpen}
+      >
         {p.value}
       </button>
     );
