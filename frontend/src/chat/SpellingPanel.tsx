@@ -9,8 +9,9 @@ import { checkSpelling, type SpellingFix } from '../make/spelling';
 import { minSec } from '../screens/format';
 import { clearListeningFailures, listening, listeningStatus, mainVoice, useVoiceoverWords } from './listening';
 import { applyGroups, fixCaptionWord, projectTranscripts } from './proofread';
+import { useSuggestionGroups } from './groups';
 import { ScriptBox } from './ScriptBox';
-import { screenTexts, setScreenText, suggestionGroups, type ScreenEntry, type SuggestionGroup } from './spelling';
+import { screenTexts, setScreenText, type ScreenEntry, type SuggestionGroup } from './spelling';
 
 export interface SpellingPanelProps {
   project: ProjectRecord;
@@ -93,8 +94,10 @@ export function SpellingPanel(p: SpellingPanelProps) {
   const transcripts = useMemo(() => projectTranscripts(project), [project.transcript, project.voices, project.promo, project.media]);
   const script = project.script ?? '';
   const skip = (project.spellSkip ?? []) as string[];
-  const groups: SuggestionGroup[] = useMemo(
-    () => suggestionGroups({ transcripts: transcripts.map(({ key, t }) => ({ key, t })), script, ai, skip, tl: project.tl }),
+  // worked out in a worker: while a change is being worked out the rows shown may point at
+  // words that have moved, so they cannot be applied or skipped
+  const { groups, stale } = useSuggestionGroups(
+    { transcripts: transcripts.map(({ key, t }) => ({ key, t })), script, ai, skip, tl: project.tl },
     [transcripts, script, ai, skip.join('\u0000'), project.tl],
   );
   const sure = groups.filter((g) => g.sure);
@@ -190,7 +193,7 @@ export function SpellingPanel(p: SpellingPanelProps) {
           <p>
             {groups.length} to check
             {sure.length > 0 && (
-              <button type="button" onClick={() => apply(sure)}>
+              <button type="button" disabled={stale} onClick={() => apply(sure)}>
                 Apply {sure.length} sure
               </button>
             )}
@@ -204,10 +207,10 @@ export function SpellingPanel(p: SpellingPanelProps) {
                   {minSec(g.at)}
                 </button>
                 <s>{g.from}</s> › <b>{g.to}</b> <small>{note}</small>
-                <button type="button" onClick={() => apply([g])}>
+                <button type="button" disabled={stale} onClick={() => apply([g])}>
                   Apply
                 </button>
-                <button type="button" onClick={() => p.update({ spellSkip: [...skip, g.key] })}>
+                <button type="button" disabled={stale} onClick={() => p.update({ spellSkip: [...skip, g.key] })}>
                   Skip
                 </button>
               </div>
@@ -216,7 +219,7 @@ export function SpellingPanel(p: SpellingPanelProps) {
           {groups.length > SHOWN && <p>Showing the first 60. Apply or skip these and the rest appear.</p>}
         </div>
       ) : (
-        <p>{empty}</p>
+        !stale && <p>{empty}</p>
       )}
       {transcripts.length > 0 && editProvider(p.settings) && (
         <button type="button" disabled={checking} onClick={() => void askAi()}>

@@ -3,6 +3,8 @@ import { h, render } from 'preact';
 import { useState } from 'preact/hooks';
 import { defaultSettings, type SettingsRecord } from '../../src/bridge';
 import { AskBar } from '../../src/chat/AskBar';
+import { CaptionPresetPanel } from '../../src/chat/CaptionPresetPanel';
+import { ChatBar } from '../../src/chat/ChatBar';
 import { SpellingPanel } from '../../src/chat/SpellingPanel';
 import { emptyTimeline, type ProjectRecord } from '../../src/edit/model';
 import { presetOptions } from '../../src/edit/options';
@@ -26,6 +28,7 @@ function sample(): ProjectRecord {
 
 let current: ProjectRecord = sample();
 let setters: { set: (p: ProjectRecord) => void } | null = null;
+const sent: string[] = [];
 
 function Panels(props: { settings: SettingsRecord; which: string }) {
   const [project, setProject] = useState(current);
@@ -37,6 +40,8 @@ function Panels(props: { settings: SettingsRecord; which: string }) {
     current = { ...current, ...patch };
     setProject(current);
   };
+  if (props.which === 'chat') return h(ChatBar, { settings: props.settings, placeholder: 'Say it', send: (t: string) => void sent.push(t) });
+  if (props.which === 'captions') return h(CaptionPresetPanel, { options: project.opts, setOpts: (o) => update({ opts: { ...current.opts, ...o } }) });
   if (props.which === 'ask') return h(AskBar, { project, settings: props.settings, playhead: 1, setProject: (p: ProjectRecord) => ((current = p), setProject(p)) });
   return h(SpellingPanel, {
     project, settings: props.settings, now: 0.5, update, seek: () => undefined, canUndo: history.length > 0,
@@ -54,6 +59,63 @@ function mount(which: string, settings: Partial<SettingsRecord> = {}, patch: Par
   render(h(Panels, { which, settings: { ...defaultSettings(), ...settings } }), root);
 }
 
-const api = { mount, project: () => current, set: (p: ProjectRecord) => setters?.set(p) };
+const frame = () => new Promise((r) => requestAnimationFrame(() => r(undefined)));
+async function waitFor(test: () => boolean, what: string) {
+  const end = performance.now() + 120_000;
+  while (!test()) {
+    if (performance.now() > end) throw new Error('no ' + what);
+    await frame();
+  }
+}
+
+// The spelling panel on a talk of `minutes`: groups ready, a hand fix shown again, and the
+// longest task of the page meanwhile.
+async function bench(minutes: number) {
+  const { longTalk, groupsHere } = await import('./bench');
+  const p = longTalk(minutes);
+  const here = groupsHere(p);
+  const long: number[] = [];
+  const observer = new PerformanceObserver((list) => list.getEntries().forEach((e) => long.push(e.duration)));
+  const counted = PerformanceObserver.supportedEntryTypes?.includes('longtask') ?? false;
+  if (counted) observer.observe({ type: 'longtask' });
+  // engines without long-task entries: the longest gap between timer ticks bounds every task
+  let last = performance.now();
+  let stall = 0;
+  let beating = true;
+  const beat = () => {
+    const now = performance.now();
+    stall = Math.max(stall, now - last);
+    last = now;
+    if (beating) setTimeout(beat, 1);
+  };
+  setTimeout(beat, 1);
+  await new Promise((r) => setTimeout(r, 200));
+  stall = 0;
+  const t0 = performance.now();
+  mount('spell', {}, p);
+  const mounted = performance.now() - t0;
+  const count = () => /^(\d+) to check/.exec(document.querySelector('.spelling-groups p')?.textContent ?? '')?.[1];
+  await waitFor(() => !!count(), 'groups');
+  const ready = performance.now() - t0;
+  const groups = Number(count());
+  (document.querySelector('.caption-line .fix-word') as HTMLButtonElement).click();
+  await waitFor(() => !!document.querySelector('input.fix-input'), 'hand-fix input');
+  const input = document.querySelector('input.fix-input') as HTMLInputElement;
+  input.value = 'Handfixed';
+  const t1 = performance.now();
+  input.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true }));
+  await waitFor(() => [...document.querySelectorAll('.caption-line .fix-word')].some((b) => b.textContent === 'Handfixed'), 'the fixed word');
+  const fixed = performance.now() - t1;
+  await waitFor(() => !document.querySelector('.spelling-row button[disabled]'), 'groups after the fix');
+  await new Promise((r) => setTimeout(r, 200));
+  observer.disconnect();
+  beating = false;
+  return {
+    words: p.transcript!.words.length, scriptWords: (p.script ?? '').split(' ').length, groups, here, mounted, ready, fixed,
+    longest: counted ? Math.max(0, ...long) : null, longTasks: counted ? long.length : null, stall,
+  };
+}
+
+const api = { mount, project: () => current, set: (p: ProjectRecord) => setters?.set(p), sent: () => sent, bench };
 (window as unknown as { panels: typeof api }).panels = api;
 document.body.dataset.ready = '1';
