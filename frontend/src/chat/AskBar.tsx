@@ -1,5 +1,5 @@
 // The editor's ask bar: a request in plain words becomes a change of the project.
-import { useState } from 'preact/hooks';
+import { useRef, useState } from 'preact/hooks';
 import { editProvider, type SettingsRecord } from '../bridge';
 import type { ProjectRecord } from '../edit/model';
 import { askForChange } from './ask';
@@ -20,11 +20,14 @@ export function AskBar(p: AskBarProps) {
   const [busy, setBusy] = useState(false);
   const [reply, setReply] = useState('');
   const [text, setText] = useState('');
+  // a second send in the same moment sees the first before the bar has re-rendered
+  const running = useRef(false);
   const ai = !!editProvider(p.settings);
 
   const send = async (request: string) => {
     const t = request.trim();
-    if (!t || busy) return;
+    if (!t || running.current) return;
+    running.current = true;
     setBusy(true);
     setReply('');
     try {
@@ -34,6 +37,7 @@ export function AskBar(p: AskBarProps) {
       else setText(t);
       setReply(r.reply);
     } finally {
+      running.current = false;
       setBusy(false);
     }
   };

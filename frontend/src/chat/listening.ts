@@ -81,6 +81,13 @@ export function listenTo(p: ProjectRecord, settings: SettingsRecord, update: (pa
 export function useVoiceoverWords(project: ProjectRecord, settings: SettingsRecord, update: (patch: Partial<ProjectRecord>) => void): void {
   const current = useRef(project);
   current.current = project;
+  // words that arrive after the panel has gone are dropped: whoever shows the project next
+  // listens again rather than handing them to whatever project is open by then
+  const alive = useRef(true);
+  useEffect(() => {
+    alive.current = true;
+    return () => void (alive.current = false);
+  }, []);
   const voiceKeys = project.tl.tracks
     .filter((t) => t.kind === 'audio' && trackRole(t) === 'voice' && !t.muted)
     .flatMap((t) => t.clips.map((c) => c.src ?? ''))
@@ -92,7 +99,7 @@ export function useVoiceoverWords(project: ProjectRecord, settings: SettingsReco
     const id = project.id;
     listenTo(project, settings, (patch) => {
       const cur = current.current;
-      if (cur.id !== id) return;
+      if (!alive.current || cur.id !== id) return;
       const p = patch(cur);
       if (p) update(p);
     });

@@ -1,5 +1,6 @@
-// The ask bar and the spelling panel mounted alone in Debian's chromium, against the real core
-// in serve mode with the model faked on 127.0.0.1: `node tests/browser-panels/run.mjs`.
+// The ask bar, the chat bar's dictation, the caption presets and the spelling panel mounted alone
+// in Debian's chromium (with its fake microphone), against the real core in serve mode with the
+// model and the speech service faked on 127.0.0.1: `node tests/browser-panels/run.mjs`.
 import assert from 'node:assert/strict';
 import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -8,20 +9,24 @@ import { fileURLToPath } from 'node:url';
 import { buildTestPage, openBrowser, openPage, startCore, until } from '../support/core.mjs';
 import { workDir } from '../browser-media/serve.mjs';
 import { startFakes } from '../browser-make/fakes.mjs';
+import { fakeSpeech } from '../browser-player/fixtures.mjs';
 
 const here = fileURLToPath(new URL('.', import.meta.url));
 const fx = workDir('snipora-panels-fixtures');
 let fakes;
+let speech;
 let core;
 let browser;
 let page;
 
 before(async () => {
   fakes = await startFakes();
+  speech = await fakeSpeech();
   const out = workDir('snipora-panels-page');
   buildTestPage(join(here, 'vite.config.ts'), 'PANELS_PAGE_OUT', out, 'the panels page did not build');
-  core = await startCore(out, { name: 'panels', env: fakes.env });
-  browser = await openBrowser();
+  // the signed-in account's speech service answers dictation
+  core = await startCore(out, { name: 'panels', env: { ...fakes.env, SNIPORA_API_BASE: speech.base } });
+  browser = await openBrowser(['--use-fake-device-for-media-stream', '--use-fake-ui-for-media-stream', '--autoplay-policy=no-user-gesture-required']);
   page = await openPage(browser, core.url);
 });
 
@@ -29,6 +34,7 @@ after(async () => {
   await browser?.close();
   await core?.stop();
   await fakes?.close();
+  await speech?.close();
 });
 
 const mount = (which, settings = {}) => page.evaluate(([w, s]) => window.panels.mount(w, s), [which, settings]);
@@ -58,6 +64,60 @@ describe('the ask bar', () => {
     await box.press('Enter');
     await until(async () => (await page.locator('.ask-reply').textContent().catch(() => '')) === 'Which part should change?', 'the second reply');
     assert.equal(await box.inputValue(), 'Do something', 'a request that changed nothing stays in the box');
+  });
+});
+
+describe('the chat bar', () => {
+  it("fills the box from Chromium's fake microphone through the speech service", async () => {
+    await mount('chat', { licence: 'acct-token', language: 'en' });
+    const box = page.locator('.chat-box');
+    await box.fill('Please');
+    await page.getByRole('button', { name: 'Talk' }).click();
+    await until(async () => (await box.getAttribute('placeholder')) === 'Listening… say it now', 'the bar listening');
+    // the fake device's tone moves the ring; a request under 0.4 s would not be sent
+    await until(async () => /0px 0px 0px ([3-9]|1[0-2])/.test((await page.locator('.chat-mic').getAttribute('style')) ?? ''), 'the level ring');
+    await new Promise((r) => setTimeout(r, 1500));
+    await page.getByRole('button', { name: 'Stop and use what I said' }).click();
+    await until(async () => (await box.inputValue()) === 'Please turn the music down', 'the heard words in the box');
+    assert.equal(await box.getAttribute('placeholder'), 'Say it');
+    assert.equal(speech.state.uploads.length, 1);
+    assert.equal(speech.state.uploads[0].wav?.rate, 16000);
+    assert.deepEqual(await page.evaluate(() => window.panels.sent()), [], 'dictation without autoSendVoice waits for send');
+  });
+});
+
+describe('the caption presets', () => {
+  it("show each preset's sample and apply it for the project's format; emoji and size", async () => {
+    await mount('captions');
+    const preset = (label) => page.locator('.cap-preset').filter({ has: page.locator('strong', { hasText: new RegExp(`^${label}$`) }) });
+    const sample = (label) =>
+      preset(label).locator('.cap-sample span').evaluateAll((spans) =>
+        spans.map((e) => {
+          const s = getComputedStyle(e);
+          return { color: s.color, bg: s.backgroundColor, shadow: s.textShadow, upper: s.textTransform === 'uppercase' };
+        }),
+      );
+    const white = 'rgb(255, 255, 255)';
+    const clear = 'rgba(0, 0, 0, 0)';
+    // highlight: the second word on a pill of the accent, dark text on a bright accent
+    const punch = await sample('Punch');
+    assert.deepEqual([punch[1].bg, punch[1].color, punch[0].bg, punch[0].upper], ['rgb(198, 244, 50)', 'rgb(17, 17, 17)', clear, true]);
+    // bold: the second word in the accent; an outline of 1.4 is a 3-pixel shadow
+    const loud = await sample('Loud');
+    assert.deepEqual(loud.map((w) => w.color), [white, 'rgb(255, 225, 77)', white]);
+    assert.equal(loud[0].shadow, 'rgb(0, 0, 0) 0px 0px 3px, rgb(0, 0, 0) 0px 0px 3px, rgba(0, 0, 0, 0.6) 0px 2px 3px');
+    // karaoke: the first two words lit; boxed without an outline: white, no shadow
+    assert.deepEqual((await sample('Karaoke')).map((w) => w.color), ['rgb(61, 224, 255)', 'rgb(61, 224, 255)', white]);
+    assert.deepEqual((await sample('News box')).map((w) => [w.color, w.shadow]), [[white, 'none'], [white, 'none'], [white, 'none']]);
+
+    await preset('Punch').click();
+    const opts = (await project()).opts;
+    assert.deepEqual([opts.capPreset, opts.caption, opts.accent, opts.capSize, opts.capPos], ['punch', 'highlight', '#C6F432', 1.06, 0.68]);
+    assert.equal(await preset('Punch').getAttribute('aria-pressed'), 'true');
+    await page.getByLabel('Add a matching emoji now and then').check();
+    await page.getByLabel('Caption size').fill('1.25');
+    const after = (await project()).opts;
+    assert.deepEqual([after.capEmoji, after.capSize, after.capPreset], [true, 1.25, 'punch']);
   });
 });
 
