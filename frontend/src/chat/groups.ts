@@ -1,5 +1,6 @@
 // Suggestion groups computed in a worker, one job per change; a newer job ends the one before.
 import { useEffect, useState } from 'preact/hooks';
+import { packGroupInput } from './groupinput';
 import { suggestionGroups, type GroupInput, type SuggestionGroup } from './spelling';
 
 export interface GroupsJob {
@@ -38,7 +39,7 @@ export function groupsOffThread(input: GroupInput): GroupsJob {
         reject(err);
       }
     };
-    w.postMessage(input);
+    w.postMessage(packGroupInput(input));
   });
   return { done, cancel: () => cancel() };
 }

@@ -416,9 +416,13 @@ export function replaceWord(t: Transcript, index: number, text: string): Transcr
   const next = String(text ?? '').trim();
   const w = t.words[index];
   if (!next || !w || w.w === next) return t;
-  const copy = structuredClone(t);
-  copy.words[index].w = next;
-  const line = sentenceAt(copy, index);
-  if (line) line.text = copy.words.slice(line.a, line.b).map((x) => x.w).join(' ');
+  // one word and its sentence are new; the rest is shared with the old record
+  const copy: Transcript = { ...t, words: t.words.slice(), sentences: t.sentences.slice() };
+  copy.words[index] = { ...w, w: next };
+  const k = copy.sentences.findIndex((s) => index >= s.a && index < s.b);
+  if (k >= 0) {
+    const line = copy.sentences[k];
+    copy.sentences[k] = { ...line, text: copy.words.slice(line.a, line.b).map((x) => x.w).join(' ') };
+  }
   return copy;
 }

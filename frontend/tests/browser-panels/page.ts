@@ -74,8 +74,12 @@ async function bench(minutes: number) {
   const { longTalk, groupsHere } = await import('./bench');
   const p = longTalk(minutes);
   const here = groupsHere(p);
+  // the comparison's own long task ends before anything is watched
+  await new Promise((r) => setTimeout(r, 200));
+  let t0 = performance.now();
   const long: number[] = [];
-  const observer = new PerformanceObserver((list) => list.getEntries().forEach((e) => long.push(e.duration)));
+  const tasks: [number, number][] = [];
+  const observer = new PerformanceObserver((list) => list.getEntries().forEach((e) => (long.push(e.duration), tasks.push([Math.round(e.startTime - t0), Math.round(e.duration)]))));
   const counted = PerformanceObserver.supportedEntryTypes?.includes('longtask') ?? false;
   if (counted) observer.observe({ type: 'longtask' });
   // engines without long-task entries: the longest gap between timer ticks bounds every task
@@ -91,7 +95,7 @@ async function bench(minutes: number) {
   setTimeout(beat, 1);
   await new Promise((r) => setTimeout(r, 200));
   stall = 0;
-  const t0 = performance.now();
+  t0 = performance.now();
   mount('spell', {}, p);
   const mounted = performance.now() - t0;
   const count = () => /^(\d+) to check/.exec(document.querySelector('.spelling-groups p')?.textContent ?? '')?.[1];
@@ -106,13 +110,14 @@ async function bench(minutes: number) {
   input.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true }));
   await waitFor(() => [...document.querySelectorAll('.caption-line .fix-word')].some((b) => b.textContent === 'Handfixed'), 'the fixed word');
   const fixed = performance.now() - t1;
+  const phases = { ready: Math.round(ready), fix: Math.round(t1 - t0) };
   await waitFor(() => !document.querySelector('.spelling-row button[disabled]'), 'groups after the fix');
   await new Promise((r) => setTimeout(r, 200));
   observer.disconnect();
   beating = false;
   return {
     words: p.transcript!.words.length, scriptWords: (p.script ?? '').split(' ').length, groups, here, mounted, ready, fixed,
-    longest: counted ? Math.max(0, ...long) : null, longTasks: counted ? long.length : null, stall,
+    longest: counted ? Math.max(0, ...long) : null, longTasks: counted ? long.length : null, stall, tasks, phases,
   };
 }
 

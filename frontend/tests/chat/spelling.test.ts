@@ -113,6 +113,7 @@ describe('word fixes', () => {
   it('replaces one word by hand, ignoring blanks and unknown places', () => {
     const t = heard();
     expect(replaceWord(t, 3, '  John ').sentences[0].text).toBe('Hi I am John Smit.');
+    expect([said(t), t.sentences[0].text]).toEqual(['Hi I am Jhon Smit. We sell coffee beans today.', 'Hi I am Jhon Smit.']);
     for (const [i, w] of [[3, '  '], [99, 'x'], [3, 'Jhon']] as const) expect(replaceWord(t, i, w)).toBe(t);
   });
 });
