@@ -140,7 +140,7 @@ export function SpellingPanel(p: SpellingPanelProps) {
   const playing = Math.max(0, lines.findIndex((l) => p.now < l.e));
   const first = page ?? Math.max(0, Math.min(playing - 2, lines.length - PAGE));
   const shown = lines.slice(first, first + PAGE);
-  const texts = screenTexts(project.tl);
+  const texts = useMemo(() => screenTexts(project.tl), [project.tl]);
   const onNow = texts.filter((e) => e.at <= p.now + 0.05 && e.end > p.now);
   const mainKey = mainVoice(project) ?? '';
   const voiceClips = project.tl.tracks.some((t) => t.kind === 'audio' && t.role === 'voice' && t.clips.length);
@@ -158,6 +158,69 @@ export function SpellingPanel(p: SpellingPanelProps) {
   };
   const fix = (id: string, value: string, onCommit: (v: string) => void, extra: { label?: string; current?: boolean; wide?: boolean } = {}) => (
     <HandFix key={id} id={id} value={value} open={editing === id} onOpen={() => setEditing(id)} onClose={() => setEditing((x) => (x === id ? null : x))} onCommit={onCommit} {...extra} />
+  );
+
+  // the hand-fix lists are most of the panel: they are drawn again only when what they show
+  // changes, not when the groups arrive from their worker
+  const onNowKey = onNow.map((e) => e.clip + e.path + '\u0000' + e.value).join('\u0001');
+  const hand = useMemo(
+    () => (
+          <section class="spelling-hand">
+            <h4>Fix by hand</h4>
+            <p>Tap any word to correct it. The same word on cards and animations follows.</p>
+            {onNow.length > 0 && (
+              <div>
+                <h5>On the screen now</h5>
+                {onNow.map((e) => fix('n' + e.clip + e.path, e.value, (v) => commitText(e, v), { label: e.label, wide: true }))}
+              </div>
+            )}
+            {transcripts.length > 0 && (
+              <div class="spelling-captions">
+                <h5>Captions</h5>
+                {lines.length ? (
+                  <>
+                    <p>
+                      <button type="button" disabled={first === 0} onClick={() => setPage(Math.max(0, first - PAGE))}>
+                        Earlier
+                      </button>
+                      {first + 1}–{Math.min(lines.length, first + PAGE)} of {lines.length}
+                      <button type="button" disabled={first + PAGE >= lines.length} onClick={() => setPage(first + PAGE)}>
+                        Later
+                      </button>
+                      <button type="button" onClick={() => setPage(null)}>
+                        Where I am
+                      </button>
+                    </p>
+                    {shown.map((l, k) => (
+                      <div class={'caption-line' + (first + k === playing ? ' playing' : '')} key={first + k}>
+                        {l.words.map((w) => {
+                          const key = w.v ?? mainKey;
+                          return fix('w' + key + ':' + w.i, w.w, (v) => commitWord(key, w.i, v));
+                        })}
+                      </div>
+                    ))}
+                  </>
+                ) : (
+                  <p>No captions yet.</p>
+                )}
+              </div>
+            )}
+            {texts.length > 0 && (
+              <div>
+                <h5>Cards, beats and animations</h5>
+                {texts.slice(0, 120).map((e) => (
+                  <div class="screen-text" key={e.clip + e.path}>
+                    <button type="button" class="spelling-time" onClick={() => p.seek(e.at)}>
+                      {minSec(e.at)}
+                    </button>
+                    <small>{e.label}</small> {fix('x' + e.clip + e.path, e.value, (v) => commitText(e, v), { label: e.label, wide: true })}
+                  </div>
+                ))}
+              </div>
+            )}
+          </section>
+    ),
+    [project, lines, first, playing, editing, onNowKey, texts, mainKey, p.update, p.seek],
   );
 
   const empty = script.trim()
@@ -231,60 +294,7 @@ export function SpellingPanel(p: SpellingPanelProps) {
           Show the {skip.length} skipped again
         </button>
       )}
-      <section class="spelling-hand">
-        <h4>Fix by hand</h4>
-        <p>Tap any word to correct it. The same word on cards and animations follows.</p>
-        {onNow.length > 0 && (
-          <div>
-            <h5>On the screen now</h5>
-            {onNow.map((e) => fix('n' + e.clip + e.path, e.value, (v) => commitText(e, v), { label: e.label, wide: true }))}
-          </div>
-        )}
-        {transcripts.length > 0 && (
-          <div class="spelling-captions">
-            <h5>Captions</h5>
-            {lines.length ? (
-              <>
-                <p>
-                  <button type="button" disabled={first === 0} onClick={() => setPage(Math.max(0, first - PAGE))}>
-                    Earlier
-                  </button>
-                  {first + 1}–{Math.min(lines.length, first + PAGE)} of {lines.length}
-                  <button type="button" disabled={first + PAGE >= lines.length} onClick={() => setPage(first + PAGE)}>
-                    Later
-                  </button>
-                  <button type="button" onClick={() => setPage(null)}>
-                    Where I am
-                  </button>
-                </p>
-                {shown.map((l, k) => (
-                  <div class={'caption-line' + (first + k === playing ? ' playing' : '')} key={first + k}>
-                    {l.words.map((w) => {
-                      const key = w.v ?? mainKey;
-                      return fix('w' + key + ':' + w.i, w.w, (v) => commitWord(key, w.i, v));
-                    })}
-                  </div>
-                ))}
-              </>
-            ) : (
-              <p>No captions yet.</p>
-            )}
-          </div>
-        )}
-        {texts.length > 0 && (
-          <div>
-            <h5>Cards, beats and animations</h5>
-            {texts.slice(0, 120).map((e) => (
-              <div class="screen-text" key={e.clip + e.path}>
-                <button type="button" class="spelling-time" onClick={() => p.seek(e.at)}>
-                  {minSec(e.at)}
-                </button>
-                <small>{e.label}</small> {fix('x' + e.clip + e.path, e.value, (v) => commitText(e, v), { label: e.label, wide: true })}
-              </div>
-            ))}
-          </div>
-        )}
-      </section>
+      {hand}
     </div>
   );
 }
