@@ -24,6 +24,8 @@ const SUITES = [
   ['graphics (desktop)', 'node tests/browser-graphics/desktop.mjs'],
   ['make', 'npx vitest run -c tests/make/vitest.config.ts'],
   ['browser make', 'node tests/browser-make/run.mjs'],
+  ['chat', 'npx vitest run -c tests/chat/vitest.config.ts'],
+  ['browser panels', 'node tests/browser-panels/run.mjs'],
   ['mix and export', 'npx vitest run -c tests/mix/vitest.config.ts'],
   ['browser export', 'node tests/browser-export/run.mjs'],
   ['main road (serve)', 'node tests/browser-export/make-road.mjs'],

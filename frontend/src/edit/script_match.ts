@@ -114,31 +114,64 @@ export function wordSimilarity(a: string, b: string): number {
 const GOOD = 0.6;
 const row = { prev: new Int32Array(64), cur: new Int32Array(64) };
 
-// Similarity of two word keys as code points; any value below GOOD counts the same, so the
-// distance stops as soon as it cannot reach GOOD.
-function keySimilarity(a: Int32Array, b: Int32Array): number {
+// Edit distance of two word keys as code points, or -1 when their similarity is 0 or cannot
+// reach GOOD: any value below GOOD counts the same, so the distance stops as soon as it cannot.
+function keyDistance(a: Int32Array, b: Int32Array): number {
   const la = a.length;
   const lb = b.length;
-  if (la === lb && a.every((c, i) => c === b[i])) return 1;
   const longer = Math.max(la, lb);
-  if (Math.min(la, lb) * 2 < longer || !la || !lb) return 0;
+  if (Math.min(la, lb) * 2 < longer || !la || !lb) return -1;
   const limit = Math.floor((1 - GOOD) * longer + 1e-9);
-  if (row.prev.length <= lb) row.prev = new Int32Array(lb + 1), row.cur = new Int32Array(lb + 1);
+  if (row.prev.length <= lb) (row.prev = new Int32Array(lb + 1)), (row.cur = new Int32Array(lb + 1));
   let prev = row.prev;
   let cur = row.cur;
   for (let j = 0; j <= lb; j++) prev[j] = j;
   for (let i = 1; i <= la; i++) {
     cur[0] = i;
     let low = i;
+    const ca = a[i - 1];
     for (let j = 1; j <= lb; j++) {
-      const v = Math.min(prev[j] + 1, cur[j - 1] + 1, prev[j - 1] + (a[i - 1] === b[j - 1] ? 0 : 1));
+      let v = prev[j - 1] + (ca === b[j - 1] ? 0 : 1);
+      if (prev[j] + 1 < v) v = prev[j] + 1;
+      if (cur[j - 1] + 1 < v) v = cur[j - 1] + 1;
       cur[j] = v;
       if (v < low) low = v;
     }
-    if (low > limit) return 0;
-    [prev, cur] = [cur, prev];
+    if (low > limit) return -1;
+    const t = prev;
+    prev = cur;
+    cur = t;
   }
-  return 1 - prev[lb] / longer;
+  return prev[lb];
+}
+
+// Pair similarities, computed once per pair of distinct keys. A dense table of distances while
+// it stays small (a 60-minute talk has a few thousand distinct words), else a map.
+function pairSimilarity(points: Int32Array[]): (x: number, y: number) => number {
+  const n = points.length;
+  const similarity = (x: number, y: number, d: number) => (d < 0 ? 0 : 1 - d / Math.max(points[x].length, points[y].length));
+  if (n * n <= 1 << 24) {
+    // 0 unknown, 1 no similarity, else the distance + 2
+    const known = new Uint16Array(n * n);
+    return (x, y) => {
+      if (x === y) return 1;
+      const k = x * n + y;
+      let c = known[k];
+      if (c === 0) {
+        const d = keyDistance(points[x], points[y]);
+        known[k] = c = d < 0 || d > 65_000 ? 1 : d + 2;
+      }
+      return similarity(x, y, c - 2);
+    };
+  }
+  const cache = new Map<number, number>();
+  return (x, y) => {
+    if (x === y) return 1;
+    const k = x * n + y;
+    let v = cache.get(k);
+    if (v === undefined) cache.set(k, (v = similarity(x, y, keyDistance(points[x], points[y]))));
+    return v;
+  };
 }
 
 // Banded alignment: for each transcript word the index of its script word, or -1.
@@ -147,7 +180,7 @@ export function alignWords(heard: string[], script: string[]): number[] {
   const u = script.length;
   const out = new Array<number>(l).fill(-1);
   if (!l || !u) return out;
-  // Keys are interned so that the cache of pair similarities is keyed by two small numbers.
+  // Keys are interned so that pair similarities are looked up by two small numbers.
   const ids = new Map<string, number>();
   const points: Int32Array[] = [];
   const intern = (w: string) => {
@@ -162,58 +195,64 @@ export function alignWords(heard: string[], script: string[]): number[] {
   };
   const ka = heard.map(intern);
   const kb = script.map(intern);
-  const n = points.length;
-  const cache = new Map<number, number>();
-  const sim = (i: number, j: number) => {
-    const key = ka[i] * n + kb[j];
-    let v = cache.get(key);
-    if (v === undefined) {
-      v = keySimilarity(points[ka[i]], points[kb[j]]);
-      cache.set(key, v);
-    }
-    return v;
-  };
+  const pair = pairSimilarity(points);
+  const sim = (i: number, j: number) => pair(ka[i], kb[j]);
   const f = Math.max(60, Math.ceil(Math.abs(l - u) + 0.08 * Math.max(l, u)));
   const lo = new Int32Array(l + 1);
   const hi = new Int32Array(l + 1);
-  const score: Float64Array[] = [];
-  const move: Uint8Array[] = [];
+  // the moves of every cell of the band, row after row; scores need only two rows
+  const start = new Float64Array(l + 2);
   for (let i = 0; i <= l; i++) {
     const c = Math.round((i * u) / l);
     lo[i] = Math.max(0, c - f);
     hi[i] = Math.min(u, c + f);
-    score.push(new Float64Array(hi[i] - lo[i] + 1).fill(-Infinity));
-    move.push(new Uint8Array(hi[i] - lo[i] + 1));
+    start[i + 1] = start[i] + hi[i] - lo[i] + 1;
   }
-  const at = (i: number, j: number) => (i < 0 || j < lo[i] || j > hi[i] ? -Infinity : score[i][j - lo[i]]);
-  if (lo[0] === 0) score[0][0] = 0;
+  const move = new Uint8Array(start[l + 1]);
+  const width = 2 * f + 2;
+  let prev = new Float64Array(width);
+  let cur = new Float64Array(width);
   for (let i = 0; i <= l; i++) {
-    for (let j = lo[i]; j <= hi[i]; j++) {
-      if (i === 0 && j === 0) continue;
+    const li = lo[i];
+    const hiI = hi[i];
+    const lp = i > 0 ? lo[i - 1] : 0;
+    const hp = i > 0 ? hi[i - 1] : -1;
+    const base = start[i];
+    for (let j = li; j <= hiI; j++) {
+      if (i === 0 && j === 0) {
+        cur[0] = 0;
+        continue;
+      }
       let best = -Infinity;
       let step = 0;
-      if (i > 0 && j > 0) {
-        const s = sim(i - 1, j - 1);
-        const v = at(i - 1, j - 1) + (s >= GOOD ? 2 * s : -1);
-        if (v > best) [best, step] = [v, 1];
+      if (i > 0 && j > 0 && j - 1 >= lp && j - 1 <= hp) {
+        const d = prev[j - 1 - lp];
+        if (d !== -Infinity) {
+          const s = sim(i - 1, j - 1);
+          const v = d + (s >= GOOD ? 2 * s : -1);
+          if (v > best) (best = v), (step = 1);
+        }
       }
-      if (i > 0) {
-        const v = at(i - 1, j) - 0.6;
-        if (v > best) [best, step] = [v, 2];
+      if (i > 0 && j >= lp && j <= hp) {
+        const v = prev[j - lp] - 0.6;
+        if (v > best) (best = v), (step = 2);
       }
-      if (j > 0) {
-        const v = at(i, j - 1) - 0.3;
-        if (v > best) [best, step] = [v, 3];
+      if (j > li) {
+        const v = cur[j - 1 - li] - 0.3;
+        if (v > best) (best = v), (step = 3);
       }
-      score[i][j - lo[i]] = best;
-      move[i][j - lo[i]] = best === -Infinity ? 0 : step;
+      cur[j - li] = best;
+      move[base + j - li] = best === -Infinity ? 0 : step;
     }
+    const t = prev;
+    prev = cur;
+    cur = t;
   }
   let i = l;
   let j = u;
   while (i > 0 || j > 0) {
     if (j < lo[i] || j > hi[i]) break;
-    const step = move[i][j - lo[i]];
+    const step = move[start[i] + j - lo[i]];
     if (step === 0) break;
     if (step === 1) {
       if (sim(i - 1, j - 1) >= GOOD) out[i - 1] = j - 1;
@@ -235,7 +274,7 @@ export function isScriptOf(text: string, transcript: Transcript | null | undefin
 
 const stripFront = (w: string) => w.replace(/^[^\p{L}\p{M}\p{N}]+/u, '');
 const stripBack = (w: string) => w.replace(/[^\p{L}\p{M}\p{N}'’-]+$/u, '');
-const strip = (w: string) => stripBack(stripFront(w));
+export const strip = (w: string) => stripBack(stripFront(w));
 const trailing = (w: string) => /[^\p{L}\p{M}\p{N}]*$/u.exec(w)?.[0] ?? '';
 
 export function matchScript(transcript: Transcript, scriptText: string, split: (words: CompactWord[]) => TranscriptSentence[]): ScriptMatch {

@@ -20,6 +20,7 @@ import { decodeMusicFile } from '../mix/music';
 import type { SourceVideo } from '../screens/source';
 import { chooseAutoMix, fillBroll } from './broll';
 import { applyDecisions, cleanHookTitle, decideEdit, type Decisions } from './decide';
+import { finalReview } from '../chat/review';
 import { planBlock, screenShaped, type EditPlan } from './director';
 import { watchFootage } from './footage';
 import { chooseMusic } from './music';
@@ -65,7 +66,6 @@ export interface MakeInput {
 export const SKIPPED = {
   graphics: 'Animations and graphics cannot be drawn in this version yet; the edit is complete without them.',
   faces: 'Faces were not tracked, so the picture is framed from the centre.',
-  review: 'The final check of the finished edit is not available yet, so the edit was not reviewed.',
 };
 
 export const NOTES = {
@@ -443,8 +443,15 @@ export async function makeVideo(input: MakeInput): Promise<ProjectRecord> {
     }
   }
 
-  // 18. review is not in this build
-  if (edit && (transcript || sight?.moments.length)) skip(SKIPPED.review);
+  // 18. review
+  if (edit && (transcript || sight?.moments.length)) {
+    step('review');
+    const reviewed = await finalReview({ tl, opts, transcript, sight, instructions: extra, plan: planBlock(plan), settings: s, pool: input.pool, media });
+    tl = reviewed.tl;
+    opts = reviewed.opts;
+    notes.push(...reviewed.notes);
+    step('review', 1);
+  }
 
   // 19. coverage
   const coverage = coverageNote(tl, opts);

@@ -107,7 +107,7 @@ export async function withLocalStock(media: Record<string, unknown>, keys: strin
   return out;
 }
 
-function readItems(list: unknown[]): StockItem[] {
+export function readItems(list: unknown[]): StockItem[] {
   return list
     .filter(isObject)
     .filter((i) => typeof i.url === 'string' && i.url !== '')

@@ -2,6 +2,8 @@
 import { editProvider } from '../bridge';
 import { FORMATS, PRESETS_SHOWN, STYLE_PRESETS } from '../edit/formats';
 import { goBack, startFromCreate } from '../app/root';
+import { ChatBar } from '../chat/ChatBar';
+import { ScriptBox } from '../chat/ScriptBox';
 import { ExportsPanel } from '../export/ExportsPanel';
 import { Icon } from '../theme/icons';
 import { sceneOf, sceneStyle } from './format';
@@ -45,7 +47,7 @@ export function CreateScreen() {
   const voice = voiceover.value;
   const ai = !!editProvider(settings.value);
   const presets = stylesExpanded.value ? STYLE_PRESETS.filter((p) => p.id !== 'custom') : STYLE_PRESETS.slice(0, PRESETS_SHOWN);
-  const send = () => void startFromCreate(request.value);
+  const aiOff = (video || voice) && !ai ? (voice ? 'AI is off: the smart edit (cuts, steps, words that match the screen) needs you signed in, in Profile' : 'Without AI: silences cut and music added') : undefined;
   return (
     <div class="screen create" data-screen="create">
       <header class="topbar">
@@ -133,10 +135,7 @@ export function CreateScreen() {
             More
           </button>
         )}
-        <label class="lbl" for="script-box">
-          Script (optional)
-        </label>
-        <textarea id="script-box" class="field script" rows={3} placeholder="Paste your script and I'll follow it" value={script.value} onInput={(e) => (script.value = e.currentTarget.value)} />
+        <ScriptBox value={script.value} onChange={(t) => (script.value = t)} />
         {notes.value.length > 0 && (
           <div class="chips">
             {notes.value.map((n, i) => (
@@ -152,22 +151,16 @@ export function CreateScreen() {
         {reply.value && <p class="fine reply">{reply.value}</p>}
       </main>
       <footer class="askbar">
-        {(video || voice) && !ai && (
-          <p class="fine">{voice ? 'AI is off: the smart edit (cuts, steps, words that match the screen) needs you signed in, in Profile' : 'Without AI: silences cut and music added'}</p>
-        )}
-        <div class="askrow">
-          <input
-            class="field"
-            placeholder={video ? 'Describe it (optional)' : 'Tell me what you want to make'}
-            value={request.value}
-            onInput={(e) => (request.value = e.currentTarget.value)}
-            onKeyDown={(e) => e.key === 'Enter' && send()}
-          />
-          <button class="btn brand" onClick={send}>
-            <Icon name="sparkle" />
-            Make my video
-          </button>
-        </div>
+        <ChatBar
+          settings={settings.value}
+          placeholder={video ? 'Describe it (optional)' : 'Tell me what you want to make'}
+          value={request.value}
+          onValue={(t) => (request.value = t)}
+          send={(t) => startFromCreate(t)}
+          sendLabel="Make my video"
+          sendEmpty={!!(video || voice)}
+          note={aiOff}
+        />
       </footer>
     </div>
   );

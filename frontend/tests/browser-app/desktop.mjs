@@ -1,6 +1,7 @@
 // The profile once in the real desktop window under Xvfb: the app's own page and policy, the
-// version from the shell, a sign-in finished through the core's poll when the window gets
-// the focus back, and the account details fetched from the hosted service by the page.
+// create screen's chat bar without a speech provider, the version from the shell, a sign-in
+// finished through the core's poll when the window gets the focus back, and the account
+// details fetched from the hosted service by the page.
 // `node tests/browser-app/desktop.mjs`; the window's picture stays in <build>/screenshots/.
 import assert from 'node:assert/strict';
 import { copyFileSync } from 'node:fs';
@@ -33,6 +34,15 @@ const driver = `(async () => {
   try {
     localStorage.setItem('zq.consent', 'no');
     report.loaded = !!(await waitFor(() => document.querySelector('[data-screen="tabs"] .tabbar')));
+    // Signed out, no keys: no speech provider, so the create screen's mic only says how to talk
+    // (the web view's own recognition is never used).
+    [...document.querySelectorAll('.home-actions button')].find((b) => b.textContent.trim() === 'More options').click();
+    await waitFor(() => document.querySelector('[data-screen="create"] .chat-bar'));
+    document.querySelector('.chat-bar .chat-mic').click();
+    report.micNote = await waitFor(() => text('.chat-bar .chat-note'));
+    report.scriptButton = text('.script-box button');
+    document.querySelector('.back').click();
+    await waitFor(() => document.querySelector('[data-screen="tabs"] .tabbar'));
     document.querySelector('[data-tab="profile"]').click();
     report.signedOut = !!(await waitFor(() => document.querySelector('[data-signin="out"]')));
     report.version = await waitFor(() => /\\d/.test(text('.version') ?? '') && text('.version'));
@@ -65,6 +75,10 @@ assert.equal(report.error, undefined, report.error);
 assert.deepEqual(
   { loaded: report.loaded, signedOut: report.signedOut, version: report.version, waiting: report.waiting, home: report.home },
   { loaded: true, signedOut: true, version: 'Snipora 0.1.0', waiting: true, home: true },
+);
+assert.deepEqual(
+  { micNote: report.micNote, scriptButton: report.scriptButton },
+  { micNote: 'Sign in (Profile) to talk here, or tap the mic on your keyboard.', scriptButton: 'Add your script' },
 );
 assert.equal(report.name, ACCOUNT.name);
 assert.equal(report.account, 'Plan: Pro · 120 credits left');

@@ -124,8 +124,8 @@ describe('screens', () => {
     await page.click('text=Add from Gallery');
     await page.waitForSelector('.picked');
     assert.equal(await page.inputValue('.name'), 'Studio talk');
-    assert.equal(await page.getAttribute('.askrow input', 'placeholder'), 'Describe it (optional)');
-    assert.equal(await page.textContent('.askbar .fine'), 'Without AI: silences cut and music added');
+    assert.equal(await page.getAttribute('.askbar .chat-box', 'placeholder'), 'Describe it (optional)');
+    assert.equal(await page.textContent('.askbar .chat-note'), 'Without AI: silences cut and music added');
     await themes(page, 'create');
 
     answer.held.on = true;

@@ -72,9 +72,13 @@
     if (!dragged.ok) throw new Error('drag: ' + (await dragged.text()));
     await until(() => document.querySelector(`[data-screen="create"] [data-picked="${CSS.escape(road.path)}"]`), 'the create screen with the video');
     document.querySelector('.format[data-format="youtube"]').click();
-    const box = document.querySelector('#script-box');
+    // the script pasted into the script box's sheet
+    await press('.script-box', 'Add your script');
+    const box = await until(() => document.querySelector('[role="dialog"][aria-label="Your script"] textarea'), 'the script sheet');
     box.value = road.script;
     box.dispatchEvent(new Event('input', { bubbles: true }));
+    await press('.script-card', 'Use this script');
+    await until(() => !document.querySelector('.script-sheet'), 'the sheet closed');
     await press('.askbar', 'Make my video');
     await until(() => document.querySelector('[data-screen="making"], [data-screen="editor"]'), 'the making screen');
     // The plan sheet asks once: the user takes the plan as it is.

@@ -82,7 +82,11 @@ async function makeFromCreate(page, { style = 'talking', script = '' }) {
   await page.waitForSelector(`[data-picked="${talk.path}"]`);
   await page.click('.format[data-format="youtube"]');
   await page.click(`.style-card[data-style="${style}"]`);
-  if (script) await page.fill('#script-box', script);
+  if (script) {
+    await page.click('text=Add your script');
+    await page.fill('[role="dialog"][aria-label="Your script"] textarea', script);
+    await page.click('text=Use this script');
+  }
   await page.click('text=Make my video');
   await page.waitForSelector('[data-screen="making"]');
   // The plan sheet asks once: the user takes the plan as it is.

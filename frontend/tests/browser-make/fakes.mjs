@@ -166,8 +166,21 @@ function direct(user, kind = 'educational') {
   return { type: kind, why: 'You explain how to brew coffee.', sure: 0.55, look: 'chalk', topic: 'Coffee at home', hook: 'Open on the smell of fresh coffee.', pace: 'natural', captions: 'smart', beats, skip: [{ tool: 'sfx', why: 'Your voice carries it without them.' }] };
 }
 
+// The ask bar's requests: bigger captions are carried out; anything else is asked about.
+function chatEdit(user) {
+  const none = { clip: -1, to: -1, at: 0, dur: 0, text: '', value: 0 };
+  if (/captions bigger/i.test(user)) return { ops: [{ ...none, op: 'set', text: 'capSize=1.3' }, { ...none, op: 'say', text: 'Captions are bigger now.' }] };
+  return { ops: [{ ...none, op: 'say', text: 'Which part should change?' }] };
+}
+
 export function modelAnswer(system, user, state = {}) {
   if (system.startsWith("You are a video editor's assistant watching raw footage")) return watch(user, state.interest ?? (() => 0.5));
+  if (system.startsWith('You are the hands of a video editing app.')) return chatEdit(user);
+  // the final review shares the director's opening words; it answers that the edit is good
+  if (system.includes('doing the last check of an edit')) {
+    state.reviews = (state.reviews ?? 0) + 1;
+    return { ops: [{ op: 'say', clip: -1, to: -1, at: 0, dur: 0, text: 'The edit already works.', value: 0 }] };
+  }
   if (system.startsWith('You are a senior short-form video editor')) return direct(user, state.kind);
   if (system.includes('decide what survives the edit')) return takeChoice(user);
   if (system.includes('lines that were left in twice')) return { pairs: [] };

@@ -25,9 +25,14 @@ test('tabs, the create screen and the theme from the settings', async () => {
   await page.click('text=More options');
   await page.waitForSelector('[data-screen="create"]');
   expect(await page.textContent('h1')).toBe('New video');
-  expect(await page.getAttribute('.askbar input', 'placeholder')).toBe('Tell me what you want to make');
+  expect(await page.getAttribute('.askbar .chat-box', 'placeholder')).toBe('Tell me what you want to make');
+  // nothing picked: an empty ask cannot be sent, a short one is kept as a note for the make
+  expect(await page.isDisabled('text=Make my video')).toBe(true);
+  await page.fill('.askbar .chat-box', 'upbeat and short');
   await page.click('text=Make my video');
-  expect(await page.textContent('.message')).toBe('Add a video from your Gallery to start.');
+  expect(await page.textContent('.reply')).toBe("Got it. Add your video from the Gallery and I'll make it that way.");
+  expect(await page.textContent('.chips .chip')).toContain('upbeat and short');
+  expect(await page.inputValue('.askbar .chat-box')).toBe('');
 
   await page.click('button.back');
   await page.waitForSelector('[data-screen="tabs"]');

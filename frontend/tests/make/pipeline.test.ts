@@ -100,7 +100,7 @@ describe('the make', () => {
     const c = core();
     const { made, steps } = run(openai);
     const p = await made;
-    expect(steps).toEqual(['prepare', 'open', 'listen', 'look', 'decide', 'check', 'voice', 'build', 'broll']);
+    expect(steps).toEqual(['prepare', 'open', 'listen', 'look', 'decide', 'check', 'voice', 'build', 'broll', 'review']);
     expect(p.name).toBe('Real take');
     expect(p.notes[0]).toBe('The cut kept the last good take of every line: 1 retakes and false starts taken out.');
     expect(p.notes).toContain('Check line at 0:05: unclear word');
@@ -110,6 +110,40 @@ describe('the make', () => {
     expect(c.calls.find((x) => x.command === 'voice_clean_cache')!.args).toEqual({ id: 'snd-1', channels: 1, strength: 0.85 });
     expect(c.metas[0]).toMatchObject({ purpose: 'make', minutes: 20 / 60, level: 'balanced', project: expect.stringMatching(/^v/) });
     expect(currentRunMeta()).toBeNull();
+  });
+
+  test("the review ends the make: its punch-in and title land and are noted; a failing review changes nothing", async () => {
+    const review = JSON.stringify({
+      ops: [
+        { op: 'zoom', clip: 0, to: -1, at: 0, dur: 0, text: '', value: 1.4 },
+        { op: 'text', clip: -1, to: -1, at: 0.3, dur: 1.5, text: 'Real take', value: 0 },
+        { op: 'say', clip: -1, to: -1, at: 0, dur: 0, text: 'Punched in the opening.', value: 0 },
+      ],
+    });
+    const isReview = (a: Record<string, unknown>) => String(a.system).includes('doing the last check of an edit');
+    const answer = (fail: boolean) => (a: Record<string, unknown>) => {
+      const system = String(a.system);
+      if (isReview(a)) {
+        if (fail) throw new Error('The AI service is not answering.');
+        return review;
+      }
+      return system.startsWith('You proofread') ? '{"fixes":[],"unclear":[]}' : decide;
+    };
+    const shape = (p: { tl: { tracks: { clips: Record<string, unknown>[] }[] } }) => p.tl.tracks.map((t) => t.clips.map((c) => [c.kind, c.at, c.dur, c.zoom, c.text]));
+    core({ ai_chat: answer(false) });
+    const made = await run(openai).made;
+    expect(made.tl.tracks[0].clips[0].zoom).toBe(1.3);
+    expect(made.tl.tracks.find((t) => t.id === 'text')!.clips.find((c) => c.tkind === 'free')).toMatchObject({ text: 'Real take', at: 0.3, dur: 1.5 });
+    expect(made.notes).toContain('Final check: Punched in the opening.');
+    core({ ai_chat: answer(true) });
+    const failed = await run(openai).made;
+    core({ ai_chat: (a) => (isReview(a) ? 'not json' : answer(false)(a)) });
+    const unreadable = await run(openai).made;
+    core({ ai_chat: (a) => (isReview(a) ? '{"ops":[]}' : answer(false)(a)) });
+    const none = await run(openai).made;
+    expect(shape(failed)).toEqual(shape(none));
+    expect(shape(unreadable)).toEqual(shape(none));
+    expect(failed.notes.some((n) => n.startsWith('Final check'))).toBe(false);
   });
 
   test('a request of 24 words is not a script for the cut; one of 25 words is', async () => {
