@@ -5,6 +5,7 @@ import { Context, Gradient, Matrix, Surface, canvasOf, endFrame, outputSurface, 
 import { checkDrawingProgram } from './check';
 import { programFrame } from './frame';
 import { applyLookToKit, library } from './kit';
+import './drawkit';
 import { Kw, PyDict, PyError, PyIterator, setProp, str } from './py';
 import { BUILTINS, PROGRAM_BUILTINS, Slice, dictOf } from './pybuiltins';
 import { Random } from './pyrandom';

@@ -1,0 +1,101 @@
+// The drawing kit's basics as programs call them: through the kit module, Python-style.
+import { describe, expect, it } from 'vitest';
+import { kw } from '../../src/worker/py';
+import { importModule, resetModules } from '../../src/worker/pymodules';
+import '../../src/worker/drawkit';
+
+type F = (...a: unknown[]) => unknown;
+const kit = () => {
+  resetModules();
+  return importModule('kit') as unknown as Record<string, F>;
+};
+
+describe('colour helpers', () => {
+  it('reads, mixes and tones colours, and refuses what is not #rrggbb', () => {
+    const k = kit();
+    expect(k.rgb('ff8000')).toEqual([1, 128 / 255, 0]);
+    expect(k.mix('#000000', '#ffffff', 0.5)).toBe('#808080');
+    // t is clamped both ways
+    expect([k.mix('#102030', '#ffffff', -1), k.mix('#102030', '#000000', 2)]).toEqual(['#102030', '#000000']);
+    // lightness moves and clamps; a grey has no saturation to scale
+    expect([k.tone('#808080', 1), k.tone('#808080', -0.2, 5)]).toEqual(['#ffffff', '#4d4d4d']);
+    expect(k.tone('#ff0000', 0, -1)).toBe('#808080');
+    for (const bad of ['#fff', 'red', null]) expect(() => k.rgb(bad)).toThrow(/ValueError/);
+  });
+});
+
+describe('easing and beziers', () => {
+  it('opens a window after a and closes it before b', () => {
+    const k = kit();
+    const at = [0.5, 1, 1.2, 1.4, 2, 2.6, 2.8, 3, 3.5].map((t) => k.window(t, 1, 3) as number);
+    expect(at.map((v) => Math.round(v * 1000) / 1000)).toEqual([0, 0, 0.5, 1, 1, 1, 0.5, 0, 0]);
+    expect(k.window(1.1, 1, 3, kw({ fade: 0.2 }))).toBeCloseTo(0.5);
+  });
+
+  it('clamps the easing curves to their ends', () => {
+    const k = kit();
+    expect([k.smooth(-1), k.smooth(0.5), k.smooth(2)]).toEqual([0, 0.5, 1]);
+    expect([k.ease_out(0.5), k.ease_in(0.5)]).toEqual([0.875, 0.125]);
+  });
+
+  it('splits a bezier so its part ends on the curve with the same direction', () => {
+    const k = kit();
+    const P = [[0, 0], [100, 200], [300, -50], [400, 100]];
+    for (const u of [0.25, 0.6, 1]) {
+      const part = k.part_of(P, u) as number[][];
+      const end = k.bez(P, u) as number[];
+      expect(part[3][0]).toBeCloseTo(end[0], 9);
+      expect(part[3][1]).toBeCloseTo(end[1], 9);
+      const d = k.bez_d(P, u) as number[];
+      const dp = k.bez_d(part, 1) as number[];
+      expect(dp[0] / u).toBeCloseTo(d[0], 6);
+      expect(dp[1] / u).toBeCloseTo(d[1], 6);
+    }
+    // u is clamped at 0.001, never a degenerate curve of one point
+    const tiny = k.part_of(P, 0) as number[][];
+    expect(tiny[3][0]).toBeGreaterThan(0);
+  });
+});
+
+describe('camera keys', () => {
+  it('holds a single key, and zooms evenly between two', () => {
+    const k = kit();
+    for (const t of [-1, 0, 3, 99]) expect(k.camera_at([[1, 540, 960, 1.5]], t)).toEqual([540, 960, 1.5]);
+    const two = [[0, 0, 0, 1], [4, 100, 0, 2]];
+    const mid = k.camera_at(two, 2) as number[];
+    expect(mid[2]).toBeCloseTo(Math.SQRT2, 6);
+    expect(mid[0]).toBeCloseTo(50, 6);
+    expect(k.camera_at(two, 10)).toEqual([100, 0, 2]);
+  });
+
+  it('never overshoots: a flat stretch stays flat and a turn holds still at its key', () => {
+    const k = kit();
+    const keys = [[0, 0, 0, 1], [2, 100, 0, 1], [3, 100, 0, 1], [5, 0, 0, 1]];
+    for (let t = 0; t <= 5; t += 0.05) {
+      const [x] = k.camera_at(keys, t) as number[];
+      expect(x).toBeGreaterThanOrEqual(-1e-9);
+      expect(x).toBeLessThanOrEqual(100 + 1e-9);
+      if (t >= 2 && t <= 3) expect(x).toBeCloseTo(100, 9);
+    }
+    // monotone data between keys stays monotone
+    const rising = [[0, 0, 0, 1], [1, 10, 0, 1], [2, 100, 0, 1], [3, 101, 0, 1]];
+    let last = -Infinity;
+    for (let t = 0; t <= 3; t += 0.02) {
+      const [x] = k.camera_at(rising, t) as number[];
+      expect(x).toBeGreaterThanOrEqual(last - 1e-9);
+      last = x;
+    }
+  });
+
+  it('hops, jiggles and shakes only after their start', () => {
+    const k = kit();
+    expect([k.hop(0.9, 1), k.hop(1.5, 1)]).toEqual([0, 0]);
+    expect(k.hop(1 + 0.225, 1)).toBeCloseTo(-40, 9);
+    expect(k.jiggle(0.5, 1)).toEqual([1, 1]);
+    const [a, b] = k.jiggle(1.05, 1) as number[];
+    expect(a + b).toBeCloseTo(2, 12);
+    expect(a).not.toBe(1);
+    expect(k.shake(0.5, [1, 2])).toEqual([0, 0]);
+    expect(Math.hypot(...(k.shake(1.02, [1]) as [number, number]))).toBeGreaterThan(1);
+  });
+});
