@@ -99,3 +99,69 @@ describe('camera keys', () => {
     expect(Math.hypot(...(k.shake(1.02, [1]) as [number, number]))).toBeGreaterThan(1);
   });
 });
+
+describe('country map', () => {
+  type M = { box: number[]; names: string[]; xy: F; has: F };
+  const maps = () => {
+    const k = kit();
+    return { name: k.country_name, map: (...a: unknown[]) => k.Map(...a) as M, k };
+  };
+  const message = (f: () => unknown) => {
+    try {
+      f();
+    } catch (e) {
+      return (e as Error).message;
+    }
+    return 'nothing thrown';
+  };
+
+  it('finds countries by padded, aliased or cased names and suggests near ones', () => {
+    const { name } = maps();
+    expect([name(' USA '), name('bharat'), name('INDIA'), name('dr congo'), name('Czech Republic')]).toEqual([
+      'United States of America',
+      'India',
+      'India',
+      'Democratic Republic of the Congo',
+      'Czechia',
+    ]);
+    expect(message(() => name('indai'))).toBe("ValueError: Map: no country named 'indai' - did you mean India, China, Indonesia, Uganda?");
+    expect(message(() => name('qqqqxz'))).toBe("ValueError: Map: no country named 'qqqqxz'");
+    // names are looked up in the table, never on an object's own members
+    expect(message(() => name('constructor'))).toMatch(/^ValueError: Map: no country named 'constructor'/);
+  });
+
+  it('frames a continent by its land, not its far islets, and the world by a fixed box', () => {
+    const { map } = maps();
+    const africa = map('Africa', 540, 960, 1000).box;
+    expect(africa[0]).toBeGreaterThan(-18.5); // Cabo Verde left out
+    expect(africa[1]).toBeGreaterThan(-35.5); // South Africa's southern islands left out
+    expect(africa[2]).toBeLessThan(52);
+    expect(africa[3]).toBeLessThan(38);
+    expect(africa[0]).toBeLessThan(-16);
+    expect(africa[1]).toBeLessThan(-34);
+    // the largest ring comes first: Japan and Indonesia are in Asia's frame
+    const asia = map('asia', 540, 960, 1000).box;
+    expect(asia[2]).toBeGreaterThan(145);
+    expect(asia[1]).toBeLessThan(-8);
+    expect(map('world', 960, 540, 1800).box).toEqual([-170, -56, 180, 78]);
+    expect(message(() => map([], 0, 0, 100))).toBe('ValueError: Map: nothing to show');
+  });
+
+  it('projects places and tests points against a country', () => {
+    const { map } = maps();
+    const m = map('India', 540, 960, 900);
+    expect(m.has(77.2, 28.6)).toBe(true);
+    expect(m.has(68, 15)).toBe(false); // the Arabian Sea
+    expect(m.has(2.35, 48.85, 'France')).toBe(true);
+    expect(m.xy(' Delhi ')).toEqual(m.xy(77.21, 28.61));
+    const [x, y] = m.xy(77.21, 28.61) as number[];
+    const [xs, ys] = m.xy('chennai') as number[];
+    expect(xs).toBeGreaterThan(x); // east
+    expect(ys).toBeGreaterThan(y); // south is down
+    // the frame fits the size: India is taller than wide, so its height is s x (1 - 2 pad)
+    const [, top] = m.xy(77, m.box[3]) as number[];
+    const [, bottom] = m.xy(77, m.box[1]) as number[];
+    expect(bottom - top).toBeCloseTo(900 * 0.92, 6);
+    expect(message(() => m.xy('atlantis'))).toBe("KeyError: 'atlantis'");
+  });
+});
