@@ -185,3 +185,27 @@ describe('the 2D layer', () => {
     assert.equal(r.at[1][3], 0);
   });
 });
+
+describe('the drawing kit in the worker', () => {
+  const program = (body) => `const T = 4;\nconst st = Stage('deep', kw({seed: 5}));\nfunction render(t, out) {\n const c = cairo.Context(out);\n st.paint(c, t, camera_at([[0, 100, 100, 1], [4, 120, 100, 1.5]], t));\n${body}\n finish(c, st);\n}`;
+  const at = async (body, t, points) => {
+    const r = await call('pixels', program(body), t, points);
+    assert.equal(r.error, undefined, r.error);
+    return r.at;
+  };
+
+  it('paints a stage over the whole frame and draws India where the map puts it', async () => {
+    const body = "draw_india(c, 100, 100, 180, kw({fill: '#ff0000', shadow: 0, edge: '#ff0000'}));";
+    const [middle, sea, corner] = await at(body, 1, [[100, 100], [12, 190], [2, 2]]);
+    assert.ok(middle[0] > 200 && middle[1] < 60 && middle[2] < 60, `India's middle is ${middle}`);
+    for (const p of [sea, corner]) assert.ok(p[3] === 255 && !(p[0] > 200 && p[1] < 60), `the stage under the map is ${p}`);
+  });
+
+  it('draws a different frame as time goes on', async () => {
+    const body = 'c.save(); camera(c, camera_at([[0, 100, 100, 1], [4, 100, 100, 2]], t)); setc(c, \'#ffd84d\'); c.arc(60 + 80 * smooth(t / T), 100, 12, 0, 6.3); c.fill(); c.restore();';
+    const points = [[60, 100], [100, 100], [140, 100], [30, 30]];
+    const a = await at(body, 0.2, points);
+    const b = await at(body, 3.6, points);
+    assert.notDeepEqual(a, b);
+  });
+});

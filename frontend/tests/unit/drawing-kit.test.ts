@@ -165,3 +165,34 @@ describe('country map', () => {
     expect(message(() => m.xy('atlantis'))).toBe("KeyError: 'atlantis'");
   });
 });
+
+describe('lit stage variants', () => {
+  it('are fixed by the moment and seed, and change with the moment', async () => {
+    const { stageVariant, stageSeed } = await import('../../src/worker/drawkit/stage');
+    expect(stageSeed('m1', 3)).toBe(stageSeed('m1', 3));
+    expect(stageSeed('m1', 3)).toBeLessThan(2 ** 48);
+    expect(stageVariant('lab', 'moment-a', 3, 'rings')).toEqual(stageVariant('lab', 'moment-a', 3, 'rings'));
+    const many = ['a', 'b', 'c', 'd', 'e', 'f', 'g', 'h'].map((id) => stageVariant('lab', id, 3, 'rings'));
+    expect(new Set(many.map((v) => v.hue)).size).toBe(8);
+    expect(new Set(many.map((v) => v.pattern)).size).toBeGreaterThan(2);
+    expect(new Set(many.map((v) => v.corner.join())).size).toBeGreaterThan(2);
+    for (const v of many) {
+      expect(v.hue).toBeGreaterThanOrEqual(-24);
+      expect(v.hue).toBeLessThan(12);
+      expect(v.pal.top).not.toBe('#0e6a68');
+    }
+    // the seed moves the variant too
+    expect(stageVariant('deep', 'a', 1, '').pal.top).not.toBe(stageVariant('deep', 'a', 2, '').pal.top);
+  });
+
+  it('paints night from its ink, keeps muted stages as they are and falls back to ocean', async () => {
+    const { stageVariant, STAGES } = await import('../../src/worker/drawkit/stage');
+    const night = stageVariant('night', 'x', 3, '');
+    expect(night.hue).toBe(0);
+    expect(night.pal.top).toBe(night.ink);
+    expect(['#2a1a42', '#10303a', '#1d2250', '#2f1a2c', '#16301f']).toContain(night.ink);
+    expect(['hex', 'dots', 'plain', 'contour']).toContain(night.pattern);
+    expect(stageVariant('sand', 'x', 3, 'grid').pal).toEqual(Object.assign(Object.create(null), STAGES.get('sand')));
+    for (const odd of ['constructor', '__proto__', 'nowhere']) expect(stageVariant(odd, 'x', 3, '').pal.top).toBe('#21414f');
+  });
+});
