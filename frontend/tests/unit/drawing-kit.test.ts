@@ -196,3 +196,16 @@ describe('lit stage variants', () => {
     for (const odd of ['constructor', '__proto__', 'nowhere']) expect(stageVariant(odd, 'x', 3, '').pal.top).toBe('#21414f');
   });
 });
+
+describe('dots', () => {
+  it('lays n dots out in centred rows of cols, or one row', async () => {
+    const { dotsLayout } = await import('../../src/worker/drawkit/devices');
+    const seven = dotsLayout(500, 300, 7, 16, 14, 3);
+    const rows = new Map<number, number[]>();
+    for (const [x, y] of seven) rows.set(y, [...(rows.get(y) ?? []), x]);
+    expect([...rows.values()].map((r) => r.length)).toEqual([3, 3, 1]);
+    for (const xs of rows.values()) expect(xs.reduce((a, b) => a + b, 0) / xs.length).toBeCloseTo(500, 9);
+    expect([...rows.keys()]).toEqual([254, 300, 346]);
+    expect(new Set(dotsLayout(0, 0, 5, 10, 4, 0).map(([, y]) => y)).size).toBe(1);
+  });
+});

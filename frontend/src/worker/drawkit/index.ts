@@ -6,11 +6,15 @@ import { importModule, registerModule } from '../pymodules';
 import { setProp } from '../py';
 import { installBasics } from './basics';
 import './maps';
+import { installDevices } from './devices';
 import { installStage } from './stage';
 
 const FROM_MAPS = ['Map', 'draw_india', 'india_rings', 'country_name', 'PLACES'];
 
-registerModule('explain', (m) => installStage(importModule('kit'), m));
+registerModule('explain', (m) => {
+  installStage(importModule('kit'), m);
+  installDevices(m);
+});
 
 registerModule('kit', (m) => {
   initKitBase(m);
