@@ -209,3 +209,15 @@ describe('dots', () => {
     expect(new Set(dotsLayout(0, 0, 5, 10, 4, 0).map(([, y]) => y)).size).toBe(1);
   });
 });
+
+describe('stage seeds', () => {
+  it('hash the moment and seed as UTF-8 text', async () => {
+    const { stageSeed } = await import('../../src/worker/drawkit/stage');
+    const { createHash } = await import('node:crypto');
+    for (const text of ['m1|3', 'clip-ü-€|7', 'x😀|0']) {
+      const want = parseInt(createHash('sha256').update(text, 'utf8').digest('hex').slice(0, 12), 16);
+      const [id, seed] = [text.slice(0, text.lastIndexOf('|')), text.slice(text.lastIndexOf('|') + 1)];
+      expect(stageSeed(id, Number(seed))).toBe(want);
+    }
+  });
+});

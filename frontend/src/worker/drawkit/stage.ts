@@ -50,9 +50,22 @@ export interface Variant {
   pal: Pal;
 }
 
+// UTF-8 by hand: the sealed worker has no TextEncoder.
+function utf8(text: string): Uint8Array {
+  const out: number[] = [];
+  for (const ch of text) {
+    const cp = ch.codePointAt(0)!;
+    if (cp < 0x80) out.push(cp);
+    else if (cp < 0x800) out.push(0xc0 | (cp >> 6), 0x80 | (cp & 63));
+    else if (cp < 0x10000) out.push(0xe0 | (cp >> 12), 0x80 | ((cp >> 6) & 63), 0x80 | (cp & 63));
+    else out.push(0xf0 | (cp >> 18), 0x80 | ((cp >> 12) & 63), 0x80 | ((cp >> 6) & 63), 0x80 | (cp & 63));
+  }
+  return Uint8Array.from(out);
+}
+
 // The 48-bit seed of a lit stage: the first 12 hex digits of SHA-256("<scene id>|<seed>").
 export function stageSeed(sceneId: string, seed: unknown): number {
-  const d = sha256(new TextEncoder().encode(`${sceneId}|${String(seed)}`));
+  const d = sha256(utf8(`${sceneId}|${String(seed)}`));
   let n = 0;
   for (let i = 0; i < 6; i++) n = n * 256 + d[i];
   return n;
