@@ -98,6 +98,23 @@ async function pixels(code: string, t: number, points: [number, number][], size:
   }
 }
 
+// A program's frame at t as a PNG data URL, for looking at by eye.
+async function picture(code: string, t: number, size: [number, number, number] = [540, 960, 1]) {
+  const src = source(code, ...size);
+  const a = await loadDrawing(src);
+  if ('error' in a) return { error: a.error };
+  const bmp = await requestDrawingFrame(drawingKey(src), t);
+  if (!bmp) return { error: 'no frame' };
+  const c = new OffscreenCanvas(bmp.width, bmp.height);
+  c.getContext('2d')!.drawImage(bmp, 0, 0);
+  bmp.close();
+  const blob = await c.convertToBlob({ type: 'image/png' });
+  const bytes = new Uint8Array(await blob.arrayBuffer());
+  let bin = '';
+  for (let i = 0; i < bytes.length; i += 0x8000) bin += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+  return { png: btoa(bin) };
+}
+
 async function load(code: string) {
   return loadDrawing(source(code));
 }
@@ -140,7 +157,7 @@ declare global {
 
 const raw = (url: string, code: string, t: number) => rawWorker(url).run(code, t);
 
-window.drawing = { hostile, pixels, load, raw, viaClient: async (code: string, t: number) => {
+window.drawing = { hostile, pixels, picture, load, raw, viaClient: async (code: string, t: number) => {
   const r = await viaClient(code, t);
   r.bmp?.close();
   return { load: r.load, T: r.T, frame: r.frame };
