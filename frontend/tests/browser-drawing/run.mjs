@@ -209,3 +209,15 @@ describe('the drawing kit in the worker', () => {
     assert.notDeepEqual(a, b);
   });
 });
+
+describe('the kit\u2019s film helpers in the worker', () => {
+  it('fades a moment in and out over the whole frame of a scaled surface, and draws no presenter', async () => {
+    const code = (t) => `const T = 4;\nfunction render(t, out) {\n const c = cairo.Context(out);\n c.set_source_rgb(1, 1, 1); c.paint();\n c.translate(50, 50);\n if (host_here(c, t, 0, 0, 1)) { c.set_source_rgb(1, 0, 0); c.paint(); }\n fade_ends(c, t, T, kw({col: '#000000'}));\n}`;
+    const corners = [[1, 1], [398, 398], [200, 200]];
+    const start = await call('pixels', code(), 0, corners, [200, 200, 2]);
+    const middle = await call('pixels', code(), 2, corners, [200, 200, 2]);
+    assert.equal(start.error, undefined, start.error);
+    for (const p of start.at) assert.deepEqual(p, [0, 0, 0, 255]);
+    for (const p of middle.at) assert.deepEqual(p, [255, 255, 255, 255]);
+  });
+});

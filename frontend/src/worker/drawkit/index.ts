@@ -7,6 +7,7 @@ import { setProp } from '../py';
 import { installBasics } from './basics';
 import './maps';
 import { installDevices } from './devices';
+import { installScenery } from './scenery';
 import { installStage } from './stage';
 
 const FROM_MAPS = ['Map', 'draw_india', 'india_rings', 'country_name', 'PLACES'];
@@ -19,6 +20,7 @@ registerModule('explain', (m) => {
 registerModule('kit', (m) => {
   initKitBase(m);
   installBasics(m);
+  installScenery(m);
   for (const name of ['explain']) {
     const mod = importModule(name);
     for (const k of Object.keys(mod)) if (!k.startsWith('_')) setProp(m, k, mod[k]);
