@@ -201,6 +201,18 @@ describe('the drawing kit in the worker', () => {
     for (const p of [sea, corner]) assert.ok(p[3] === 255 && !(p[0] > 200 && p[1] < 60), `the stage under the map is ${p}`);
   });
 
+  it('draws with the devices and line helpers without a fault', async () => {
+    const body = `const P = [[20, 150], [60, 60], [140, 190], [180, 40]];
+ axes(c, 20, 180, 160, 120, kw({upto: 1, width: 6})); guide(c, 20, 120, 180, 120); leader(c, 100, 100, 160, 60);
+ wave_path(c, 20, 180, 100, 20, 60, t); glowline(c, kw({col: '#ffb84a', width: 4}));
+ curve_arrow(c, P, kw({upto: 0.7})); dashed_path(c, P, t); marker(c, 60, 60, t); card(c, 120, 20, 60, 40, kw({open: 0.5}));
+ meter(c, 20, 10, 80, 12, 0.5); spark(c, 150, 150, 8); pulse(c, 100, 100, t, 0.5); ring(c, 100, 100, 30, 0.5);
+ arrow(c, 20, 20, 80, 20, '#ffffff'); count_grid(c, 6, 30, 40, 60, 3, 4, '#ffffff', 0.5); contact(c, 100, 190, 80);
+ outline(c, '#ffffff'); hills(c, 170, 6, 3, t, '#336633', '#112211', 200);`;
+    const [axis] = await at(body, 1.2, [[20, 100]]);
+    assert.ok(axis[0] > 200 && axis[1] > 200 && axis[2] > 200, `the vertical axis is ${axis}`);
+  });
+
   it('draws a different frame as time goes on', async () => {
     const body = 'c.save(); camera(c, camera_at([[0, 100, 100, 1], [4, 100, 100, 2]], t)); setc(c, \'#ffd84d\'); c.arc(60 + 80 * smooth(t / T), 100, 12, 0, 6.3); c.fill(); c.restore();';
     const points = [[60, 100], [100, 100], [140, 100], [30, 30]];

@@ -7,6 +7,7 @@ import { setProp } from '../py';
 import { installBasics } from './basics';
 import './maps';
 import { installDevices } from './devices';
+import { installLines } from './lines';
 import { installScenery } from './scenery';
 import { installStage } from './stage';
 
@@ -15,6 +16,7 @@ const FROM_MAPS = ['Map', 'draw_india', 'india_rings', 'country_name', 'PLACES']
 registerModule('explain', (m) => {
   installStage(importModule('kit'), m);
   installDevices(m);
+  installLines(importModule('kit'), m);
 });
 
 registerModule('kit', (m) => {
