@@ -293,7 +293,8 @@ export function makeStage(kit: PyModule, explain: PyModule, nameArg: unknown, li
     c.restore();
   }
   vignette(c, lw, lh, dark, 0.34 * S, 0.72 * R, kind === 'lab' ? 0.14 : kind ? 0.5 : 0.55);
-  const grain = grainLayer(lw, lh, kind ? 7 : Number(seed) + 11, 0.035);
+  // in device pixels: a layer of units at scale 1 would outgrow a small frame's budget
+  const grain = grainLayer(Math.ceil(lw * scale), Math.ceil(lh * scale), kind ? 7 : Number(seed) + 11, 0.035);
   c.save();
   c.scale(lw / grain.get_width(), lh / grain.get_height());
   c.set_source_surface(grain, 0, 0);
