@@ -75,6 +75,11 @@ export function frameFaults(frames: { t: number; grey: Grey }[]): string[] {
 
 export const sampleTimes = (T: number) => [0.15, 0.35 * T, 0.7 * T, T - 0.25];
 
+// A sampled frame is 270 pixels on its short side; one that takes longer than this to draw
+// would make the export of the moment crawl.
+export const SLOW_FRAME_MS = 200;
+export const SLOW = 'the frames take too long to draw';
+
 // Whether the program calls library( as a word of its own.
 const callsLibrary = (code: string) => /(^|[^A-Za-z0-9_$])library\s*\(/.test(code);
 
@@ -123,6 +128,8 @@ export async function judgeDrawing(input: JudgeInput): Promise<{ faults: string[
   } finally {
     for (const f of sample.frames) f.close();
   }
-  const faults = [...programFaults(input.code, input.ask, sample.T, input.T, input.index), ...frameFaults(frames)];
+  const faults = programFaults(input.code, input.ask, sample.T, input.T, input.index);
+  if (sample.ms.some((ms) => ms > SLOW_FRAME_MS)) faults.push(SLOW);
+  faults.push(...frameFaults(frames));
   return { faults: unique6(faults), T: sample.T };
 }
