@@ -1,11 +1,16 @@
 // The kit's basics: colours, easing, beziers, gradients and the camera. Plain functions on
 // numbers and "#rrggbb" texts; `installBasics` binds them Python-style into the "kit" module.
 import { Context, Gradient, Surface } from '../cairo';
-import { PyError, pyfunc, setProp, toList } from '../py';
+import { PyError, isNone, pyfunc, setProp, toList } from '../py';
 import { hlsToRgb, rgbToHls, type PyModule } from '../pymodules';
 
 export type Pt = [number, number];
 const num = (x: unknown) => Number(x);
+
+// An argument a program may leave out (None or missing) with its default, and a colour that
+// may come as `col` or as `hex`.
+export const numOr = (x: unknown, d: number) => (isNone(x) ? d : Number(x));
+export const colOr = (col: unknown, hex: unknown, d: string) => String(isNone(col) ? (isNone(hex) ? d : hex) : col);
 
 // ---- colour
 
@@ -123,6 +128,16 @@ export function tube(c: Context, P: unknown, w0: unknown, w1: unknown, n: unknow
   }
   c.close_path();
   return out;
+}
+
+// A rectangle with corners rounded by q, as a new path.
+export function roundedRect(c: Context, x: number, y: number, w: number, h: number, q: number): void {
+  c.new_path();
+  c.arc(x + w - q, y + q, q, -Math.PI / 2, 0);
+  c.arc(x + w - q, y + h - q, q, 0, Math.PI / 2);
+  c.arc(x + q, y + h - q, q, Math.PI / 2, Math.PI);
+  c.arc(x + q, y + q, q, Math.PI, 1.5 * Math.PI);
+  c.close_path();
 }
 
 // ---- gradients

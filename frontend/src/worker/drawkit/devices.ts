@@ -2,10 +2,8 @@
 import type { Context } from '../cairo';
 import { isNone, pyfunc, setProp } from '../py';
 import type { PyModule } from '../pymodules';
-import { clamp, ease_out, mix, radial, setc, smooth } from './basics';
+import { clamp, ease_out, mix, radial, roundedRect, setc, smooth, numOr as num, colOr as colOf } from './basics';
 
-const num = (x: unknown, d: number) => (isNone(x) ? d : Number(x));
-const colOf = (col: unknown, hex: unknown, d: string) => String(isNone(col) ? (isNone(hex) ? d : hex) : col);
 
 export function glow(c: Context, x: unknown, y: unknown, r: unknown, col: unknown, a: unknown): void {
   const R = Number(r);
@@ -115,15 +113,7 @@ export function pulse(c: Context, x: unknown, y: unknown, t: unknown, t0: unknow
 export function meter(c: Context, x: unknown, y: unknown, w: unknown, h: unknown, level: unknown, col: unknown, back: unknown, alpha: unknown, hex?: unknown): void {
   const X = Number(x), Y = Number(y), W = Number(w), H = Number(h), a = num(alpha, 1), k = colOf(col, hex, '#ecb65a');
   const rr = Math.min(W, H) / 2;
-  const rounded = (x0: number, y0: number, ww: number, hh: number) => {
-    const q = Math.min(rr, ww / 2, hh / 2);
-    c.new_path();
-    c.arc(x0 + ww - q, y0 + q, q, -Math.PI / 2, 0);
-    c.arc(x0 + ww - q, y0 + hh - q, q, 0, Math.PI / 2);
-    c.arc(x0 + q, y0 + hh - q, q, Math.PI / 2, Math.PI);
-    c.arc(x0 + q, y0 + q, q, Math.PI, 1.5 * Math.PI);
-    c.close_path();
-  };
+  const rounded = (x0: number, y0: number, ww: number, hh: number) => roundedRect(c, x0, y0, ww, hh, Math.min(rr, ww / 2, hh / 2));
   rounded(X, Y, W, H);
   setc(c, isNone(back) ? mix(k, '#000000', 0.7) : String(back), 0.55 * a);
   c.fill();

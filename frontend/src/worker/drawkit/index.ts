@@ -6,8 +6,11 @@ import { importModule, registerModule } from '../pymodules';
 import { setProp } from '../py';
 import { installBasics } from './basics';
 import './maps';
+import { installBodies } from './bodies';
 import { installDevices } from './devices';
+import { installFilm } from './film';
 import { installLines } from './lines';
+import { installMotion } from './motion';
 import { installScenery } from './scenery';
 import { installStage } from './stage';
 
@@ -16,6 +19,8 @@ const FROM_MAPS = ['Map', 'draw_india', 'india_rings', 'country_name', 'PLACES']
 registerModule('explain', (m) => {
   installStage(importModule('kit'), m);
   installDevices(m);
+  installBodies(m);
+  installMotion(m);
   installLines(importModule('kit'), m);
 });
 
@@ -23,6 +28,7 @@ registerModule('kit', (m) => {
   initKitBase(m);
   installBasics(m);
   installScenery(m);
+  installFilm(m);
   for (const name of ['explain']) {
     const mod = importModule(name);
     for (const k of Object.keys(mod)) if (!k.startsWith('_')) setProp(m, k, mod[k]);

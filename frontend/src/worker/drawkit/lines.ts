@@ -3,10 +3,8 @@
 import type { Context } from '../cairo';
 import { isNone, pyfunc, setProp, toList } from '../py';
 import type { PyModule } from '../pymodules';
-import { bez, bez_d, clamp, part_of, setc, smooth } from './basics';
+import { bez, bez_d, clamp, part_of, roundedRect, setc, smooth, numOr as num, colOr as colOf } from './basics';
 
-const num = (x: unknown, d: number) => (isNone(x) ? d : Number(x));
-const colOf = (col: unknown, hex: unknown, d: string) => String(isNone(col) ? (isNone(hex) ? d : hex) : col);
 
 export function wave_path(c: Context, x0: unknown, x1: unknown, yc: unknown, amp: unknown, wl: unknown, phase: unknown, upto: unknown, env: unknown, n: unknown): void {
   const a = Number(x0), b = Number(x1), steps = Math.max(160, Math.round(num(n, 0)));
@@ -69,12 +67,7 @@ export function card(c: Context, x: unknown, y: unknown, w: unknown, h: unknown,
   if (o <= 0) return;
   const W = Number(w), H = Number(h) * o, X = Number(x), Y = Number(y) + (Number(h) - H) / 2;
   const q = Math.min(isNone(r) ? 0.12 * Math.min(W, Number(h)) : Number(r), W / 2, H / 2);
-  c.new_path();
-  c.arc(X + W - q, Y + q, q, -Math.PI / 2, 0);
-  c.arc(X + W - q, Y + H - q, q, 0, Math.PI / 2);
-  c.arc(X + q, Y + H - q, q, Math.PI / 2, Math.PI);
-  c.arc(X + q, Y + q, q, Math.PI, 1.5 * Math.PI);
-  c.close_path();
+  roundedRect(c, X, Y, W, H, q);
   const a = num(alpha, 1);
   setc(c, isNone(fill) ? '#0b1a34' : String(fill), 0.92 * a * o);
   c.fill_preserve();

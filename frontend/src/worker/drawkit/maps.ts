@@ -3,7 +3,7 @@
 import type { Context } from '../cairo';
 import { PyDict, PyError, isNone, pyfunc, setProp, toList } from '../py';
 import { importModule, moduleRegistered, registerModule, type PyModule } from '../pymodules';
-import { linear, mix, setc } from './basics';
+import { linear, mix, setc, numOr as num } from './basics';
 import WORLD from './countries.json';
 import INDIA from './india-detail.json';
 
@@ -116,7 +116,6 @@ export function inside(rings: Pt[][], lon: number, lat: number): boolean {
   return odd;
 }
 
-const num = (x: unknown, d: number) => (isNone(x) ? d : Number(x));
 const shadeColour = () => (moduleRegistered('explain') ? String(importModule('explain')._shade ?? '#11242d') : '#11242d');
 
 export type Box = [number, number, number, number];

@@ -3,9 +3,8 @@
 import type { Context } from '../cairo';
 import { isNone, pyfunc, setProp } from '../py';
 import type { PyModule } from '../pymodules';
-import { clamp, linear, setc, smooth } from './basics';
+import { clamp, linear, setc, smooth, numOr as num } from './basics';
 
-const num = (x: unknown, d: number) => (isNone(x) ? d : Number(x));
 
 export const hill_y = (x: unknown, base: unknown, a1: unknown, a2: unknown, p: unknown) =>
   Number(base) + Number(a1) * Math.sin(Number(x) / 260 + Number(p)) + Number(a2) * Math.sin(Number(x) / 97 + 2.3 * Number(p));
