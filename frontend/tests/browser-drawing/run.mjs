@@ -233,3 +233,68 @@ describe('the kit\u2019s film helpers in the worker', () => {
     for (const p of middle.at) assert.deepEqual(p, [255, 255, 255, 255]);
   });
 });
+
+describe('solid bodies and moving devices in the worker', () => {
+  const code = `const T = 4;\nconst st = Stage('lab', kw({seed: 2}));\nconst mo = make_motes(kw({n: 20}));\nconst cl = Cloud(kw({n: 40}));\nconst ground = Ground(kw({seed: 2}));\nfunction render(t, out) {\n const c = cairo.Context(out);\n st.paint(c, t);
+ solid(c, (g) => g.arc(60, 60, 30, 0, 6.283), '#2060ff', 60, 60, 30);
+ lens(c, 150, 60, 30, (g) => { g.set_source_rgb(1, 0, 0); g.paint(); }, kw({src: [150, 150, 10], open: 1}));
+ limb(c, [[20, 120], [60, 100], [100, 140], [140, 120]], 10, 6, '#c08040');
+ cl.draw(c, 100, 160, 30, t, kw({shift: [1, 0]}));
+ flow(c, [[10, 190], [100, 180], [190, 190]], t);
+ flow(c, [[20, 150], [60, 60], [140, 190], [180, 40]], t, kw({n: 3, draw: (g, x, y, a, i) => { g.arc(x, y, 3, 0, 6.3); g.fill(); }}));
+ pull(c, 20, 20, 100, 20, t); callout(c, 100, 100, 20, t, 0.2, kw({to: [160, 180]}));
+ helix(c, 185, 100, 120, 24, t, kw({upto: 0.8}));
+ blob(c, 40, 170, 15, t); setc(c, '#ffffff', 0.5); c.fill();
+ burst(c, 100, 185, 0.2); rim(c, (g) => g.rectangle(5, 5, 30, 30)); draw_motes(c, mo, t);
+ const tips = hair(c, 30, 195, 60, 175, kw({bend: 0.2, split: 3, pad: 2}));
+ if (tips.length !== 3) throw new Error('hair split into ' + tips.length);
+ ground.draw(c, 0, 60, 196, 200, '#8a6a4a', kw({amp: 3}));
+ c.set_source_surface(vignette(), 0, 0); c.paint();
+ c.set_source_surface(mist(100, 200), 0, 0); c.paint();
+ finish(c, st);\n}`;
+
+  it('draws a lit body in its colour and what a lens shows only inside its glass', async () => {
+    const r = await call('pixels', code, 1.5, [[60, 60], [150, 60], [150, 100], [118, 60]]);
+    assert.equal(r.error, undefined, r.error);
+    const [body, glass, below, beside] = r.at;
+    assert.ok(body[2] > 200 && body[0] < 90, `the body's middle is ${body}`);
+    assert.ok(glass[0] > 150 && glass[1] < 90 && glass[2] < 90, `the glass's middle is ${glass}`);
+    for (const p of [below, beside]) assert.ok(!(p[0] > 150 && p[1] < 90 && p[2] < 90), `outside the glass is ${p}`);
+  });
+});
+
+describe('the writer\u2019s judge in the worker', () => {
+  it('finds no fault in the moment reference, upright or wide: full thirds, moving frames, its T', async () => {
+    for (const [W, H] of [[1080, 1920], [1920, 1080]]) {
+      assert.deepEqual(await call('judge', '', 8, W, H), { faults: [], T: 8 }, `${W}x${H}`);
+    }
+  });
+
+  it('says when sampled frames take too long to draw, and when a frame never ends', async () => {
+    const slow = 'const T = 4;\nfunction render(t, out) {\n const c = cairo.Context(out);\n let s = 0;\n for (let i = 0; i < 1e6; i++) s += Math.sin(i);\n c.set_source_rgb(s > 1e9 ? 1 : 0, t / 4, 0.5); c.paint();\n}';
+    const judged = await call('judge', slow, 4, 1080, 1920);
+    assert.ok(judged.faults.includes('the frames take too long to draw'), judged.faults.join('\n'));
+    const endless = 'const T = 4;\nfunction render(t, out) { for (;;) {} }';
+    assert.deepEqual(await call('judge', endless, 4, 1080, 1920), { faults: ['it did not run: a frame of the drawing took too long'], T: 0 });
+  });
+});
+
+describe('the subject library in the worker', () => {
+  it('draws every subject in every pose over the middle of its box, and refuses a pose it does not have', async () => {
+    const subjects = await call('subjects');
+    assert.ok(subjects.length > 0);
+    const program = (name, pose, seed) =>
+      `const T = 4;\nconst draw = library('${name}');\nfunction render(t, out) {\n const c = cairo.Context(out);\n c.set_source_rgb(0, 0, 0); c.paint();\n draw(c, 100, 100, 150, t, kw({pose: '${pose}', amount: 0.8, seed: ${seed}}));\n}`;
+    const points = [[100, 100], [100, 70], [100, 130], [80, 100], [120, 100], [5, 5]];
+    for (const { name, poses } of subjects) {
+      for (const pose of poses) {
+        const a = await call('pixels', program(name, pose, 1), 1.3, points);
+        assert.equal(a.error, undefined, `${name} ${pose}: ${a.error}`);
+        assert.ok(a.at.slice(0, 5).some((p) => p[0] + p[1] + p[2] > 60), `${name} ${pose} drew nothing in the middle: ${JSON.stringify(a.at)}`);
+        assert.deepEqual(a.at[5], [0, 0, 0, 255], `${name} ${pose} drew outside its box`);
+      }
+      const bad = await call('load', program(name, 'no-such-pose', 1).replace('function render', 'draw(null, 0, 0, 1, 0, kw({pose: "no-such-pose"}));\nfunction render'));
+      assert.match(bad.error ?? '', /no pose 'no-such-pose'/, `${name} took an unknown pose`);
+    }
+  });
+});

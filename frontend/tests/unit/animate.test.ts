@@ -136,3 +136,17 @@ describe('writing a drawing', () => {
     ]);
   });
 });
+
+describe('the subject index', () => {
+  it('lists exactly the subjects whose recipes the drawing worker has, each with its poses', async () => {
+    const { SUBJECT_INDEX, posesOf } = await import('../../src/animate/subjects');
+    await import('../../src/worker/library');
+    const { SUBJECTS, library } = await import('../../src/worker/kit');
+    expect(SUBJECT_INDEX.map((r) => r.name).sort()).toEqual([...SUBJECTS.keys()].sort());
+    for (const r of SUBJECT_INDEX) {
+      expect(SUBJECTS.get(r.name)).toEqual({ module: r.module, fn: r.fn });
+      expect(posesOf(r).length).toBeGreaterThan(0);
+    }
+    expect(() => library('constructor')).toThrow("no library subject 'constructor'");
+  });
+});

@@ -221,3 +221,55 @@ describe('stage seeds', () => {
     }
   });
 });
+
+describe('travellers, clouds and outlines', () => {
+  it('walks a polyline by its length and keeps travellers up to where the path is drawn', async () => {
+    const { pathWalker, travellers } = await import('../../src/worker/drawkit/motion');
+    const walk = pathWalker([[0, 0], [100, 0], [100, 300]]);
+    // a quarter of the 400-long path is on the first leg, three quarters are on the second
+    const [x1, y1] = walk(0.25), [x2, y2] = walk(0.5);
+    expect([x1, y1, x2]).toEqual([100, 0, 100]);
+    expect(y2).toBeCloseTo(100, 9);
+    expect(walk(0.5)[2]).toBeCloseTo(Math.PI / 2);
+    const drawn = travellers(0, 10, 0.35, 0.5);
+    expect(drawn.map((d) => d.i)).toEqual([1, 2, 3, 4]);
+    // each fades in after the start and out before `upto`
+    expect(drawn.map((d) => Math.round(d.fade * 100))).toEqual([100, 100, 100, 100]);
+    expect(travellers(0.02 / 0.35, 10, 0.35, 1)[0].fade).toBeCloseTo(0.25);
+  });
+
+  it('crowds a cloud toward its shift, and draws the same cloud from the same seed', async () => {
+    const { cloudParticles, cloudPoints } = await import('../../src/worker/drawkit/bodies');
+    const ps = cloudParticles(200, 5);
+    expect(cloudParticles(200, 5)).toEqual(ps);
+    expect(cloudParticles(200, 6)).not.toEqual(ps);
+    const meanX = (pts: number[][]) => pts.reduce((s, p) => s + p[0], 0) / pts.length;
+    expect(Math.abs(meanX(cloudPoints(ps, 0, 0, 100, 1, [0, 0], 1)))).toBeLessThan(8);
+    expect(meanX(cloudPoints(ps, 0, 0, 100, 1, [1, 0], 1))).toBeGreaterThan(35);
+    // squeezed flat, nothing leaves the band
+    expect(Math.max(...cloudPoints(ps, 0, 0, 100, 2, [0, 0], 0.2).map((p) => Math.abs(p[1])))).toBeLessThanOrEqual(22);
+  });
+
+  it('gives the ground its pits in every 4000 units, and only pits when it is not rough', async () => {
+    const { groundShape } = await import('../../src/worker/drawkit/bodies');
+    const flat = groundShape(4, 0, 3);
+    const ys = Array.from({ length: 4000 }, (_, x) => flat(x));
+    expect(Math.min(...ys)).toBeGreaterThanOrEqual(0);
+    const deep = ys.filter((y, x) => y > 0.3 && y >= (ys[x - 1] ?? 0) && y >= (ys[x + 1] ?? 0));
+    expect(deep).toHaveLength(3);
+    for (const x of [10, 1234, 3999]) expect(flat(x + 4000)).toBeCloseTo(flat(x), 9);
+    const rough = groundShape(4, 0.6, 0);
+    expect(Math.max(...Array.from({ length: 4000 }, (_, x) => Math.abs(rough(x))))).toBeLessThanOrEqual(0.6 + 1e-9);
+    expect(groundShape(5, 0.6, 0)(100)).not.toBe(rough(100));
+  });
+
+  it('breathes a blob round its circle, each seed its own way', async () => {
+    const { blobPoints } = await import('../../src/worker/drawkit/film');
+    const radii = (pts: number[][]) => pts.map(([x, y]) => Math.hypot(x - 50, y - 50));
+    for (const r of radii(blobPoints(50, 50, 40, 3, 1, 0, 1, 1, 0, 1))) expect(r).toBeCloseTo(40, 9);
+    const a = radii(blobPoints(50, 50, 40, 0, 1, 0.1, 1, 1, 0, 1));
+    expect(Math.max(...a.map((r) => Math.abs(r - 40)))).toBeLessThanOrEqual(40 * 0.1 * 3 / 1.6 + 1e-9);
+    expect(radii(blobPoints(50, 50, 40, 0, 2, 0.1, 1, 1, 0, 1))).not.toEqual(a);
+    expect(radii(blobPoints(50, 50, 40, 1, 1, 0.1, 1, 1, 0, 1))).not.toEqual(a);
+  });
+});
