@@ -1,7 +1,8 @@
 // Benchmark of the drawing sandbox in headless chromium, served by the real core (the worker
 // under its own policy): the reference moment's frames one after another at 540 x 960 and
 // 1080 x 1920 (median, p95, worst), a program load, and the program check on 80 KB.
-//   node bench/drawing.mjs        (BENCH_FRAMES=120, BENCH_RUNS=5)
+//   node bench/drawing.mjs        (BENCH_FRAMES=120, BENCH_RUNS=5; BENCH_KIT=1 times the
+//                                  writer's moment reference, drawn with the kit, instead)
 // Targets: frame p95 <= 33 ms at 540 x 960 and <= 60 ms at 1080 x 1920, a load <= 400 ms,
 // the check <= 150 ms on 80 KB. BENCH_ARGS adds chromium flags.
 import { readFileSync, rmSync } from 'node:fs';
@@ -11,7 +12,7 @@ import { buildDrawingPage } from '../tests/browser-drawing/serve.mjs';
 
 const frames = Number(process.env.BENCH_FRAMES ?? 120);
 const runs = Number(process.env.BENCH_RUNS ?? 5);
-const moment = readFileSync(new URL('./drawing/moment.js', import.meta.url), 'utf8');
+let moment = readFileSync(new URL('./drawing/moment.js', import.meta.url), 'utf8');
 const q = (xs, p) => [...xs].sort((a, b) => a - b)[Math.min(xs.length - 1, Math.floor(p * xs.length))];
 const ms = (v) => `${v.toFixed(1)} ms`;
 
@@ -27,6 +28,7 @@ const core = await startCore(dir, { name: 'drawing-bench' });
 const browser = await openBrowser((process.env.BENCH_ARGS ?? '').split(' ').filter(Boolean));
 try {
   const page = await openPage(browser, core.url);
+  if (process.env.BENCH_KIT) moment = await page.evaluate(() => window.drawing.reference);
   const engine = await page.evaluate(() => navigator.userAgent);
   console.log(`engine: ${engine}`);
   console.log(`machine: ${cpus().length} cores (${cpus()[0]?.model}), load average ${loadavg().map((v) => v.toFixed(1)).join(' ')}`);
@@ -41,12 +43,15 @@ try {
   const loads = [];
   for (let i = 0; i < runs; i++) loads.push((await page.evaluate(([c]) => window.drawing.bench(c, 540, 960, 0), [moment + `\n// run ${i}`])).loadMs);
   console.log(`load (check, compile, top level, first answer): median ${ms(q(loads, 0.5))}, worst ${ms(Math.max(...loads))} of ${runs} (target 400 ms)`);
-  const big = eightyKb();
-  const names = ['W', 'H', 'cairo', 'random', 'list', 'range', 'Math'];
-  const c = await page.evaluate(([code, n, k]) => window.drawing.checkTimes(code, n, k), [big, names, runs + 1]);
-  if (c.faults.length) throw new Error(`the 80 KB program did not pass: ${c.faults[0]}`);
-  const checks = c.times.slice(1);
-  console.log(`check on ${big.length} characters: median ${ms(q(checks, 0.5))}, worst ${ms(Math.max(...checks))} after one to warm up (target 150 ms)`);
+  // the check's time is measured on the run time's own reference
+  if (!process.env.BENCH_KIT) {
+    const big = eightyKb();
+    const names = ['W', 'H', 'cairo', 'random', 'list', 'range', 'Math'];
+    const c = await page.evaluate(([code, n, k]) => window.drawing.checkTimes(code, n, k), [big, names, runs + 1]);
+    if (c.faults.length) throw new Error(`the 80 KB program did not pass: ${c.faults[0]}`);
+    const checks = c.times.slice(1);
+    console.log(`check on ${big.length} characters: median ${ms(q(checks, 0.5))}, worst ${ms(Math.max(...checks))} after one to warm up (target 150 ms)`);
+  }
 } finally {
   await browser.close();
   await core.stop();

@@ -42,6 +42,8 @@ interface FrameJob {
   tries: number;
   resolve: (b: ImageBitmap | null) => void;
   reject: (e: Error) => void;
+  // Told how long the worker took to draw the frame.
+  took?: (ms: number) => void;
 }
 type Job = LoadJob | FrameJob;
 
@@ -137,7 +139,7 @@ function touch(key: string): void {
   state.loaded.set(key, v);
 }
 
-function settle(job: Job, answer: { T?: number; bmp?: ImageBitmap; error?: string }): void {
+function settle(job: Job, answer: { T?: number; bmp?: ImageBitmap; error?: string; ms?: number }): void {
   if (job.kind === 'load') {
     if (typeof answer.error === 'string') {
       state.errors.set(job.key, answer.error);
@@ -148,7 +150,10 @@ function settle(job: Job, answer: { T?: number; bmp?: ImageBitmap; error?: strin
       job.resolve({ T: answer.T! });
     }
   } else if (typeof answer.error === 'string') job.reject(new Error(answer.error));
-  else job.resolve(answer.bmp ?? null);
+  else {
+    if (typeof answer.ms === 'number') job.took?.(answer.ms);
+    job.resolve(answer.bmp ?? null);
+  }
 }
 
 const failJob = (job: Job, reason: string) => settle(job, { error: reason });
@@ -231,7 +236,7 @@ function restart(reason: string, blame: boolean): void {
 }
 
 function onAnswer(w: Worker, d: unknown): void {
-  const m = (d ?? {}) as { type?: unknown; key?: unknown; req?: unknown; T?: unknown; t?: unknown; bmp?: unknown; error?: unknown };
+  const m = (d ?? {}) as { type?: unknown; key?: unknown; req?: unknown; T?: unknown; t?: unknown; bmp?: unknown; error?: unknown; ms?: unknown };
   if (w !== state.worker) {
     closeIf(m.bmp);
     return;
@@ -246,7 +251,7 @@ function onAnswer(w: Worker, d: unknown): void {
   if (state.timer) clearTimeout(state.timer);
   state.timer = null;
   state.flight = null;
-  settle(job, typeof m.error === 'string' ? { error: cap(m.error) } : { T: m.T as number, bmp: m.bmp as ImageBitmap });
+  settle(job, typeof m.error === 'string' ? { error: cap(m.error) } : { T: m.T as number, bmp: m.bmp as ImageBitmap, ms: typeof m.ms === 'number' ? m.ms : undefined });
   pump();
 }
 
@@ -285,12 +290,12 @@ export function loadDrawing(src: DrawingSource, first = false): Promise<LoadAnsw
 }
 
 // One frame of a loaded program at `t`; rejects with the error text.
-export function requestDrawingFrame(key: string, t: number): Promise<ImageBitmap | null> {
+export function requestDrawingFrame(key: string, t: number, took?: (ms: number) => void): Promise<ImageBitmap | null> {
   return new Promise((resolve, reject) => {
     const error = state.errors.get(key);
     if (error !== undefined) return reject(new Error(error));
     touch(key);
-    state.queue.push({ kind: 'frame', key, t, req: ++state.counter, tries: 0, resolve, reject });
+    state.queue.push({ kind: 'frame', key, t, req: ++state.counter, tries: 0, resolve, reject, took });
     pump();
   });
 }
@@ -306,24 +311,26 @@ export async function drawingFrameAt(src: DrawingSource, t: number): Promise<Ima
   return requestDrawingFrame(drawingKey(src), round30(t)).catch(() => null);
 }
 
-export type Sample = { ok: true; T: number; frames: ImageBitmap[] } | { ok: false; error: string };
+export type Sample = { ok: true; T: number; frames: ImageBitmap[]; ms: number[] } | { ok: false; error: string };
 
-// Frames at the given times (each at most T - 0.05), for judging a program.
+// Frames at the given times (each at most T - 0.05) and how long each took the worker to
+// draw, for judging a program.
 export async function sampleDrawing(src: DrawingSource, times: number[]): Promise<Sample> {
   const a = await loadDrawing(src);
   if ('error' in a) return { ok: false, error: a.error };
   const key = drawingKey(src);
   const frames: ImageBitmap[] = [];
+  const ms: number[] = [];
   for (const t of times) {
     try {
-      const bmp = await requestDrawingFrame(key, Math.min(t, a.T - 0.05));
+      const bmp = await requestDrawingFrame(key, Math.min(t, a.T - 0.05), (v) => ms.push(v));
       if (bmp) frames.push(bmp);
     } catch (e) {
       for (const f of frames) f.close();
       return { ok: false, error: errorMessage(e) };
     }
   }
-  return { ok: true, T: a.T, frames };
+  return { ok: true, T: a.T, frames, ms };
 }
 
 // ---- the preview

@@ -5,6 +5,8 @@ import { Context, Gradient, Matrix, Surface, canvasOf, endFrame, outputSurface, 
 import { checkDrawingProgram } from './check';
 import { programFrame } from './frame';
 import { applyLookToKit, library } from './kit';
+import './drawkit';
+import './library';
 import { Kw, PyDict, PyError, PyIterator, setProp, str } from './py';
 import { BUILTINS, PROGRAM_BUILTINS, Slice, dictOf } from './pybuiltins';
 import { Random } from './pyrandom';
@@ -12,6 +14,9 @@ import { PyModule, importModule, resetModules } from './pymodules';
 import { canCompile, faultPlace, lockDownWorker, programGlobals, runProgram } from './seal';
 
 export const NOT_SEALED = 'the drawing sandbox is not sealed here';
+
+// Taken before the lock-down: how long each frame takes to draw goes back with it.
+const now: () => number = typeof performance !== 'undefined' ? performance.now.bind(performance) : Date.now;
 
 interface Loaded {
   render: (t: number, out: Surface) => unknown;
@@ -87,10 +92,11 @@ export function loadProgram(m: LoadMessage): number {
 }
 
 // One frame of a loaded program as an image bitmap.
-export function drawFrame(key: string, t: unknown): { t: number; bmp: ImageBitmap } {
+export function drawFrame(key: string, t: unknown): { t: number; bmp: ImageBitmap; ms: number } {
   const p = programs.get(key);
   if (!p) throw new Error('not loaded');
   const at = Math.min(Math.max(Number(t) || 0, 0), p.T - 0.001);
+  const start = now();
   resetSurface(p.out);
   setSurfaceBudget(p.budget);
   try {
@@ -99,7 +105,8 @@ export function drawFrame(key: string, t: unknown): { t: number; bmp: ImageBitma
     setSurfaceBudget(null);
     endFrame();
   }
-  return { t: at, bmp: canvasOf(p.out).transferToImageBitmap() };
+  const bmp = canvasOf(p.out).transferToImageBitmap();
+  return { t: at, bmp, ms: now() - start };
 }
 
 export const dropProgram = (key: string) => programs.delete(key);
@@ -128,8 +135,8 @@ function handle(data: unknown, send: Send, sealed: boolean): void {
   if (m.type === 'frame') {
     const req = Number(m.req);
     try {
-      const { t, bmp } = drawFrame(key, m.t);
-      send({ type: 'frame', key, req, t, bmp }, [bmp]);
+      const { t, bmp, ms } = drawFrame(key, m.t);
+      send({ type: 'frame', key, req, t, bmp, ms }, [bmp]);
     } catch (e) {
       send({ type: 'frame', key, req, error: errorText(e) });
     }

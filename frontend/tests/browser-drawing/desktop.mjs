@@ -12,6 +12,8 @@ const out = join(tmpdir(), `snipora-drawing-desktop-${process.pid}`);
 const page = buildDrawingPage(join(tmpdir(), `snipora-drawing-desktop-page-${process.pid}`));
 const counter = await startCountingServer();
 const bridge = 'ipc://localhost/hostile_store_write';
+// The kit in the web view's worker: a lit stage, a solid body, a flow and India in red.
+const KIT = "const T = 4;\nconst st = Stage('lab', kw({seed: 5}));\nfunction render(t, out) {\n const c = cairo.Context(out);\n st.paint(c, t);\n solid(c, (g) => g.arc(40, 40, 20, 0, 6.3), '#2060ff', 40, 40, 20);\n flow(c, [[10, 180], [60, 120], [140, 190], [190, 120]], t);\n draw_india(c, 100, 100, 180, kw({fill: '#ff0000', shadow: 0, edge: '#ff0000'}));\n finish(c, st);\n}";
 
 const driver = `(async () => {
   const report = {};
@@ -21,6 +23,8 @@ const driver = `(async () => {
     report.outcomes = await window.drawing.hostile(${JSON.stringify(counter.url)}, ${JSON.stringify(bridge)});
     report.plain = await window.drawing.raw('plain/drawing.js', 'const T = 1;\\nfunction render(t, out) {}', 0);
     report.red = await window.drawing.pixels('const T = 1;\\nfunction render(t, out) { const c = cairo.Context(out); c.set_source_rgb(1, 0, 0); c.paint(); }', 0, [[5, 5]]);
+    report.kit = await window.drawing.pixels(${JSON.stringify(KIT)}, 1, [[100, 100]]);
+    report.judged = await window.drawing.judge('', 8, 1080, 1920);
   } catch (e) {
     report.error = String((e && e.stack) || e);
   }
@@ -35,6 +39,10 @@ try {
   checkOutcomes(r.report.outcomes);
   assert.deepEqual(r.report.plain, { load: 'the drawing sandbox is not sealed here' });
   assert.deepEqual(r.report.red.at, [[255, 0, 0, 255]]);
+  assert.equal(r.report.kit.error, undefined, r.report.kit.error);
+  const [india] = r.report.kit.at;
+  assert.ok(india[0] > 200 && india[1] < 60 && india[2] < 60, `India's middle is ${india}`);
+  assert.deepEqual(r.report.judged, { faults: [], T: 8 });
   assert.deepEqual(await counter.settled(), [], 'requests reached the counting server');
   const log = existsSync(join(out, 'requests.log')) ? readFileSync(join(out, 'requests.log'), 'utf8').trim().split('\n') : [];
   const commands = log.filter((l) => l.startsWith('ipc ') || l.startsWith('localfile '));

@@ -1,5 +1,8 @@
 // The drawing checks' page: programs through the page's client and the real worker, or straight
 // to a worker at another address (without its policy, or the seal alone).
+import { judgeDrawing } from '../../src/animate/judge';
+import { MOMENT_REFERENCE } from '../../src/animate/reference';
+import { SUBJECT_INDEX, posesOf } from '../../src/animate/subjects';
 import { resolveLook } from '../../src/graphics/looks';
 import { drawingKey, loadDrawing, requestDrawingFrame, type DrawingSource } from '../../src/worker';
 import { checkDrawingProgram } from '../../src/worker/check';
@@ -98,6 +101,24 @@ async function pixels(code: string, t: number, points: [number, number][], size:
   }
 }
 
+// A program's frame at t as a PNG data URL, for looking at by eye.
+// (the moment reference when code is empty)
+async function picture(code: string, t: number, size: [number, number, number] = [540, 960, 1]) {
+  const src = source(code || MOMENT_REFERENCE, ...size);
+  const a = await loadDrawing(src);
+  if ('error' in a) return { error: a.error };
+  const bmp = await requestDrawingFrame(drawingKey(src), t);
+  if (!bmp) return { error: 'no frame' };
+  const c = new OffscreenCanvas(bmp.width, bmp.height);
+  c.getContext('2d')!.drawImage(bmp, 0, 0);
+  bmp.close();
+  const blob = await c.convertToBlob({ type: 'image/png' });
+  const bytes = new Uint8Array(await blob.arrayBuffer());
+  let bin = '';
+  for (let i = 0; i < bytes.length; i += 0x8000) bin += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+  return { png: btoa(bin) };
+}
+
 async function load(code: string) {
   return loadDrawing(source(code));
 }
@@ -132,6 +153,12 @@ function checkTimes(code: string, names: string[], runs: number) {
   return { times, faults };
 }
 
+// The writer's judge on a program (the moment reference when code is empty), at W x H.
+async function judge(code: string, T: number, W: number, H: number, ask = '') {
+  const c = code || MOMENT_REFERENCE;
+  return judgeDrawing({ code: c, ask, T, W, H, look, id: `judge-${n++}`, index: [] });
+}
+
 declare global {
   interface Window {
     drawing: Record<string, unknown>;
@@ -140,9 +167,9 @@ declare global {
 
 const raw = (url: string, code: string, t: number) => rawWorker(url).run(code, t);
 
-window.drawing = { hostile, pixels, load, raw, viaClient: async (code: string, t: number) => {
+window.drawing = { hostile, pixels, picture, load, raw, viaClient: async (code: string, t: number) => {
   const r = await viaClient(code, t);
   r.bmp?.close();
   return { load: r.load, T: r.T, frame: r.frame };
-}, bench, checkTimes };
+}, bench, checkTimes, judge, reference: MOMENT_REFERENCE, subjects: () => SUBJECT_INDEX.map((r) => ({ name: r.name, poses: posesOf(r) })) };
 document.body.dataset.ready = '1';

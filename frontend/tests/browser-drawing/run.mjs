@@ -185,3 +185,116 @@ describe('the 2D layer', () => {
     assert.equal(r.at[1][3], 0);
   });
 });
+
+describe('the drawing kit in the worker', () => {
+  const program = (body) => `const T = 4;\nconst st = Stage('deep', kw({seed: 5}));\nfunction render(t, out) {\n const c = cairo.Context(out);\n st.paint(c, t, camera_at([[0, 100, 100, 1], [4, 120, 100, 1.5]], t));\n${body}\n finish(c, st);\n}`;
+  const at = async (body, t, points) => {
+    const r = await call('pixels', program(body), t, points);
+    assert.equal(r.error, undefined, r.error);
+    return r.at;
+  };
+
+  it('paints a stage over the whole frame and draws India where the map puts it', async () => {
+    const body = "draw_india(c, 100, 100, 180, kw({fill: '#ff0000', shadow: 0, edge: '#ff0000'}));";
+    const [middle, sea, corner] = await at(body, 1, [[100, 100], [12, 190], [2, 2]]);
+    assert.ok(middle[0] > 200 && middle[1] < 60 && middle[2] < 60, `India's middle is ${middle}`);
+    for (const p of [sea, corner]) assert.ok(p[3] === 255 && !(p[0] > 200 && p[1] < 60), `the stage under the map is ${p}`);
+  });
+
+  it('draws with the devices and line helpers without a fault', async () => {
+    const body = `const P = [[20, 150], [60, 60], [140, 190], [180, 40]];
+ axes(c, 20, 180, 160, 120, kw({upto: 1, width: 6})); guide(c, 20, 120, 180, 120); leader(c, 100, 100, 160, 60);
+ wave_path(c, 20, 180, 100, 20, 60, t); glowline(c, kw({col: '#ffb84a', width: 4}));
+ curve_arrow(c, P, kw({upto: 0.7})); dashed_path(c, P, t); marker(c, 60, 60, t); card(c, 120, 20, 60, 40, kw({open: 0.5}));
+ meter(c, 20, 10, 80, 12, 0.5); spark(c, 150, 150, 8); pulse(c, 100, 100, t, 0.5); ring(c, 100, 100, 30, 0.5);
+ arrow(c, 20, 20, 80, 20, '#ffffff'); count_grid(c, 6, 30, 40, 60, 3, 4, '#ffffff', 0.5); contact(c, 100, 190, 80);
+ outline(c, '#ffffff'); hills(c, 170, 6, 3, t, '#336633', '#112211', 200);`;
+    const [axis] = await at(body, 1.2, [[20, 100]]);
+    assert.ok(axis[0] > 200 && axis[1] > 200 && axis[2] > 200, `the vertical axis is ${axis}`);
+  });
+
+  it('draws a different frame as time goes on', async () => {
+    const body = 'c.save(); camera(c, camera_at([[0, 100, 100, 1], [4, 100, 100, 2]], t)); setc(c, \'#ffd84d\'); c.arc(60 + 80 * smooth(t / T), 100, 12, 0, 6.3); c.fill(); c.restore();';
+    const points = [[60, 100], [100, 100], [140, 100], [30, 30]];
+    const a = await at(body, 0.2, points);
+    const b = await at(body, 3.6, points);
+    assert.notDeepEqual(a, b);
+  });
+});
+
+describe('the kit\u2019s film helpers in the worker', () => {
+  it('fades a moment in and out over the whole frame of a scaled surface, and draws no presenter', async () => {
+    const code = (t) => `const T = 4;\nfunction render(t, out) {\n const c = cairo.Context(out);\n c.set_source_rgb(1, 1, 1); c.paint();\n c.translate(50, 50);\n if (host_here(c, t, 0, 0, 1)) { c.set_source_rgb(1, 0, 0); c.paint(); }\n fade_ends(c, t, T, kw({col: '#000000'}));\n}`;
+    const corners = [[1, 1], [398, 398], [200, 200]];
+    const start = await call('pixels', code(), 0, corners, [200, 200, 2]);
+    const middle = await call('pixels', code(), 2, corners, [200, 200, 2]);
+    assert.equal(start.error, undefined, start.error);
+    for (const p of start.at) assert.deepEqual(p, [0, 0, 0, 255]);
+    for (const p of middle.at) assert.deepEqual(p, [255, 255, 255, 255]);
+  });
+});
+
+describe('solid bodies and moving devices in the worker', () => {
+  const code = `const T = 4;\nconst st = Stage('lab', kw({seed: 2}));\nconst mo = make_motes(kw({n: 20}));\nconst cl = Cloud(kw({n: 40}));\nconst ground = Ground(kw({seed: 2}));\nfunction render(t, out) {\n const c = cairo.Context(out);\n st.paint(c, t);
+ solid(c, (g) => g.arc(60, 60, 30, 0, 6.283), '#2060ff', 60, 60, 30);
+ lens(c, 150, 60, 30, (g) => { g.set_source_rgb(1, 0, 0); g.paint(); }, kw({src: [150, 150, 10], open: 1}));
+ limb(c, [[20, 120], [60, 100], [100, 140], [140, 120]], 10, 6, '#c08040');
+ cl.draw(c, 100, 160, 30, t, kw({shift: [1, 0]}));
+ flow(c, [[10, 190], [100, 180], [190, 190]], t);
+ flow(c, [[20, 150], [60, 60], [140, 190], [180, 40]], t, kw({n: 3, draw: (g, x, y, a, i) => { g.arc(x, y, 3, 0, 6.3); g.fill(); }}));
+ pull(c, 20, 20, 100, 20, t); callout(c, 100, 100, 20, t, 0.2, kw({to: [160, 180]}));
+ helix(c, 185, 100, 120, 24, t, kw({upto: 0.8}));
+ blob(c, 40, 170, 15, t); setc(c, '#ffffff', 0.5); c.fill();
+ burst(c, 100, 185, 0.2); rim(c, (g) => g.rectangle(5, 5, 30, 30)); draw_motes(c, mo, t);
+ const tips = hair(c, 30, 195, 60, 175, kw({bend: 0.2, split: 3, pad: 2}));
+ if (tips.length !== 3) throw new Error('hair split into ' + tips.length);
+ ground.draw(c, 0, 60, 196, 200, '#8a6a4a', kw({amp: 3}));
+ c.set_source_surface(vignette(), 0, 0); c.paint();
+ c.set_source_surface(mist(100, 200), 0, 0); c.paint();
+ finish(c, st);\n}`;
+
+  it('draws a lit body in its colour and what a lens shows only inside its glass', async () => {
+    const r = await call('pixels', code, 1.5, [[60, 60], [150, 60], [150, 100], [118, 60]]);
+    assert.equal(r.error, undefined, r.error);
+    const [body, glass, below, beside] = r.at;
+    assert.ok(body[2] > 200 && body[0] < 90, `the body's middle is ${body}`);
+    assert.ok(glass[0] > 150 && glass[1] < 90 && glass[2] < 90, `the glass's middle is ${glass}`);
+    for (const p of [below, beside]) assert.ok(!(p[0] > 150 && p[1] < 90 && p[2] < 90), `outside the glass is ${p}`);
+  });
+});
+
+describe('the writer\u2019s judge in the worker', () => {
+  it('finds no fault in the moment reference, upright or wide: full thirds, moving frames, its T', async () => {
+    for (const [W, H] of [[1080, 1920], [1920, 1080]]) {
+      assert.deepEqual(await call('judge', '', 8, W, H), { faults: [], T: 8 }, `${W}x${H}`);
+    }
+  });
+
+  it('says when sampled frames take too long to draw, and when a frame never ends', async () => {
+    const slow = 'const T = 4;\nfunction render(t, out) {\n const c = cairo.Context(out);\n let s = 0;\n for (let i = 0; i < 1e6; i++) s += Math.sin(i);\n c.set_source_rgb(s > 1e9 ? 1 : 0, t / 4, 0.5); c.paint();\n}';
+    const judged = await call('judge', slow, 4, 1080, 1920);
+    assert.ok(judged.faults.includes('the frames take too long to draw'), judged.faults.join('\n'));
+    const endless = 'const T = 4;\nfunction render(t, out) { for (;;) {} }';
+    assert.deepEqual(await call('judge', endless, 4, 1080, 1920), { faults: ['it did not run: a frame of the drawing took too long'], T: 0 });
+  });
+});
+
+describe('the subject library in the worker', () => {
+  it('draws every subject in every pose over the middle of its box, and refuses a pose it does not have', async () => {
+    const subjects = await call('subjects');
+    assert.ok(subjects.length > 0);
+    const program = (name, pose, seed) =>
+      `const T = 4;\nconst draw = library('${name}');\nfunction render(t, out) {\n const c = cairo.Context(out);\n c.set_source_rgb(0, 0, 0); c.paint();\n draw(c, 100, 100, 150, t, kw({pose: '${pose}', amount: 0.8, seed: ${seed}}));\n}`;
+    const points = [[100, 100], [100, 70], [100, 130], [80, 100], [120, 100], [5, 5]];
+    for (const { name, poses } of subjects) {
+      for (const pose of poses) {
+        const a = await call('pixels', program(name, pose, 1), 1.3, points);
+        assert.equal(a.error, undefined, `${name} ${pose}: ${a.error}`);
+        assert.ok(a.at.slice(0, 5).some((p) => p[0] + p[1] + p[2] > 60), `${name} ${pose} drew nothing in the middle: ${JSON.stringify(a.at)}`);
+        assert.deepEqual(a.at[5], [0, 0, 0, 255], `${name} ${pose} drew outside its box`);
+      }
+      const bad = await call('load', program(name, 'no-such-pose', 1).replace('function render', 'draw(null, 0, 0, 1, 0, kw({pose: "no-such-pose"}));\nfunction render'));
+      assert.match(bad.error ?? '', /no pose 'no-such-pose'/, `${name} took an unknown pose`);
+    }
+  });
+});

@@ -1,0 +1,38 @@
+// The drawing kit as the "kit" module programs draw with: the run time's frame constants and
+// modules first, then the kit's own members, then the public members of "explain" and the
+// country map's five.
+import { initKitBase } from '../kit';
+import { importModule, registerModule } from '../pymodules';
+import { setProp } from '../py';
+import { installBasics } from './basics';
+import './maps';
+import { installBodies } from './bodies';
+import { installDevices } from './devices';
+import { installFilm } from './film';
+import { installLines } from './lines';
+import { installMotion } from './motion';
+import { installScenery } from './scenery';
+import { installStage } from './stage';
+
+const FROM_MAPS = ['Map', 'draw_india', 'india_rings', 'country_name', 'PLACES'];
+
+registerModule('explain', (m) => {
+  installStage(importModule('kit'), m);
+  installDevices(m);
+  installBodies(m);
+  installMotion(m);
+  installLines(importModule('kit'), m);
+});
+
+registerModule('kit', (m) => {
+  initKitBase(m);
+  installBasics(m);
+  installScenery(m);
+  installFilm(m);
+  for (const name of ['explain']) {
+    const mod = importModule(name);
+    for (const k of Object.keys(mod)) if (!k.startsWith('_')) setProp(m, k, mod[k]);
+  }
+  const maps = importModule('maps');
+  for (const k of FROM_MAPS) setProp(m, k, maps[k]);
+});

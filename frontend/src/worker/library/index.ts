@@ -1,0 +1,3 @@
+// The subject library's recipes, one module per subject.
+import './hen_egg';
+import './sound_waves';

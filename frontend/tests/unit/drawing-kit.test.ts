@@ -1,0 +1,275 @@
+// The drawing kit's basics as programs call them: through the kit module, Python-style.
+import { describe, expect, it } from 'vitest';
+import { kw } from '../../src/worker/py';
+import { importModule, resetModules } from '../../src/worker/pymodules';
+import '../../src/worker/drawkit';
+
+type F = (...a: unknown[]) => unknown;
+const kit = () => {
+  resetModules();
+  return importModule('kit') as unknown as Record<string, F>;
+};
+
+describe('colour helpers', () => {
+  it('reads, mixes and tones colours, and refuses what is not #rrggbb', () => {
+    const k = kit();
+    expect(k.rgb('ff8000')).toEqual([1, 128 / 255, 0]);
+    expect(k.mix('#000000', '#ffffff', 0.5)).toBe('#808080');
+    // t is clamped both ways
+    expect([k.mix('#102030', '#ffffff', -1), k.mix('#102030', '#000000', 2)]).toEqual(['#102030', '#000000']);
+    // lightness moves and clamps; a grey has no saturation to scale
+    expect([k.tone('#808080', 1), k.tone('#808080', -0.2, 5)]).toEqual(['#ffffff', '#4d4d4d']);
+    expect(k.tone('#ff0000', 0, -1)).toBe('#808080');
+    for (const bad of ['#fff', 'red', null]) expect(() => k.rgb(bad)).toThrow(/ValueError/);
+  });
+});
+
+describe('easing and beziers', () => {
+  it('opens a window after a and closes it before b', () => {
+    const k = kit();
+    const at = [0.5, 1, 1.2, 1.4, 2, 2.6, 2.8, 3, 3.5].map((t) => k.window(t, 1, 3) as number);
+    expect(at.map((v) => Math.round(v * 1000) / 1000)).toEqual([0, 0, 0.5, 1, 1, 1, 0.5, 0, 0]);
+    expect(k.window(1.1, 1, 3, kw({ fade: 0.2 }))).toBeCloseTo(0.5);
+  });
+
+  it('clamps the easing curves to their ends', () => {
+    const k = kit();
+    expect([k.smooth(-1), k.smooth(0.5), k.smooth(2)]).toEqual([0, 0.5, 1]);
+    expect([k.ease_out(0.5), k.ease_in(0.5)]).toEqual([0.875, 0.125]);
+  });
+
+  it('splits a bezier so its part ends on the curve with the same direction', () => {
+    const k = kit();
+    const P = [[0, 0], [100, 200], [300, -50], [400, 100]];
+    for (const u of [0.25, 0.6, 1]) {
+      const part = k.part_of(P, u) as number[][];
+      const end = k.bez(P, u) as number[];
+      expect(part[3][0]).toBeCloseTo(end[0], 9);
+      expect(part[3][1]).toBeCloseTo(end[1], 9);
+      const d = k.bez_d(P, u) as number[];
+      const dp = k.bez_d(part, 1) as number[];
+      expect(dp[0] / u).toBeCloseTo(d[0], 6);
+      expect(dp[1] / u).toBeCloseTo(d[1], 6);
+    }
+    // u is clamped at 0.001, never a degenerate curve of one point
+    const tiny = k.part_of(P, 0) as number[][];
+    expect(tiny[3][0]).toBeGreaterThan(0);
+  });
+});
+
+describe('camera keys', () => {
+  it('holds a single key, and zooms evenly between two', () => {
+    const k = kit();
+    for (const t of [-1, 0, 3, 99]) expect(k.camera_at([[1, 540, 960, 1.5]], t)).toEqual([540, 960, 1.5]);
+    const two = [[0, 0, 0, 1], [4, 100, 0, 2]];
+    const mid = k.camera_at(two, 2) as number[];
+    expect(mid[2]).toBeCloseTo(Math.SQRT2, 6);
+    expect(mid[0]).toBeCloseTo(50, 6);
+    expect(k.camera_at(two, 10)).toEqual([100, 0, 2]);
+  });
+
+  it('never overshoots: a flat stretch stays flat and a turn holds still at its key', () => {
+    const k = kit();
+    const keys = [[0, 0, 0, 1], [2, 100, 0, 1], [3, 100, 0, 1], [5, 0, 0, 1]];
+    for (let t = 0; t <= 5; t += 0.05) {
+      const [x] = k.camera_at(keys, t) as number[];
+      expect(x).toBeGreaterThanOrEqual(-1e-9);
+      expect(x).toBeLessThanOrEqual(100 + 1e-9);
+      if (t >= 2 && t <= 3) expect(x).toBeCloseTo(100, 9);
+    }
+    // monotone data between keys stays monotone
+    const rising = [[0, 0, 0, 1], [1, 10, 0, 1], [2, 100, 0, 1], [3, 101, 0, 1]];
+    let last = -Infinity;
+    for (let t = 0; t <= 3; t += 0.02) {
+      const [x] = k.camera_at(rising, t) as number[];
+      expect(x).toBeGreaterThanOrEqual(last - 1e-9);
+      last = x;
+    }
+  });
+
+  it('hops, jiggles and shakes only after their start', () => {
+    const k = kit();
+    expect([k.hop(0.9, 1), k.hop(1.5, 1)]).toEqual([0, 0]);
+    expect(k.hop(1 + 0.225, 1)).toBeCloseTo(-40, 9);
+    expect(k.jiggle(0.5, 1)).toEqual([1, 1]);
+    const [a, b] = k.jiggle(1.05, 1) as number[];
+    expect(a + b).toBeCloseTo(2, 12);
+    expect(a).not.toBe(1);
+    expect(k.shake(0.5, [1, 2])).toEqual([0, 0]);
+    expect(Math.hypot(...(k.shake(1.02, [1]) as [number, number]))).toBeGreaterThan(1);
+  });
+});
+
+describe('country map', () => {
+  type M = { box: number[]; names: string[]; xy: F; has: F };
+  const maps = () => {
+    const k = kit();
+    return { name: k.country_name, map: (...a: unknown[]) => k.Map(...a) as M, k };
+  };
+  const message = (f: () => unknown) => {
+    try {
+      f();
+    } catch (e) {
+      return (e as Error).message;
+    }
+    return 'nothing thrown';
+  };
+
+  it('finds countries by padded, aliased or cased names and suggests near ones', () => {
+    const { name } = maps();
+    expect([name(' USA '), name('bharat'), name('INDIA'), name('dr congo'), name('Czech Republic')]).toEqual([
+      'United States of America',
+      'India',
+      'India',
+      'Democratic Republic of the Congo',
+      'Czechia',
+    ]);
+    expect(message(() => name('indai'))).toBe("ValueError: Map: no country named 'indai' - did you mean India, China, Indonesia, Uganda?");
+    expect(message(() => name('qqqqxz'))).toBe("ValueError: Map: no country named 'qqqqxz'");
+    // names are looked up in the table, never on an object's own members
+    expect(message(() => name('constructor'))).toMatch(/^ValueError: Map: no country named 'constructor'/);
+  });
+
+  it('frames a continent by its land, not its far islets, and the world by a fixed box', () => {
+    const { map } = maps();
+    const africa = map('Africa', 540, 960, 1000).box;
+    expect(africa[0]).toBeGreaterThan(-18.5); // Cabo Verde left out
+    expect(africa[1]).toBeGreaterThan(-35.5); // South Africa's southern islands left out
+    expect(africa[2]).toBeLessThan(52);
+    expect(africa[3]).toBeLessThan(38);
+    expect(africa[0]).toBeLessThan(-16);
+    expect(africa[1]).toBeLessThan(-34);
+    // the largest ring comes first: Japan and Indonesia are in Asia's frame
+    const asia = map('asia', 540, 960, 1000).box;
+    expect(asia[2]).toBeGreaterThan(145);
+    expect(asia[1]).toBeLessThan(-8);
+    expect(map('world', 960, 540, 1800).box).toEqual([-170, -56, 180, 78]);
+    expect(message(() => map([], 0, 0, 100))).toBe('ValueError: Map: nothing to show');
+  });
+
+  it('projects places and tests points against a country', () => {
+    const { map } = maps();
+    const m = map('India', 540, 960, 900);
+    expect(m.has(77.2, 28.6)).toBe(true);
+    expect(m.has(68, 15)).toBe(false); // the Arabian Sea
+    expect(m.has(2.35, 48.85, 'France')).toBe(true);
+    expect(m.xy(' Delhi ')).toEqual(m.xy(77.21, 28.61));
+    const [x, y] = m.xy(77.21, 28.61) as number[];
+    const [xs, ys] = m.xy('chennai') as number[];
+    expect(xs).toBeGreaterThan(x); // east
+    expect(ys).toBeGreaterThan(y); // south is down
+    // the frame fits the size: India is taller than wide, so its height is s x (1 - 2 pad)
+    const [, top] = m.xy(77, m.box[3]) as number[];
+    const [, bottom] = m.xy(77, m.box[1]) as number[];
+    expect(bottom - top).toBeCloseTo(900 * 0.92, 6);
+    expect(message(() => m.xy('atlantis'))).toBe("KeyError: 'atlantis'");
+  });
+});
+
+describe('lit stage variants', () => {
+  it('are fixed by the moment and seed, and change with the moment', async () => {
+    const { stageVariant, stageSeed } = await import('../../src/worker/drawkit/stage');
+    expect(stageSeed('m1', 3)).toBe(stageSeed('m1', 3));
+    expect(stageSeed('m1', 3)).toBeLessThan(2 ** 48);
+    expect(stageVariant('lab', 'moment-a', 3, 'rings')).toEqual(stageVariant('lab', 'moment-a', 3, 'rings'));
+    const many = ['a', 'b', 'c', 'd', 'e', 'f', 'g', 'h'].map((id) => stageVariant('lab', id, 3, 'rings'));
+    expect(new Set(many.map((v) => v.hue)).size).toBe(8);
+    expect(new Set(many.map((v) => v.pattern)).size).toBeGreaterThan(2);
+    expect(new Set(many.map((v) => v.corner.join())).size).toBeGreaterThan(2);
+    for (const v of many) {
+      expect(v.hue).toBeGreaterThanOrEqual(-24);
+      expect(v.hue).toBeLessThan(12);
+      expect(v.pal.top).not.toBe('#0e6a68');
+    }
+    // the seed moves the variant too
+    expect(stageVariant('deep', 'a', 1, '').pal.top).not.toBe(stageVariant('deep', 'a', 2, '').pal.top);
+  });
+
+  it('paints night from its ink, keeps muted stages as they are and falls back to ocean', async () => {
+    const { stageVariant, STAGES } = await import('../../src/worker/drawkit/stage');
+    const night = stageVariant('night', 'x', 3, '');
+    expect(night.hue).toBe(0);
+    expect(night.pal.top).toBe(night.ink);
+    expect(['#2a1a42', '#10303a', '#1d2250', '#2f1a2c', '#16301f']).toContain(night.ink);
+    expect(['hex', 'dots', 'plain', 'contour']).toContain(night.pattern);
+    expect(stageVariant('sand', 'x', 3, 'grid').pal).toEqual(Object.assign(Object.create(null), STAGES.get('sand')));
+    for (const odd of ['constructor', '__proto__', 'nowhere']) expect(stageVariant(odd, 'x', 3, '').pal.top).toBe('#21414f');
+  });
+});
+
+describe('dots', () => {
+  it('lays n dots out in centred rows of cols, or one row', async () => {
+    const { dotsLayout } = await import('../../src/worker/drawkit/devices');
+    const seven = dotsLayout(500, 300, 7, 16, 14, 3);
+    const rows = new Map<number, number[]>();
+    for (const [x, y] of seven) rows.set(y, [...(rows.get(y) ?? []), x]);
+    expect([...rows.values()].map((r) => r.length)).toEqual([3, 3, 1]);
+    for (const xs of rows.values()) expect(xs.reduce((a, b) => a + b, 0) / xs.length).toBeCloseTo(500, 9);
+    expect([...rows.keys()]).toEqual([254, 300, 346]);
+    expect(new Set(dotsLayout(0, 0, 5, 10, 4, 0).map(([, y]) => y)).size).toBe(1);
+  });
+});
+
+describe('stage seeds', () => {
+  it('hash the moment and seed as UTF-8 text', async () => {
+    const { stageSeed } = await import('../../src/worker/drawkit/stage');
+    const { createHash } = await import('node:crypto');
+    for (const text of ['m1|3', 'clip-ü-€|7', 'x😀|0']) {
+      const want = parseInt(createHash('sha256').update(text, 'utf8').digest('hex').slice(0, 12), 16);
+      const [id, seed] = [text.slice(0, text.lastIndexOf('|')), text.slice(text.lastIndexOf('|') + 1)];
+      expect(stageSeed(id, Number(seed))).toBe(want);
+    }
+  });
+});
+
+describe('travellers, clouds and outlines', () => {
+  it('walks a polyline by its length and keeps travellers up to where the path is drawn', async () => {
+    const { pathWalker, travellers } = await import('../../src/worker/drawkit/motion');
+    const walk = pathWalker([[0, 0], [100, 0], [100, 300]]);
+    // a quarter of the 400-long path is on the first leg, three quarters are on the second
+    const [x1, y1] = walk(0.25), [x2, y2] = walk(0.5);
+    expect([x1, y1, x2]).toEqual([100, 0, 100]);
+    expect(y2).toBeCloseTo(100, 9);
+    expect(walk(0.5)[2]).toBeCloseTo(Math.PI / 2);
+    const drawn = travellers(0, 10, 0.35, 0.5);
+    expect(drawn.map((d) => d.i)).toEqual([1, 2, 3, 4]);
+    // each fades in after the start and out before `upto`
+    expect(drawn.map((d) => Math.round(d.fade * 100))).toEqual([100, 100, 100, 100]);
+    expect(travellers(0.02 / 0.35, 10, 0.35, 1)[0].fade).toBeCloseTo(0.25);
+  });
+
+  it('crowds a cloud toward its shift, and draws the same cloud from the same seed', async () => {
+    const { cloudParticles, cloudPoints } = await import('../../src/worker/drawkit/bodies');
+    const ps = cloudParticles(200, 5);
+    expect(cloudParticles(200, 5)).toEqual(ps);
+    expect(cloudParticles(200, 6)).not.toEqual(ps);
+    const meanX = (pts: number[][]) => pts.reduce((s, p) => s + p[0], 0) / pts.length;
+    expect(Math.abs(meanX(cloudPoints(ps, 0, 0, 100, 1, [0, 0], 1)))).toBeLessThan(8);
+    expect(meanX(cloudPoints(ps, 0, 0, 100, 1, [1, 0], 1))).toBeGreaterThan(35);
+    // squeezed flat, nothing leaves the band
+    expect(Math.max(...cloudPoints(ps, 0, 0, 100, 2, [0, 0], 0.2).map((p) => Math.abs(p[1])))).toBeLessThanOrEqual(22);
+  });
+
+  it('gives the ground its pits in every 4000 units, and only pits when it is not rough', async () => {
+    const { groundShape } = await import('../../src/worker/drawkit/bodies');
+    const flat = groundShape(4, 0, 3);
+    const ys = Array.from({ length: 4000 }, (_, x) => flat(x));
+    expect(Math.min(...ys)).toBeGreaterThanOrEqual(0);
+    const deep = ys.filter((y, x) => y > 0.3 && y >= (ys[x - 1] ?? 0) && y >= (ys[x + 1] ?? 0));
+    expect(deep).toHaveLength(3);
+    for (const x of [10, 1234, 3999]) expect(flat(x + 4000)).toBeCloseTo(flat(x), 9);
+    const rough = groundShape(4, 0.6, 0);
+    expect(Math.max(...Array.from({ length: 4000 }, (_, x) => Math.abs(rough(x))))).toBeLessThanOrEqual(0.6 + 1e-9);
+    expect(groundShape(5, 0.6, 0)(100)).not.toBe(rough(100));
+  });
+
+  it('breathes a blob round its circle, each seed its own way', async () => {
+    const { blobPoints } = await import('../../src/worker/drawkit/film');
+    const radii = (pts: number[][]) => pts.map(([x, y]) => Math.hypot(x - 50, y - 50));
+    for (const r of radii(blobPoints(50, 50, 40, 3, 1, 0, 1, 1, 0, 1))) expect(r).toBeCloseTo(40, 9);
+    const a = radii(blobPoints(50, 50, 40, 0, 1, 0.1, 1, 1, 0, 1));
+    expect(Math.max(...a.map((r) => Math.abs(r - 40)))).toBeLessThanOrEqual(40 * 0.1 * 3 / 1.6 + 1e-9);
+    expect(radii(blobPoints(50, 50, 40, 0, 2, 0.1, 1, 1, 0, 1))).not.toEqual(a);
+    expect(radii(blobPoints(50, 50, 40, 1, 1, 0.1, 1, 1, 0, 1))).not.toEqual(a);
+  });
+});
