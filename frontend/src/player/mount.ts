@@ -6,6 +6,7 @@ import type { ProjectRecord } from '../edit/model';
 import { exportFps } from '../export/encoder';
 import { currentTier } from '../media/tier';
 import { projectMixer } from '../mix/project';
+import { soundEffectLayers } from '../gfx/sfx';
 import { captionCharLimit } from '../graphics/captions';
 import { loadFontsFor } from '../graphics/fonts';
 import { projectScene } from '../render/project';
@@ -86,7 +87,7 @@ export function mountPlayer(canvas: HTMLCanvasElement, options: MountOptions = {
       fps = exportFps(project.info?.fps);
       current.media = project.media ?? {};
       current.scene = projectScene(project, captionCharLimit(project.opts));
-      current.setMixer(projectMixer(project));
+      current.setMixer(projectMixer(project, soundEffectLayers()));
       if (at) current.seek(at);
     },
     play: () => {
