@@ -1,14 +1,20 @@
 // Graphics as timeline objects: the catalogue, sound effects and the compositor's graphics painter.
 import { configureSaving } from '../export/saving';
+import { setGraphicsHooks } from '../render/hooks';
+import { drawGraphicClip } from './drawclip';
 import { prepareSoundEffects, soundEffectLayers } from './sfx';
 
 export { GRAPHIC_KINDS, EXPLAIN_DRAWINGS, graphicKind, cleanGraphic, graphicLabel } from './catalogue';
 export { numbersIn, unsaidNumbers } from './numbers';
 export { graphicsLane, soundEffectsLane } from './lanes';
+export { drawGraphicClip, sidePanel, isFullFrame } from './drawclip';
 export { SOUND_EFFECTS, SFX, prepareSoundEffects, soundEffectLayers, soundEffectSamples, placeSoundEffects, usesSoundEffects } from './sfx';
 
 // Called once at page start, before the drawing worker registers: its hook chains to this painter.
 export function registerGfx(): void {
+  setGraphicsHooks({
+    drawGraphicClip: (g, W, H, t, _track, clip, scene, place, zone) => drawGraphicClip(g, W, H, t, clip, (scene.opts as { gfxStyle?: unknown }).gfxStyle, place, zone),
+  });
   configureSaving({ prepareSoundEffects, soundEffectLayers: () => soundEffectLayers() });
   // Made at page load so a save rarely waits; a failure is retried by the save that needs it.
   void prepareSoundEffects().catch(() => undefined);
