@@ -1,6 +1,7 @@
 // Graphics as timeline objects: the catalogue, sound effects and the compositor's graphics painter.
 import { configureSaving } from '../export/saving';
 import { setGraphicsHooks } from '../render/hooks';
+import { behindGraphicsAt, subjectMaskAt } from './cutout';
 import { drawGraphicClip } from './drawclip';
 import { prepareSoundEffects, soundEffectLayers } from './sfx';
 
@@ -8,11 +9,14 @@ export { GRAPHIC_KINDS, EXPLAIN_DRAWINGS, graphicKind, cleanGraphic, graphicLabe
 export { numbersIn, unsaidNumbers } from './numbers';
 export { graphicsLane, soundEffectsLane } from './lanes';
 export { drawGraphicClip, sidePanel, isFullFrame } from './drawclip';
+export { findSubjectMasks, onCutoutStatus, setRecordingSource, subjectFinderReady, behindGraphicsAt, subjectMaskAt } from './cutout';
 export { SOUND_EFFECTS, SFX, prepareSoundEffects, soundEffectLayers, soundEffectSamples, placeSoundEffects, usesSoundEffects } from './sfx';
 
 // Called once at page start, before the drawing worker registers: its hook chains to this painter.
 export function registerGfx(): void {
   setGraphicsHooks({
+    behindGraphicsAt,
+    subjectMaskAt,
     drawGraphicClip: (g, W, H, t, _track, clip, scene, place, zone) => drawGraphicClip(g, W, H, t, clip, (scene.opts as { gfxStyle?: unknown }).gfxStyle, place, zone),
   });
   configureSaving({ prepareSoundEffects, soundEffectLayers: () => soundEffectLayers() });
