@@ -11,6 +11,7 @@ export { graphicsLane, soundEffectsLane } from './lanes';
 export { drawGraphicClip, sidePanel, isFullFrame } from './drawclip';
 export { findSubjectMasks, onCutoutStatus, setRecordingSource, subjectFinderReady, behindGraphicsAt, subjectMaskAt } from './cutout';
 export { findClicks, clickMarks, lookTimes, framesForLook, deviceOf, appName, presentAsDemo, type Tap } from './clicks';
+export { recentLookSignatures, rememberLookSignature, pickLookSignature, type LookSignature } from './looksig';
 export { SOUND_EFFECTS, SFX, prepareSoundEffects, soundEffectLayers, soundEffectSamples, placeSoundEffects, usesSoundEffects } from './sfx';
 
 // Called once at page start, before the drawing worker registers: its hook chains to this painter.
