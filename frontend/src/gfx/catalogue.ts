@@ -75,6 +75,9 @@ function cleanItems(raw: unknown): GraphicItem[] {
     const item: GraphicItem = {};
     if (label) item.label = label;
     if (isNum(value)) item.value = value;
+    // A board's idea remembers the sentence that says it.
+    const said = (it as GraphicItem).said;
+    if (isNum(said)) item.said = Math.round(said);
     out.push(item);
     if (out.length >= 8) break;
   }

@@ -12,6 +12,8 @@ export { drawGraphicClip, sidePanel, isFullFrame } from './drawclip';
 export { findSubjectMasks, onCutoutStatus, setRecordingSource, subjectFinderReady, behindGraphicsAt, subjectMaskAt } from './cutout';
 export { findClicks, clickMarks, lookTimes, framesForLook, deviceOf, appName, presentAsDemo, type Tap } from './clicks';
 export { recentLookSignatures, rememberLookSignature, pickLookSignature, type LookSignature } from './looksig';
+export { placeGraphics, type PlaceOptions } from './place';
+export { graphicFaults, makeReadable } from './readable';
 export { SOUND_EFFECTS, SFX, prepareSoundEffects, soundEffectLayers, soundEffectSamples, placeSoundEffects, usesSoundEffects } from './sfx';
 
 // Called once at page start, before the drawing worker registers: its hook chains to this painter.
