@@ -144,8 +144,13 @@ function cleanFields(src: Record<string, unknown>, id: string): GraphicSpec {
 }
 
 function typeMotion(src: Record<string, unknown>, id: string): Record<string, unknown> {
-  const m = { ...motionOf(src as GraphicSpec) };
+  const m: Record<string, unknown> = { ...motionOf(src as GraphicSpec) };
   if (id !== 'type' && id !== 'chat') return m;
+  // A plan names the motion's fields beside the kind; the motion record holds them.
+  for (const key of ['mode', 'lines', 'backdrop', 'kicker', 'sub'] as const) {
+    const v = src[key];
+    if (m[key] === undefined && v !== undefined && v !== 'none' && v !== '' && !(Array.isArray(v) && !v.length)) m[key] = v;
+  }
   const mode = (TYPE_MODES as readonly unknown[]).includes(m.mode) ? m.mode : undefined;
   if (mode) m.mode = mode;
   else delete m.mode;

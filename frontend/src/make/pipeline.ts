@@ -29,6 +29,8 @@ import { checkSpelling } from './spelling';
 import { footageSummary, type SightReport } from './sight';
 import { montageRanges, planStep, withHookTitle } from './steps';
 import { storeMadeProject } from './store';
+import { askScene3d, planGraphics, type GraphicSpec as PlannedGraphic } from './graphics';
+import { placeGraphics, placeSoundEffects } from '../gfx';
 
 export type StepKey = 'prepare' | 'open' | 'listen' | 'look' | 'plan' | 'decide' | 'check' | 'graphics' | 'voice' | 'build' | 'broll' | 'review';
 
@@ -63,7 +65,6 @@ export interface MakeInput {
 
 // Notes of the steps this build does not have yet, so a skipped step never reads as done.
 export const SKIPPED = {
-  graphics: 'Animations and graphics cannot be drawn in this version yet; the edit is complete without them.',
   faces: 'Faces were not tracked, so the picture is framed from the centre.',
   review: 'The final check of the finished edit is not available yet, so the edit was not reviewed.',
 };
@@ -248,6 +249,7 @@ export async function makeVideo(input: MakeInput): Promise<ProjectRecord> {
   const speech = speechProvider(s);
   let transcript: Transcript | null = null;
   let decisions: Decisions | null = null;
+  let planned: PlannedGraphic[] = [];
   // listening ran and heard no words (without a speech provider nothing was listened to)
   let heardNothing = false;
   let sight: SightReport | null = null;
@@ -369,9 +371,17 @@ export async function makeVideo(input: MakeInput): Promise<ProjectRecord> {
     const graphicsOn = !!opts.graphics && opts.gfxMode !== 'off';
     const animSeconds = pictureSeconds(duration, opts)?.anim;
     const wantsAnimation = animSeconds === undefined || animSeconds > 0;
-    // The step itself is not in this build: its note stands for "no graphics were made".
-    if (graphicsOn && wantsAnimation && transcript && edit) skip(SKIPPED.graphics);
-    else if (!edit && graphicsOn) notes.push(NOTES.graphicsNeedAi);
+    if (graphicsOn && wantsAnimation && transcript && edit) {
+      step('graphics');
+      const d = decisions;
+      const keep = (id: number) => !d?.drop.includes(id) && !(cutRemoved?.(id) ?? false);
+      try {
+        planned = await planGraphics(transcript, opts, s, keep, extra, footageSummary(sight), { scene: (shot, settings, more) => askScene3d(shot, settings, more) });
+      } catch {
+        planned = [];
+      }
+      if (!planned.length) notes.push(NOTES.noGraphics);
+    } else if (!edit && graphicsOn) notes.push(NOTES.graphicsNeedAi);
     else if (transcript && decisions && graphicsOn && wantsAnimation) notes.push(NOTES.noGraphics);
   } finally {
     setRunMeta(null);
@@ -431,6 +441,14 @@ export async function makeVideo(input: MakeInput): Promise<ProjectRecord> {
   let tl = buildTimeline({ transcript, decisions, options: opts, duration, envelope: env, music: musicKey, seed, ranges });
   // i. the opening headline from what the camera shows
   if (!transcript && opts.titleCard) tl = withHookTitle(tl, cleanHookTitle(sight?.hook));
+  // j. the planned graphics on their sentences
+  if (planned.length && transcript) {
+    const placedNotes = placeGraphics(tl, transcript, planned, { format: opts.format, gfxStyle: opts.gfxStyle }, seed);
+    notes.push(...placedNotes);
+    if (!tl.tracks.find((t) => t.id === 'gfx')?.clips.length) notes.push(NOTES.noGraphics);
+  }
+  // l. sound effects on the cuts, graphics and cards
+  placeSoundEffects(tl, opts, seed);
   step('build', 1);
 
   // 17. broll

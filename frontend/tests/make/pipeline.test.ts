@@ -172,10 +172,10 @@ describe('the make', () => {
     expect(p.tl.tracks.find((t) => t.id === 'music')!.clips).toEqual([]);
   });
 
-  test('graphics on: noted as not drawn, unless the picture mix leaves no seconds for animations (anim 0 or talk 1)', async () => {
+  test('graphics on: planned, and noted when none were made, unless the picture mix leaves no seconds for animations (anim 0 or talk 1)', async () => {
     core();
     const on = await run(openai, '', 'talking', { animShare: 0.5, ownShare: 0.6, mixAuto: false }).made;
-    expect(on.notes).toContain('Animations and graphics cannot be drawn in this version yet; the edit is complete without them.');
+    expect(on.notes).toContain('No graphics were made this time. Open Graphics to make them or draw one.');
     const none = await run(openai, '', 'talking', { animShare: 0, ownShare: 0.7, mixAuto: false }).made;
     expect(none.notes.filter((n) => /graphics|animations/i.test(n))).toEqual([]);
     // Automatic: so little talking that the footage is the picture, with talk 1.
