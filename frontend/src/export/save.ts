@@ -20,6 +20,8 @@ export interface SaveServices {
   soundEffectLayers?: (project: ProjectRecord) => Record<string, unknown>;
   // Makes the sound effects' caches; a timeline with "sfx:" clips waits for it before mixing.
   prepareSoundEffects?: () => Promise<void>;
+  // Finds the speaker's masks for graphics that stand behind them.
+  findSubjectMasks?: (project: ProjectRecord) => Promise<unknown>;
 }
 
 const hasSoundEffects = (p: ProjectRecord) => p.tl.tracks.some((t) => t.clips.some((c) => typeof c.src === 'string' && c.src.startsWith('sfx:')));
@@ -46,6 +48,7 @@ export async function runSave(
       throw new Error(`The sound effects could not be prepared, so the video was not saved (${e instanceof Error ? e.message : String(e)}).`);
     });
   }
+  await services.findSubjectMasks?.(snap).catch(() => undefined);
   const mixer = projectMixer(snap, services.soundEffectLayers?.(snap));
   await mixer?.warm();
   const info = snap.info;

@@ -1,7 +1,8 @@
 // Graphics as timeline objects: the catalogue, sound effects and the compositor's graphics painter.
 import { configureSaving } from '../export/saving';
 import { setGraphicsHooks } from '../render/hooks';
-import { behindGraphicsAt, subjectMaskAt } from './cutout';
+import { behindGraphicsAt, findSubjectMasks, setRecordingSource, subjectMaskAt } from './cutout';
+import type { MediaSource } from '../media/input';
 import { drawGraphicClip } from './drawclip';
 import { prepareSoundEffects, soundEffectLayers } from './sfx';
 
@@ -23,7 +24,14 @@ export function registerGfx(): void {
     subjectMaskAt,
     drawGraphicClip: (g, W, H, t, _track, clip, scene, place, zone) => drawGraphicClip(g, W, H, t, clip, (scene.opts as { gfxStyle?: unknown }).gfxStyle, place, zone),
   });
-  configureSaving({ prepareSoundEffects, soundEffectLayers: () => soundEffectLayers() });
+  configureSaving({
+    prepareSoundEffects,
+    soundEffectLayers: () => soundEffectLayers(),
+    findSubjectMasks: (p) => {
+      setRecordingSource(p.src as MediaSource);
+      return findSubjectMasks(p.tl, p.src as MediaSource);
+    },
+  });
   // Made at page load so a save rarely waits; a failure is retried by the save that needs it.
   void prepareSoundEffects().catch(() => undefined);
 }
