@@ -72,8 +72,13 @@ function scratchContext(W: number, H: number): Ctx2D | null {
 function drawPanelCard(g: Ctx2D, r: Rect, L: ResolvedLook, t: number): void {
   const short = Math.min(r.w, r.h);
   const radius = 0.06 * short;
+  // The context's path outlives a frame: each outline starts a fresh one.
+  const outline = () => {
+    g.beginPath();
+    roundRectPath(g, r.x, r.y, r.w, r.h, radius);
+  };
   g.save();
-  roundRectPath(g, r.x, r.y, r.w, r.h, radius);
+  outline();
   g.shadowColor = 'rgba(0,0,0,0.35)';
   g.shadowBlur = 1.5 * radius;
   g.shadowOffsetY = 0.3 * radius;
@@ -82,13 +87,13 @@ function drawPanelCard(g: Ctx2D, r: Rect, L: ResolvedLook, t: number): void {
   g.restore();
   if (L.bg !== 'video') {
     g.save();
-    roundRectPath(g, r.x, r.y, r.w, r.h, radius);
+    outline();
     g.clip();
     drawLookBackground(g, r, L, t);
     g.restore();
   }
   g.save();
-  roundRectPath(g, r.x, r.y, r.w, r.h, radius);
+  outline();
   g.strokeStyle = withAlpha(L.ink, 0.16);
   g.lineWidth = Math.max(1, 0.004 * short);
   g.stroke();
