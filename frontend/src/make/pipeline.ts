@@ -30,7 +30,8 @@ import { footageSummary, type SightReport } from './sight';
 import { montageRanges, planStep, withHookTitle } from './steps';
 import { storeMadeProject } from './store';
 import { askScene3d, planGraphics, type GraphicSpec as PlannedGraphic } from './graphics';
-import { placeGraphics, placeSoundEffects } from '../gfx';
+import { pickLookSignature, placeGraphics, placeSoundEffects, recentLookSignatures, rememberLookSignature } from '../gfx';
+import type { GraphicsStyle } from '../graphics/looks';
 
 export type StepKey = 'prepare' | 'open' | 'listen' | 'look' | 'plan' | 'decide' | 'check' | 'graphics' | 'voice' | 'build' | 'broll' | 'review';
 
@@ -413,6 +414,11 @@ export async function makeVideo(input: MakeInput): Promise<ProjectRecord> {
   } else skip(SKIPPED.faces);
   const mood = decisions?.mood || sight?.mood || preset.mood;
   const seed = makeSeed(duration, src.name ?? '');
+  // e. a look unlike the last videos': colours, and the seeds of graphics and sound effects
+  // A style the user chose (here, as their default or on the plan sheet) keeps its colours.
+  const chosenStyle = opts.gfxStyle !== undefined;
+  const look = pickLookSignature((opts.gfxStyle ?? {}) as GraphicsStyle, seed, await recentLookSignatures(), [], chosenStyle);
+  if (!chosenStyle) opts = { ...opts, gfxStyle: look.gfxStyle };
   const media: Record<string, unknown> = {};
   const layers: Record<string, unknown> = {};
   let musicKey: string | null = null;
@@ -443,12 +449,12 @@ export async function makeVideo(input: MakeInput): Promise<ProjectRecord> {
   if (!transcript && opts.titleCard) tl = withHookTitle(tl, cleanHookTitle(sight?.hook));
   // j. the planned graphics on their sentences
   if (planned.length && transcript) {
-    const placedNotes = placeGraphics(tl, transcript, planned, { format: opts.format, gfxStyle: opts.gfxStyle }, seed);
+    const placedNotes = placeGraphics(tl, transcript, planned, { format: opts.format, gfxStyle: opts.gfxStyle }, look.sig.punch);
     notes.push(...placedNotes);
     if (!tl.tracks.find((t) => t.id === 'gfx')?.clips.length) notes.push(NOTES.noGraphics);
   }
   // l. sound effects on the cuts, graphics and cards
-  placeSoundEffects(tl, opts, seed);
+  placeSoundEffects(tl, opts, look.sig.whoosh);
   step('build', 1);
 
   // 17. broll
@@ -500,5 +506,7 @@ export async function makeVideo(input: MakeInput): Promise<ProjectRecord> {
   if (input.script.trim()) project.script = input.script.trim();
   const save = input.save === undefined ? storeMadeProject : input.save;
   if (save) await save(project);
+  // 20. the look is remembered so the next video picks another
+  await rememberLookSignature({ ...look.sig, music: musicKey ?? '', at: Date.now() }).catch(() => undefined);
   return project;
 }
