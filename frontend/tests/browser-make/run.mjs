@@ -137,7 +137,7 @@ describe('the make with AI set up', () => {
     const r = await call('make', files.talk, { keys: { openai: 'sk-test' }, stockKeys: { pexels: 'px-test' }, language: 'en' }, 'talking', 'reel', '', sheet);
     assert.equal(r.ok, true, r.error);
     if (process.env.SHOW_NOTES) console.log(r.notes.join('\n'));
-    assert.deepEqual(r.steps, ['prepare', 'open', 'listen', 'look', 'plan', 'decide', 'check', 'voice', 'build', 'broll']);
+    assert.deepEqual(r.steps, ['prepare', 'open', 'listen', 'look', 'plan', 'decide', 'check', 'graphics', 'voice', 'build', 'broll']);
     assert.ok(fakes.state.uploads > 0);
     const asked = fakes.state.asked.map((a) => a.system);
     for (const start of ['You assist a video editor', 'You are editing a talking-head', 'You are a senior video editor', 'You proofread captions'])
@@ -171,7 +171,8 @@ describe('the make with AI set up', () => {
     assert.ok(r.stored && r.indexed, 'stored in the projects');
 
     assert.ok(r.notes.some((n) => /^The cut kept the last good take of every line: [1-9]\d* retakes/.test(n)), r.notes.join('\n'));
-    for (const skipped of [/^Animations and graphics cannot be drawn/, /^The final check of the finished edit is not available yet/])
+    // The fake model plans no graphics, so the make says none were made.
+    for (const skipped of [/^No graphics were made this time/, /^The final check of the finished edit is not available yet/])
       assert.ok(r.notes.some((n) => skipped.test(n)), `note ${skipped}`);
 
     // The footage was watched in one request of at most 24 pictures, 384 pixels on the long side.
