@@ -181,7 +181,9 @@ export function demoSubtitle(text: string): string {
 const round = (v: number, d: number) => Math.round(v * 10 ** d) / 10 ** d;
 
 // Frames the recording as a product demo on a device, with an opening and a closing title.
-export function presentAsDemo(tl: Timeline, device: 'phone' | 'laptop', taps: Tap[], fileName: string, subtitle: string): Timeline {
+export type DemoFrame = 'phone' | 'laptop' | 'window';
+
+export function presentAsDemo(tl: Timeline, device: DemoFrame, taps: Tap[], fileName: string, subtitle: string): Timeline {
   const out = structuredClone(tl);
   for (const c of mainClips(out)) {
     const from = (c.in ?? 0) + 0.4;

@@ -2,6 +2,8 @@
 // that were said, clear of each other, and readable at the output size.
 import { sourceToTimeline } from '../edit/build';
 import { formatById } from '../edit/formats';
+import { coversPicture, effectiveMix, isExplaining, pickSlots, pictureSeconds } from '../edit/mix';
+import type { StyleOptions } from '../edit/options';
 import type { Timeline, TimelineClip, Transcript } from '../edit/model';
 import { BOARD } from '../graphics/board';
 import { formatNumber } from '../graphics/lettering';
@@ -79,7 +81,8 @@ export function placeGraphics(tl: Timeline, transcript: Transcript | null, plann
   const fmt = formatById(String(options.format ?? ''));
   const check = options.check;
   let skipped = 0;
-  const made: TimelineClip[] = [];
+  let made: TimelineClip[] = [];
+  const saidText = new Map<TimelineClip, string>();
   items.forEach(({ p }, k) => {
     const spec = cleanGraphic(p);
     if (!spec || !isNum(spec.said)) return void skipped++;
@@ -133,8 +136,21 @@ export function placeGraphics(tl: Timeline, transcript: Transcript | null, plann
       return;
     }
     taken.push(span);
-    made.push({ id: `gfx${Math.round(span.at * 1000)}${k}`, kind: 'gfx', at: span.at, dur: length, gfx: g as TimelineClip['gfx'], text: graphicLabel(g), auto: true });
+    const clip: TimelineClip = { id: `gfx${Math.round(span.at * 1000)}${k}`, kind: 'gfx', at: span.at, dur: length, gfx: g as TimelineClip['gfx'], text: graphicLabel(g), auto: true };
+    made.push(clip);
+    saidText.set(clip, text);
   });
+
+  // The picture mix's animation seconds: the user's full-frame graphics come first; graphics that
+  // leave the speaker in view never count against it.
+  const secs = pictureSeconds(duration, options as StyleOptions);
+  if (secs) {
+    const own = lane.clips.filter(coversPicture).reduce((sum, c) => sum + Math.max(0, Math.min(duration, c.at + c.dur) - Math.max(0, c.at)), 0);
+    const full = made.filter(coversPicture);
+    const where = effectiveMix(options as StyleOptions)?.where ?? 'spread';
+    const kept = new Set(pickSlots(full, secs.anim - own, where, duration, { ok: (c) => isExplaining(saidText.get(c) ?? '') }));
+    made = made.filter((c) => !coversPicture(c) || kept.has(c));
+  }
 
   lane.clips = [...lane.clips, ...made].sort((a, b) => a.at - b.at);
   for (const track of tl.tracks) {

@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { Timeline, Transcript } from '../../src/edit/model';
+import { graphicsLane } from '../../src/gfx/lanes';
 import { placeGraphics } from '../../src/gfx/place';
 import { makeReadable } from '../../src/gfx/readable';
 
@@ -70,6 +71,35 @@ describe('placing planned graphics', () => {
     const notes = placeGraphics(tl, tr, [chart(1)], { check: () => ['"item 0" is too small'] });
     expect(notes).toEqual(['A bars at 0:05 was left out: it could not be made readable ("item 0" is too small).']);
     expect(gfxOf(tl).map((c) => c.id)).toEqual(['mine']);
+  });
+});
+
+describe('the picture budget', () => {
+  // 60 s at 92 % talk: 4.8 s of pictures, all of them animations: room for one 4 s chart.
+  const mix = { ownShare: 0.92, animShare: 1, mixAuto: false, picWhere: 'spread' as const };
+  const lower = (said: number) => ({ kind: 'lower', said, text: 'Ana Ruiz', by: 'Founder' });
+  const texts = Array.from({ length: 10 }, (_, i) => `we grew from three to five stores ${i}`);
+
+  it('keeps only the full-frame graphics that fit the animation seconds, after the user\'s, and every lower third', () => {
+    const cases: [string, number, number][] = [
+      // [case, seconds of the user's full-frame graphics, full-frame graphics kept]
+      ['no graphics of the user', 0, 1],
+      ['the user took the seconds', 6, 0],
+    ];
+    for (const [name, own, kept] of cases) {
+      const { tl, tr } = project(60, texts);
+      if (own) graphicsLane(tl).clips.push({ id: 'mine', kind: 'gfx', at: 40, dur: own, gfx: { kind: 'quote', text: 'Mine' } });
+      placeGraphics(tl, tr, [chart(1), chart(3), chart(5), lower(7)], { ...mix, check: readable });
+      const auto = gfxOf(tl).filter((c) => c.auto);
+      expect(auto.filter((c) => c.gfx!.kind === 'bars').length, name).toBe(kept);
+      expect(auto.filter((c) => c.gfx!.kind === 'lower').length, name).toBe(1);
+    }
+  });
+
+  it('places everything when the options set no share of pictures', () => {
+    const { tl, tr } = project(60, texts);
+    placeGraphics(tl, tr, [chart(1), chart(3), chart(5)], { check: readable });
+    expect(gfxOf(tl)).toHaveLength(3);
   });
 });
 
