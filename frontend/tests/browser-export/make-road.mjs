@@ -122,7 +122,8 @@ describe('the main road', () => {
   it('makes the video from the create screen with a script, saves it from the projects list, and the MP4 shows the stock clip', async () => {
     const { context, page, revealed, problems } = await openApp(ROAD_SETTINGS);
     assert.match(await page.getAttribute('meta[http-equiv="Content-Security-Policy"]', 'content'), /'wasm-unsafe-eval'/);
-    const project = await makeFromCreate(page, { script: ROAD_SCRIPT });
+    fakes.state.graphics = true;
+    const project = await makeFromCreate(page, { script: ROAD_SCRIPT }).finally(() => (fakes.state.graphics = false));
 
     // The converted copy is H.264 that this browser plays.
     assert.match(project.src.videoPath ?? '', /-PresetHEVCHighestQuality\.mov$/);
@@ -145,6 +146,12 @@ describe('the main road', () => {
     assert.ok(saved.path.startsWith(join(core.home, 'Videos')) && existsSync(saved.path), saved.path);
 
     assert.deepEqual(checkRoad({ project, path: saved.path, lines: talk.lines, dir: workDir('snipora-road-check') }), []);
+    if (process.env.ROAD_DEBUG) {
+      const { writeFileSync } = await import('node:fs');
+      writeFileSync('/tmp/road-project.json', JSON.stringify(project, null, 1));
+      const { spawnSync } = await import('node:child_process');
+      spawnSync('cp', [saved.path, '/tmp/road-saved.mp4']);
+    }
     assert.deepEqual(problems, []);
     await context.close();
   });

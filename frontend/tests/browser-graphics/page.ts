@@ -20,6 +20,7 @@ import { clearSprites, spriteCount } from '../../src/graphics/sprites';
 import { drawGraphicClip } from '../../src/gfx/drawclip';
 import { families, samples, type BenchJob } from './families';
 import './stage';
+import './placement';
 import { base64, hash } from './pixels';
 
 export interface Job {

@@ -166,7 +166,17 @@ function direct(user, kind = 'educational') {
   return { type: kind, why: 'You explain how to brew coffee.', sure: 0.55, look: 'chalk', topic: 'Coffee at home', hook: 'Open on the smell of fresh coffee.', pace: 'natural', captions: 'smart', beats, skip: [{ tool: 'sfx', why: 'Your voice carries it without them.' }] };
 }
 
+// The motion designer, when a test asks for graphics: the steps of a brew on the line that grinds.
+function graphics(user) {
+  const rows = [...user.matchAll(/^\[(\d+)\] [\d.]+-[\d.]+: (.*)$/gm)].map((m) => ({ id: Number(m[1]), text: m[2] }));
+  const grind = rows.find((r) => /grind/i.test(r.text));
+  if (!grind) return { graphics: [] };
+  const blank = { mode: 'none', lines: [], backdrop: 'none', kicker: '', sub: '', draw: 'none', value: null, unit: '', prefix: '', text: '', by: '', place: '', lat: null, lon: null, path: '', hub: -1, links: [] };
+  return { graphics: [{ ...blank, kind: 'steps', said: grind.id, until: grind.id, title: 'A good brew', items: ['Fresh beans', 'Grind', 'Brew'].map((label) => ({ label, value: null, said: -1 })) }] };
+}
+
 export function modelAnswer(system, user, state = {}) {
+  if (system.startsWith('You are the motion designer')) return state.graphics ? graphics(user) : {};
   if (system.startsWith("You are a video editor's assistant watching raw footage")) return watch(user, state.interest ?? (() => 0.5));
   if (system.startsWith('You are a senior short-form video editor')) return direct(user, state.kind);
   if (system.includes('decide what survives the edit')) return takeChoice(user);
@@ -205,8 +215,9 @@ export async function startFakes() {
   // `keys`: the Authorization header of every model and speech request, as sent.
   // `pictures`: the long sides of the JPEGs of every picture request; `interest`(t): the
   // watcher's interest in the picture at t; `kind`: the kind of video the director answers;
-  // `files`: stock files served by path; `fetched`: the paths asked for.
-  const state = { recordings: new Map(), asked: [], uploads: 0, stock: 0, keys: [], pictures: [], interest: null, kind: 'educational', files: new Map(), fetched: [] };
+  // `files`: stock files served by path; `fetched`: the paths asked for; `graphics`: the model
+  // plans a graphic (else none).
+  const state = { recordings: new Map(), asked: [], uploads: 0, stock: 0, keys: [], pictures: [], interest: null, kind: 'educational', files: new Map(), fetched: [], graphics: false };
   let base = '';
   const server = createServer((req, res) => {
     const chunks = [];
