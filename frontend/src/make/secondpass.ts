@@ -45,6 +45,9 @@ export async function secondGraphicsPass(
   } finally {
     for (const c of fixed) c.auto = true;
   }
-  decisions.gfx = [...(decisions.gfx ?? []), ...fresh];
+  // Asked again, the plan may repeat a graphic it gave before: the decisions keep one of each.
+  const key = (g: unknown) => `${(g as { kind?: string }).kind}|${(g as { said?: number }).said}`;
+  const known = new Set((decisions.gfx ?? []).map(key));
+  decisions.gfx = [...(decisions.gfx ?? []), ...fresh.filter((g) => !known.has(key(g)))];
   return Math.max(0, lane.clips.filter((c) => c.auto).length - before);
 }

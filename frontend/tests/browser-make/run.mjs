@@ -137,7 +137,7 @@ describe('the make with AI set up', () => {
     const r = await call('make', files.talk, { keys: { openai: 'sk-test' }, stockKeys: { pexels: 'px-test' }, language: 'en' }, 'talking', 'reel', '', sheet);
     assert.equal(r.ok, true, r.error);
     if (process.env.SHOW_NOTES) console.log(r.notes.join('\n'));
-    assert.deepEqual(r.steps, ['prepare', 'open', 'listen', 'look', 'plan', 'decide', 'check', 'graphics', 'voice', 'build', 'broll']);
+    assert.deepEqual(r.steps, ['prepare', 'open', 'listen', 'look', 'plan', 'decide', 'check', 'graphics', 'voice', 'build', 'broll', 'review']);
     assert.ok(fakes.state.uploads > 0);
     const asked = fakes.state.asked.map((a) => a.system);
     for (const start of ['You assist a video editor', 'You are editing a talking-head', 'You are a senior video editor', 'You proofread captions'])
