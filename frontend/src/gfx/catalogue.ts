@@ -149,7 +149,8 @@ function typeMotion(src: Record<string, unknown>, id: string): Record<string, un
   // A plan names the motion's fields beside the kind; the motion record holds them.
   for (const key of ['mode', 'lines', 'backdrop', 'kicker', 'sub'] as const) {
     const v = src[key];
-    if (m[key] === undefined && v !== undefined && v !== 'none' && v !== '' && !(Array.isArray(v) && !v.length)) m[key] = v;
+    // "none" is no mode, but the backdrop that leaves the speaker in view.
+    if (m[key] === undefined && v !== undefined && (v !== 'none' || key === 'backdrop') && v !== '' && !(Array.isArray(v) && !v.length)) m[key] = v;
   }
   const mode = (TYPE_MODES as readonly unknown[]).includes(m.mode) ? m.mode : undefined;
   if (mode) m.mode = mode;

@@ -53,6 +53,16 @@ describe('cleaning planned graphics', () => {
     expect(chat.items).toEqual([{ label: 'hi', value: 1 }, { label: 'yo', value: 0 }]);
   });
 
+  it("folds a plan's type fields into the motion, keeping a backdrop of none over the speaker", () => {
+    const plan = { kind: 'type', mode: 'none', lines: ['Grind it *fresh*', ''], kicker: '', sub: 'daily' };
+    const cases: [string, unknown][] = [['none', 'none'], ['flip', 'studio'], ['satin', 'satin'], ['neon', undefined]];
+    for (const [backdrop, want] of cases) {
+      const m = cleanGraphic({ ...plan, backdrop })!.motion as Record<string, unknown>;
+      expect(m.backdrop, backdrop).toBe(want);
+      expect([m.mode, m.lines, m.kicker, m.sub]).toEqual([undefined, ['Grind it *fresh*'], undefined, 'daily']);
+    }
+  });
+
   it('labels a graphic by its kind and its first words', () => {
     expect(graphicLabel({ kind: 'type', motion: { lines: ['*Ship* it today'] } })).toMatch(/^Fast type: .*Ship.*today/);
     expect(graphicLabel({ kind: 'bars', items: [{ label: 'North', value: 2 }] })).toBe('Bar chart: North');
