@@ -165,7 +165,7 @@ describe('the main road', () => {
     // The model's graphic is on the graphics lane, and in the saved video's pixels at its time and
     // only there: the same project saved with that lane hidden differs from it just under the graphic.
     const placed = (project.tl.tracks.find((t) => t.id === 'gfx')?.clips ?? []).filter((c) => c.auto);
-    assert.deepEqual(placed.map((c) => [c.gfx.kind, c.gfx.said]), [['type', 3]], project.notes.join(' / '));
+    assert.deepEqual(placed.map((c) => [c.gfx.kind, c.gfx.said]), [['type', 4]], project.notes.join(' / '));
     const [graphic] = placed;
     const bare = structuredClone(project);
     bare.tl.tracks.find((t) => t.id === 'gfx').hidden = true;

@@ -166,13 +166,14 @@ function direct(user, kind = 'educational') {
   return { type: kind, why: 'You explain how to brew coffee.', sure: 0.55, look: 'chalk', topic: 'Coffee at home', hook: 'Open on the smell of fresh coffee.', pace: 'natural', captions: 'smart', beats, skip: [{ tool: 'sfx', why: 'Your voice carries it without them.' }] };
 }
 
-// The motion designer, when a test asks for graphics: kinetic words over the line that grinds.
+// The motion designer, when a test asks for graphics: kinetic words over the closing line, clear
+// of the B-roll on the beans.
 function graphics(user) {
   const rows = [...user.matchAll(/^\[(\d+)\] [\d.]+-[\d.]+: (.*)$/gm)].map((m) => ({ id: Number(m[1]), text: m[2] }));
-  const grind = rows.find((r) => /grind/i.test(r.text));
-  if (!grind) return { graphics: [] };
+  const last = rows.find((r) => /whole secret/i.test(r.text));
+  if (!last) return { graphics: [] };
   const blank = { mode: 'none', lines: [], backdrop: 'none', kicker: '', sub: '', draw: 'none', value: null, unit: '', prefix: '', text: '', by: '', place: '', lat: null, lon: null, path: '', hub: -1, links: [] };
-  return { graphics: [{ ...blank, kind: 'type', mode: 'rise', lines: ['Grind it *fresh*'], kicker: 'The secret', said: grind.id, until: grind.id, title: '', items: [] }] };
+  return { graphics: [{ ...blank, kind: 'type', mode: 'rise', lines: ['The whole *secret*'], kicker: 'Fresh', said: last.id, until: last.id, title: '', items: [] }] };
 }
 
 export function modelAnswer(system, user, state = {}) {
