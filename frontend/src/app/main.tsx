@@ -5,6 +5,7 @@ import { pagePainted } from '../bridge/ipc';
 import { flushOnLeave, flushSave, logProblem } from '../store';
 import '../graphics/fontfaces';
 import { registerGraphicsHooks } from '../graphics/hooks';
+import { registerGfx } from '../gfx';
 import { registerDrawingHooks } from '../worker';
 import '../theme/fonts';
 import '../theme/theme.css';
@@ -20,6 +21,7 @@ function capture(where: string, error: unknown): void {
 }
 
 registerGraphicsHooks();
+registerGfx();
 registerDrawingHooks();
 
 window.addEventListener('error', (e) => capture('window', e.error ?? e.message));

@@ -303,3 +303,32 @@ export async function apiBase(): Promise<string> {
 }
 
 export { listen };
+
+export interface SubjectMask {
+  w: number;
+  h: number;
+  // One alpha byte per pixel, row by row.
+  alpha: Uint8Array;
+}
+
+function decodeBase64(text: string): Uint8Array | null {
+  try {
+    const bin = atob(text);
+    const out = new Uint8Array(bin.length);
+    for (let i = 0; i < bin.length; i++) out[i] = bin.charCodeAt(i);
+    return out;
+  } catch {
+    return null;
+  }
+}
+
+const maskSide = (v: unknown): v is number => typeof v === 'number' && Number.isInteger(v) && v >= 1 && v <= 1024;
+
+// The subject's alpha in a JPEG (base64), at most `max` pixels on its longer side. A reply that
+// is not a well-formed mask counts as no subject (null); errors are the core's texts.
+export async function subjectMask(b64: string, max: number): Promise<SubjectMask | null> {
+  const r = (await invoke('subject_mask', { b64, max })) as { none?: boolean; w?: unknown; h?: unknown; a?: unknown } | null;
+  if (!r || typeof r !== 'object' || r.none || !maskSide(r.w) || !maskSide(r.h) || typeof r.a !== 'string') return null;
+  const alpha = decodeBase64(r.a);
+  return alpha && alpha.length === r.w * r.h ? { w: r.w, h: r.h, alpha } : null;
+}

@@ -94,7 +94,8 @@ function minus(spans: Span[], cover: Span[]): number {
   return len;
 }
 
-function coversPicture(clip: TimelineClip): boolean {
+// Whether a graphics clip hides the speaker (a full-frame picture), not just sits over them.
+export function coversPicture(clip: TimelineClip): boolean {
   const g = clip.gfx;
   if (!g) return true;
   if (g.kind === 'lower' || g.kind === 'callout' || g.over) return false;

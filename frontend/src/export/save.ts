@@ -18,7 +18,13 @@ export interface SaveServices {
   captionLimit?: (opts: ProjectRecord['opts']) => number;
   voiceTranscripts?: (project: ProjectRecord) => Record<string, Transcript>;
   soundEffectLayers?: (project: ProjectRecord) => Record<string, unknown>;
+  // Makes the sound effects' caches; a timeline with "sfx:" clips waits for it before mixing.
+  prepareSoundEffects?: () => Promise<void>;
+  // Finds the speaker's masks for graphics that stand behind them.
+  findSubjectMasks?: (project: ProjectRecord) => Promise<unknown>;
 }
+
+const hasSoundEffects = (p: ProjectRecord) => p.tl.tracks.some((t) => t.clips.some((c) => typeof c.src === 'string' && c.src.startsWith('sfx:')));
 
 export async function runSave(
   snap: ProjectRecord,
@@ -36,6 +42,13 @@ export async function runSave(
   await services.loadFonts?.(transcript?.words.map((w) => w.w).join(' ') ?? '', snap.opts);
   const limit = services.captionLimit?.(snap.opts) ?? 32;
   const scene = projectScene(snap, limit, services.voiceTranscripts?.(snap));
+  if (services.prepareSoundEffects && hasSoundEffects(snap)) {
+    // Mixing without them would save the video silently missing its effects.
+    await services.prepareSoundEffects().catch((e) => {
+      throw new Error(`The sound effects could not be prepared, so the video was not saved (${e instanceof Error ? e.message : String(e)}).`);
+    });
+  }
+  await services.findSubjectMasks?.(snap).catch(() => undefined);
   const mixer = projectMixer(snap, services.soundEffectLayers?.(snap));
   await mixer?.warm();
   const info = snap.info;

@@ -2,6 +2,7 @@
 // then up to 24 telling moments sent as pictures in one request to a model that describes them.
 import { CanvasSink, VideoSampleSink, type InputVideoTrack, type VideoSample } from 'mediabunny';
 import { pictureProvider, type SettingsRecord } from '../bridge';
+import { canvasJpeg } from '../gfx/frames';
 import { openMediaInput, type MediaSource } from '../media/input';
 import { isPlanar, lumaOfPlanes } from './frameluma';
 import { askJsonWithPictures } from './prompts';
@@ -108,18 +109,7 @@ export interface Picture {
   url: string;
 }
 
-function jpegOf(canvas: AnyCanvas): Promise<string> {
-  if ('toDataURL' in canvas) return Promise.resolve(canvas.toDataURL('image/jpeg', 0.6));
-  return canvas.convertToBlob({ type: 'image/jpeg', quality: 0.6 }).then(
-    (blob) =>
-      new Promise<string>((ok, bad) => {
-        const r = new FileReader();
-        r.onload = () => ok(String(r.result));
-        r.onerror = () => bad(r.error);
-        r.readAsDataURL(blob);
-      }),
-  );
-}
+const jpegOf = (canvas: AnyCanvas) => canvasJpeg(canvas, 0.6);
 
 // JPEG data URLs of the frames at the times, long side 384; frames that do not decode are left out.
 export async function grabFrames(source: MediaSource, times: number[]): Promise<Picture[]> {

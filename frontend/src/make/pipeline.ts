@@ -21,15 +21,21 @@ import type { SourceVideo } from '../screens/source';
 import { chooseAutoMix, fillBroll } from './broll';
 import { applyDecisions, cleanHookTitle, decideEdit, type Decisions } from './decide';
 import { finalReview } from '../chat/review';
-import { planBlock, screenShaped, type EditPlan } from './director';
+import { mostlyScreen, planBlock, plannedGraphicsBlock, screenShaped, type EditPlan } from './director';
 import { watchFootage } from './footage';
-import { chooseMusic } from './music';
+import { chooseMusic, loadMusicCatalog, rankByMood } from './music';
 import { defaultCaptionMode, defaultGraphicsStyle } from './prefs';
 import type { MediaItem } from './rights';
 import { checkSpelling } from './spelling';
 import { footageSummary, type SightReport } from './sight';
 import { montageRanges, planStep, withHookTitle } from './steps';
 import { storeMadeProject } from './store';
+import { askScene3d, planGraphics, type GraphicSpec as PlannedGraphic } from './graphics';
+import {
+  deviceOf, findClicks, mainClips, pickLookSignature, placeGraphics, placeSoundEffects, presentAsDemo, recentLookSignatures, rememberLookSignature, type DemoFrame, type Tap,
+} from '../gfx';
+import { secondGraphicsPass } from './secondpass';
+import type { GraphicsStyle } from '../graphics/looks';
 
 export type StepKey = 'prepare' | 'open' | 'listen' | 'look' | 'plan' | 'decide' | 'check' | 'graphics' | 'voice' | 'build' | 'broll' | 'review';
 
@@ -64,7 +70,6 @@ export interface MakeInput {
 
 // Notes of the steps this build does not have yet, so a skipped step never reads as done.
 export const SKIPPED = {
-  graphics: 'Animations and graphics cannot be drawn in this version yet; the edit is complete without them.',
   faces: 'Faces were not tracked, so the picture is framed from the centre.',
 };
 
@@ -76,12 +81,21 @@ export const NOTES = {
   spellings: (n: number) => `${n} caption word${n === 1 ? '' : 's'} corrected after a second check.`,
   graphicsNeedAi: 'Graphics and drawn animations need AI. Add your OpenAI key in Profile, then tap Make graphics in Graphics.',
   noGraphics: 'No graphics were made this time. Open Graphics to make them or draw one.',
+  graphicsFailed: 'The animations and graphics could not be planned this time; the edit is complete without them.',
   voiceFailed: 'Voice cleanup did not work on this file, so the original sound is used.',
   musicFailed: 'The music could not be opened, so none was added.',
   burned: 'Your video already has captions in the picture, so the app did not add its own. To add them anyway: Captions > When captions show > Always.',
   montage: (n: number) => `No talking was found, so the footage was cut to its ${n} best moments from what the camera shows.`,
   soundUnreadable: "This video's sound could not be read here, so the edit has no sound of its own.",
+  framed: (frame: string, n: number) => `Shown in a ${frame} with ${n} tap${n === 1 ? '' : 's'} found. Change the words in Graphics, the taps in the clip's settings.`,
+  secondPass: (n: number) => `Second pass: ${n} graphic${n === 1 ? ' the plan asked for was' : 's the plan asked for were'} added.`,
 };
+
+// The graphics the person's script asked for, for the graphics plan's request.
+export function scriptGraphicsBlock(asks: { id: number; ask: string }[]): string {
+  if (!asks.length) return '';
+  return '\nGraphics the person asked for in their script (make these, at these lines): ' + asks.map((a) => `[${a.id}] ${a.ask}`).join('; ');
+}
 
 const NO_SPEECH = ['No speech was found in this clip.', 'No speech was detected in this clip.'];
 
@@ -149,22 +163,7 @@ export function mergeScriptDecisions(d: Decisions, match: Pick<ScriptMatch, 'bro
   };
 }
 
-// The director planned graphics that the first pass did not make. The director's plan and the
-// placement of graphics are not in this build, so no pass adds any.
-export async function secondGraphicsPass(
-  plan: unknown,
-  _timeline?: unknown,
-  _options?: StyleOptions,
-  _transcript?: Transcript | null,
-  _decisions?: Decisions | null,
-  _settings?: SettingsRecord,
-  _extra?: string,
-  _sight?: string,
-  _seed?: number,
-): Promise<number> {
-  void plan;
-  return 0;
-}
+export { secondGraphicsPass } from './secondpass';
 
 // ---- decoding
 
@@ -243,15 +242,19 @@ export async function makeVideo(input: MakeInput): Promise<ProjectRecord> {
   info.hasAudio = raw !== null;
 
   // 4. run meta
-  setRunMeta({ project: tag, run: newRunId('r'), purpose: 'make', minutes: duration / 60, level: aiLevel(s) });
+  const runMeta = { project: tag, run: newRunId('r'), purpose: 'make' as const, minutes: duration / 60, level: aiLevel(s) };
+  setRunMeta(runMeta);
   const edit = editProvider(s);
   const speech = speechProvider(s);
   let transcript: Transcript | null = null;
   let decisions: Decisions | null = null;
+  let planned: PlannedGraphic[] = [];
   // listening ran and heard no words (without a speech provider nothing was listened to)
   let heardNothing = false;
   let sight: SightReport | null = null;
   let plan: EditPlan | null = null;
+  let styleChosen = false;
+  let graphicsOn = false;
   try {
     // 5. listen
     if (raw && speech) {
@@ -290,10 +293,12 @@ export async function makeVideo(input: MakeInput): Promise<ProjectRecord> {
     // 6. the script: the script box, else the request when it reads as this video's script
     const scriptText = input.script.trim() ? input.script : extra;
     let scripted = false;
+    let scriptGfx: ScriptMatch['gfx'] = [];
     if (transcript && (input.script.trim() || isScriptOf(extra, transcript))) {
       const match = matchScript(transcript, scriptText, splitSentences);
       scripted = true;
       transcript = match.t;
+      scriptGfx = match.gfx;
       notes.push(SCRIPT_NOTES.matched(match.fixed.length, match.broll.length));
       if (match.caption.length) notes.push(SCRIPT_NOTES.captions(match.caption[0]));
     }
@@ -318,6 +323,7 @@ export async function makeVideo(input: MakeInput): Promise<ProjectRecord> {
       step('plan');
       const made = await planStep(input.onPlan, { opts, transcript, sight, info, s, extra, pool: input.pool, edit: !!edit, unheard: (!!raw && !speech) || soundLost, storedStyle: !!storedStyle, ownStyle });
       opts = made.opts;
+      styleChosen = made.styleChosen;
       notes.push(made.note);
       if (made.plan.beats?.length) plan = made.plan;
       preset = presetById(opts.style);
@@ -361,17 +367,30 @@ export async function makeVideo(input: MakeInput): Promise<ProjectRecord> {
       if (scripted && transcript) {
         const again = matchScript(transcript, scriptText, splitSentences);
         transcript = again.t;
+        scriptGfx = again.gfx;
         decisions = mergeScriptDecisions(decisions, again);
       }
     }
 
     // 13 and 14. graphics
-    const graphicsOn = !!opts.graphics && opts.gfxMode !== 'off';
+    graphicsOn = !!opts.graphics && opts.gfxMode !== 'off';
     const animSeconds = pictureSeconds(duration, opts)?.anim;
     const wantsAnimation = animSeconds === undefined || animSeconds > 0;
-    // The step itself is not in this build: its note stands for "no graphics were made".
-    if (graphicsOn && wantsAnimation && transcript && edit) skip(SKIPPED.graphics);
-    else if (!edit && graphicsOn) notes.push(NOTES.graphicsNeedAi);
+    if (graphicsOn && wantsAnimation && transcript && edit) {
+      step('graphics');
+      const d = decisions;
+      const keep = (id: number) => !d?.drop.includes(id) && !(cutRemoved?.(id) ?? false);
+      const asks = extra + scriptGraphicsBlock(scriptGfx) + plannedGraphicsBlock(plan);
+      try {
+        planned = await planGraphics(transcript, opts, s, keep, asks, footageSummary(sight), { scene: (shot, settings, more) => askScene3d(shot, settings, more) });
+        if (!planned.length) notes.push(NOTES.noGraphics);
+      } catch {
+        planned = [];
+        notes.push(NOTES.graphicsFailed);
+      }
+      // Kept with the decisions: a new picture mix places them again.
+      if (decisions && planned.length) decisions = { ...decisions, gfx: planned };
+    } else if (!edit && graphicsOn) notes.push(NOTES.graphicsNeedAi);
     else if (transcript && decisions && graphicsOn && wantsAnimation) notes.push(NOTES.noGraphics);
   } finally {
     setRunMeta(null);
@@ -401,14 +420,23 @@ export async function makeVideo(input: MakeInput): Promise<ProjectRecord> {
     }
     if (!sight?.moments.length) opts = chooseAutoMix(opts, { duration, transcript, info, faces, screenShape: screenShaped(info) });
   } else skip(SKIPPED.faces);
-  const mood = decisions?.mood || sight?.mood || preset.mood;
+  // b. a product video is shown in the device its shape suggests, else in a window when it is a screen
+  const framing: DemoFrame | null = opts.style === 'product' ? (deviceOf(info) ?? (mostlyScreen(sight) ? 'window' : null)) : null;
+  const mood = framing ? 'upbeat' : decisions?.mood || sight?.mood || preset.mood;
   const seed = makeSeed(duration, src.name ?? '');
+  // e. a look unlike the last videos': colours, music, and the seeds of graphics and sound effects.
+  // A style the user chose (on the plan sheet, with its own colours, custom, or as their default) keeps its colours.
+  const style = (opts.gfxStyle ?? {}) as GraphicsStyle;
+  const keepColours = styleChosen || !!(input.opts.gfxStyle as GraphicsStyle | undefined)?.colors || style.colors === 'custom' || !!storedStyle;
+  const musicKeys = rankByMood(await loadMusicCatalog(), mood).map((t) => t.key);
+  const look = pickLookSignature(style, seed, await recentLookSignatures(), musicKeys, keepColours);
+  opts = { ...opts, gfxStyle: look.gfxStyle };
   const media: Record<string, unknown> = {};
   const layers: Record<string, unknown> = {};
   let musicKey: string | null = null;
   let music: SoundLayerRef | null = null;
   try {
-    const track = await chooseMusic(mood, s);
+    const track = await chooseMusic(mood, s, look.sig.music || null);
     if (track) {
       const { ref, duration: dur } = await decodeMusicFile(track.url ?? '', track.path ?? '');
       layers[track.key] = { key: track.key, name: track.name, ref, dur } satisfies SoundLayerRef;
@@ -421,7 +449,7 @@ export async function makeVideo(input: MakeInput): Promise<ProjectRecord> {
   }
   // g. nobody speaks (no sound track, or listening heard no words): the footage's best moments
   let ranges: Span[] | undefined;
-  if (!transcript && sight && ((!raw && !soundLost) || heardNothing)) {
+  if (!transcript && sight && !framing && ((!raw && !soundLost) || heardNothing)) {
     const spans = await montageRanges(sight, duration, opts.format === 'youtube' ? Math.min(240, duration * 0.6) : 32, preset.music === 'spaces', music);
     if (spans) {
       ranges = spans;
@@ -431,6 +459,32 @@ export async function makeVideo(input: MakeInput): Promise<ProjectRecord> {
   let tl = buildTimeline({ transcript, decisions, options: opts, duration, envelope: env, music: musicKey, seed, ranges });
   // i. the opening headline from what the camera shows
   if (!transcript && opts.titleCard) tl = withHookTitle(tl, cleanHookTitle(sight?.hook));
+  // j. the planned graphics on their sentences
+  if (planned.length && transcript) {
+    const placedNotes = placeGraphics(tl, transcript, structuredClone(planned), opts, seed + look.sig.punch);
+    notes.push(...placedNotes);
+    if (!tl.tracks.find((t) => t.id === 'gfx')?.clips.length) notes.push(NOTES.noGraphics);
+  }
+  // k. the product demo: the taps found in the recording, in its device with opening and closing titles
+  if (framing) {
+    const clips = mainClips(tl);
+    const taps: Tap[] = [];
+    for (const [i, clip] of clips.entries()) {
+      try {
+        taps.push(...((await findClicks(clip, (f) => step('build', 0.5 + (0.4 * (i + f)) / clips.length), mediaOf(src))) ?? []));
+      } catch {
+        // no taps from this clip
+      }
+    }
+    tl = presentAsDemo(tl, framing, taps, src.name ?? '', extra);
+    notes.push(NOTES.framed(framing, taps.length));
+  }
+  // l. sound effects on the cuts, graphics and cards
+  try {
+    placeSoundEffects(tl, opts, look.sig.whoosh);
+  } catch {
+    // the edit stands without them
+  }
   step('build', 1);
 
   // 17. broll
@@ -443,13 +497,24 @@ export async function makeVideo(input: MakeInput): Promise<ProjectRecord> {
     }
   }
 
-  // 18. review
+  // 18. review, then the second graphics pass over what the review kept
   if (edit && (transcript || sight?.moments.length)) {
     step('review');
     const reviewed = await finalReview({ tl, opts, transcript, sight, instructions: extra, plan: planBlock(plan), settings: s, pool: input.pool, media });
     tl = reviewed.tl;
     opts = reviewed.opts;
     notes.push(...reviewed.notes);
+    if (plan && transcript && decisions && graphicsOn) {
+      setRunMeta(runMeta);
+      try {
+        const added = await secondGraphicsPass(plan, tl, opts, transcript, decisions, s, extra, footageSummary(sight), seed + look.sig.punch);
+        if (added) notes.push(NOTES.secondPass(added));
+      } catch {
+        // the first pass's graphics stand
+      } finally {
+        setRunMeta(null);
+      }
+    }
     step('review', 1);
   }
 
@@ -489,5 +554,7 @@ export async function makeVideo(input: MakeInput): Promise<ProjectRecord> {
   if (input.script.trim()) project.script = input.script.trim();
   const save = input.save === undefined ? storeMadeProject : input.save;
   if (save) await save(project);
+  // 20. the look is remembered so the next video picks another
+  await rememberLookSignature({ ...look.sig, music: musicKey ?? '', at: Date.now() }).catch(() => undefined);
   return project;
 }

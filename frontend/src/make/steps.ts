@@ -33,7 +33,7 @@ export const editedAs = (kind: string, why?: string) => `Edited as ${kind.toLowe
 
 // Asks the director's plan, shows it on the sheet unless the person let the AI choose, and
 // applies it with the sheet's answer to the options.
-export async function planStep(onPlan: (plan: EditPlan) => Promise<unknown>, input: PlanStepInput): Promise<{ opts: StyleOptions; plan: EditPlan; note: string }> {
+export async function planStep(onPlan: (plan: EditPlan) => Promise<unknown>, input: PlanStepInput): Promise<{ opts: StyleOptions; plan: EditPlan; note: string; styleChosen: boolean }> {
   const { opts, sight, info } = input;
   const graphicsOn = !!opts.graphics && opts.gfxMode !== 'off';
   const plan = await planEdit({
@@ -60,7 +60,7 @@ export async function planStep(onPlan: (plan: EditPlan) => Promise<unknown>, inp
   }
   const applied = applyPlan(opts, plan, answer, input.storedStyle, input.ownStyle);
   const label = templateOf(applied.type).label;
-  return { opts: applied.options, plan, note: answer ? editedAs(label) : editedAs(label, plan.why) };
+  return { opts: applied.options, plan, note: answer ? editedAs(label) : editedAs(label, plan.why), styleChosen: !!answer?.gfxStyle };
 }
 
 // The montage of the best moments, its cuts on the music's beats when there is music.

@@ -6,6 +6,9 @@ import type { ProjectRecord } from '../edit/model';
 import { exportFps } from '../export/encoder';
 import { currentTier } from '../media/tier';
 import { projectMixer } from '../mix/project';
+import { soundEffectLayers } from '../gfx/sfx';
+import { findSubjectMasks, setRecordingSource } from '../gfx/cutout';
+import type { MediaSource } from '../media/input';
 import { captionCharLimit } from '../graphics/captions';
 import { loadFontsFor } from '../graphics/fonts';
 import { projectScene } from '../render/project';
@@ -86,7 +89,10 @@ export function mountPlayer(canvas: HTMLCanvasElement, options: MountOptions = {
       fps = exportFps(project.info?.fps);
       current.media = project.media ?? {};
       current.scene = projectScene(project, captionCharLimit(project.opts));
-      current.setMixer(projectMixer(project));
+      current.setMixer(projectMixer(project, soundEffectLayers()));
+      // Masks for graphics behind the speaker come in while the preview plays.
+      setRecordingSource(project.src as MediaSource);
+      void findSubjectMasks(project.tl, project.src as MediaSource);
       if (at) current.seek(at);
     },
     play: () => {

@@ -267,7 +267,9 @@ describe('the plan sheet', () => {
     await page.waitForSelector('[data-screen="editor"]', { timeout: 300_000 });
     const made = await lastProject(page);
     assert.ok(made.notes.includes('Edited as educational (you explain how to brew coffee).'), made.notes.join('\n'));
-    assert.deepEqual(made.opts.gfxStyle, { look: 'chalk' });
+    // Nobody chose a style: the plan's look, in colours the look signature picks for it.
+    assert.equal(made.opts.gfxStyle.look, 'chalk');
+    assert.ok(['chalk', 'pastel', 'lime', 'ice', 'gold'].includes(made.opts.gfxStyle.colors), made.opts.gfxStyle.colors);
     assert.equal(await doc(page, 'plan-auto'), false);
 
     await page.click('.back');

@@ -5,14 +5,14 @@
 // licence note and the project files checked with real tools.
 // `node tests/browser-export/make-road.mjs`
 import assert from 'node:assert/strict';
-import { existsSync, readFileSync } from 'node:fs';
+import { existsSync, readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { buildApp, workDir } from '../browser-app/serve.mjs';
 import { musicLibrary, openBrowser, PAGE_TIMEOUT, startCore, until } from '../support/core.mjs';
 import { startFakes } from '../browser-make/fakes.mjs';
 import { bestMatch, meanVolume, samples } from './listen.mjs';
-import { checkRoad, heardLines, ROAD_SCRIPT, ROAD_SETTINGS, spokenVideo } from './tools.mjs';
+import { checkRoad, framePsnr, heardLines, ROAD_SCRIPT, ROAD_SETTINGS, spokenVideo } from './tools.mjs';
 
 let fakes;
 let core;
@@ -122,11 +122,27 @@ async function saveFromProjects(page, revealed, id) {
   return { lines, jobLine, chip: await page.textContent('.section-head button.chip .long'), path: revealed.at(-1) };
 }
 
+// The project saved again after the page is reloaded; answers the new video's path once its
+// licence note (written after the video) is beside it.
+async function saveAgain(page, id) {
+  const folder = join(core.home, 'Videos', 'Snipora');
+  const had = new Set(readdirSync(folder));
+  await page.reload();
+  await page.waitForSelector('.card');
+  await page.click('.section-head >> text=Select');
+  await page.click(`[data-project="${id}"] .card-open`);
+  await page.click('.batchbar >> text=1080p');
+  await page.click('.batchbar >> text=Save video');
+  const file = await until(() => readdirSync(folder).find((n) => !had.has(n) && n.endsWith('.mp4') && existsSync(join(folder, n.replace(/\.mp4$/, ' - licences.txt')))), 'the second save', 5 * PAGE_TIMEOUT);
+  return join(folder, file);
+}
+
 describe('the main road', () => {
   it('makes the video from the create screen with a script, saves it from the projects list, and the MP4 shows the stock clip', async () => {
     const { context, page, revealed, problems } = await openApp(ROAD_SETTINGS);
     assert.match(await page.getAttribute('meta[http-equiv="Content-Security-Policy"]', 'content'), /'wasm-unsafe-eval'/);
-    const project = await makeFromCreate(page, { script: ROAD_SCRIPT });
+    fakes.state.graphics = true;
+    const project = await makeFromCreate(page, { script: ROAD_SCRIPT }).finally(() => (fakes.state.graphics = false));
 
     // The converted copy is H.264 that this browser plays.
     assert.match(project.src.videoPath ?? '', /-PresetHEVCHighestQuality\.mov$/);
@@ -149,6 +165,19 @@ describe('the main road', () => {
     assert.ok(saved.path.startsWith(join(core.home, 'Videos')) && existsSync(saved.path), saved.path);
 
     assert.deepEqual(checkRoad({ project, path: saved.path, lines: talk.lines, dir: workDir('snipora-road-check') }), []);
+
+    // The model's graphic is on the graphics lane, and in the saved video's pixels at its time and
+    // only there: the same project saved with that lane hidden differs from it just under the graphic.
+    const placed = (project.tl.tracks.find((t) => t.id === 'gfx')?.clips ?? []).filter((c) => c.auto);
+    assert.deepEqual(placed.map((c) => [c.gfx.kind, c.gfx.said]), [['type', 4]], project.notes.join(' / '));
+    const [graphic] = placed;
+    const bare = structuredClone(project);
+    bare.tl.tracks.find((t) => t.id === 'gfx').hidden = true;
+    await command(page, 'store_put', { name: 'project-' + project.id, json: JSON.stringify(bare) });
+    const without = await saveAgain(page, project.id);
+    const inside = framePsnr(saved.path, graphic.at + graphic.dur / 2, without, graphic.at + graphic.dur / 2);
+    const before = framePsnr(saved.path, graphic.at - 0.8, without, graphic.at - 0.8);
+    assert.ok(inside < 25 && before > 35, `with and without the graphic: ${inside.toFixed(1)} dB under it, ${before.toFixed(1)} dB before it`);
     assert.deepEqual(problems, []);
     await context.close();
   });

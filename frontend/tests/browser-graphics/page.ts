@@ -17,8 +17,10 @@ import { lowerThirdHeight } from '../../src/graphics/textkinds';
 import type { GraphicSpec, Rect } from '../../src/graphics/spec';
 import { setFilterDisabled } from '../../src/render/picture';
 import { clearSprites, spriteCount } from '../../src/graphics/sprites';
+import { drawGraphicClip } from '../../src/gfx/drawclip';
 import { families, samples, type BenchJob } from './families';
 import './stage';
+import './placement';
 import { base64, hash } from './pixels';
 
 export interface Job {
@@ -26,7 +28,9 @@ export interface Job {
   H: number;
   t: number;
   dur?: number;
-  what: 'graphic' | 'background' | 'card' | 'label' | 'spoken' | 'title' | 'backdrop';
+  what: 'graphic' | 'background' | 'card' | 'label' | 'spoken' | 'title' | 'backdrop' | 'clip';
+  // A face zone in frame pixels, for graphics clips drawn beside the speaker.
+  zone?: { x0: number; x1: number; y0: number; y1: number } | null;
   spec?: GraphicSpec;
   style?: GraphicsStyle;
   seed?: number;
@@ -95,6 +99,10 @@ export function paint(g: CanvasRenderingContext2D, job: Job, under?: CanvasImage
       }
       break;
     }
+    case 'clip':
+      // The compositor's own painter, with a placement that leaves the panel where it asks.
+      drawGraphicClip(g, W, H, t, { id: 'g', kind: 'gfx', at: 0, dur, gfx: job.spec! }, job.style ?? null, (cy, h) => cy - h / 2, job.zone ?? null);
+      break;
     case 'card':
       drawLookBackground(g, rect, look, t);
       drawCard(g, W / 2, H / 2, job.card!.w, job.card!.h, job.progress ?? 1, look, look.pal.accent);

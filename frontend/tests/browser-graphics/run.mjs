@@ -330,3 +330,33 @@ describe('WebGL stage', () => {
     assert.ok(r > 150 && g < 90 && b < 90, red.glow);
   });
 });
+
+describe('graphics clips on the frame', () => {
+  it('a chart over the video background sits in a panel away from the face', async () => {
+    const W = 960;
+    const H = 540;
+    const footage = '#203040';
+    const spec = { kind: 'bars', title: 'Stores', items: [{ label: 'North', value: 3 }, { label: 'South', value: 5 }] };
+    const job = { W, H, t: 3, dur: 6, what: 'clip', spec, style: { look: 'norvel', bg: 'video' }, footage };
+    const plain = [0x20, 0x30, 0x40];
+    // Share of the sampled points in a column band that differ from the bare footage.
+    const covered = (px, x0, x1) => {
+      let n = 0;
+      let hit = 0;
+      for (let x = x0; x < x1; x += 8) for (let y = 0.25 * H; y < 0.75 * H; y += 8) {
+        n++;
+        if (!same(px.at(x, y).slice(0, 3), plain, 6)) hit++;
+      }
+      return hit / n;
+    };
+    const left = await pixels({ ...job, zone: { x0: 0.1 * W, x1: 0.35 * W, y0: 0.2 * H, y1: 0.8 * H } });
+    assert.ok(covered(left, 0.1 * W, 0.35 * W) < 0.02, 'the face on the left stays clear');
+    assert.ok(covered(left, 0.6 * W, 0.9 * W) > 0.5, 'the panel is on the right');
+    const right = await pixels({ ...job, zone: { x0: 0.65 * W, x1: 0.9 * W, y0: 0.2 * H, y1: 0.8 * H } });
+    assert.ok(covered(right, 0.65 * W, 0.9 * W) < 0.02, 'the face on the right stays clear');
+    assert.ok(covered(right, 0.1 * W, 0.4 * W) > 0.5, 'the panel is on the left');
+    // Any other background fills the frame.
+    const full = await pixels({ ...job, style: { look: 'norvel' }, zone: { x0: 0.1 * W, x1: 0.35 * W, y0: 0.2 * H, y1: 0.8 * H } });
+    assert.ok(covered(full, 0.1 * W, 0.35 * W) > 0.9);
+  });
+});

@@ -173,7 +173,18 @@ function chatEdit(user) {
   return { ops: [{ ...none, op: 'say', text: 'Which part should change?' }] };
 }
 
+// The motion designer, when a test asks for graphics: kinetic words over the closing line, clear
+// of the B-roll on the beans.
+function graphics(user) {
+  const rows = [...user.matchAll(/^\[(\d+)\] [\d.]+-[\d.]+: (.*)$/gm)].map((m) => ({ id: Number(m[1]), text: m[2] }));
+  const last = rows.find((r) => /whole secret/i.test(r.text));
+  if (!last) return { graphics: [] };
+  const blank = { mode: 'none', lines: [], backdrop: 'none', kicker: '', sub: '', draw: 'none', value: null, unit: '', prefix: '', text: '', by: '', place: '', lat: null, lon: null, path: '', hub: -1, links: [] };
+  return { graphics: [{ ...blank, kind: 'type', mode: 'rise', lines: ['The whole *secret*'], kicker: 'Fresh', said: last.id, until: last.id, title: '', items: [] }] };
+}
+
 export function modelAnswer(system, user, state = {}) {
+  if (system.startsWith('You are the motion designer')) return state.graphics ? graphics(user) : {};
   if (system.startsWith("You are a video editor's assistant watching raw footage")) return watch(user, state.interest ?? (() => 0.5));
   if (system.startsWith('You are the hands of a video editing app.')) return chatEdit(user);
   // the final review shares the director's opening words; it answers that the edit is good
@@ -218,8 +229,9 @@ export async function startFakes() {
   // `keys`: the Authorization header of every model and speech request, as sent.
   // `pictures`: the long sides of the JPEGs of every picture request; `interest`(t): the
   // watcher's interest in the picture at t; `kind`: the kind of video the director answers;
-  // `files`: stock files served by path; `fetched`: the paths asked for.
-  const state = { recordings: new Map(), asked: [], uploads: 0, stock: 0, keys: [], pictures: [], interest: null, kind: 'educational', files: new Map(), fetched: [] };
+  // `files`: stock files served by path; `fetched`: the paths asked for; `graphics`: the model
+  // plans a graphic (else none).
+  const state = { recordings: new Map(), asked: [], uploads: 0, stock: 0, keys: [], pictures: [], interest: null, kind: 'educational', files: new Map(), fetched: [], graphics: false };
   let base = '';
   const server = createServer((req, res) => {
     const chunks = [];

@@ -137,7 +137,7 @@ describe('the make with AI set up', () => {
     const r = await call('make', files.talk, { keys: { openai: 'sk-test' }, stockKeys: { pexels: 'px-test' }, language: 'en' }, 'talking', 'reel', '', sheet);
     assert.equal(r.ok, true, r.error);
     if (process.env.SHOW_NOTES) console.log(r.notes.join('\n'));
-    assert.deepEqual(r.steps, ['prepare', 'open', 'listen', 'look', 'plan', 'decide', 'check', 'voice', 'build', 'broll', 'review']);
+    assert.deepEqual(r.steps, ['prepare', 'open', 'listen', 'look', 'plan', 'decide', 'check', 'graphics', 'voice', 'build', 'broll', 'review']);
     assert.ok(fakes.state.uploads > 0);
     const asked = fakes.state.asked.map((a) => a.system);
     for (const start of ['You assist a video editor', 'You are editing a talking-head', 'You are a senior video editor', 'You proofread captions'])
@@ -171,7 +171,8 @@ describe('the make with AI set up', () => {
     assert.ok(r.stored && r.indexed, 'stored in the projects');
 
     assert.ok(r.notes.some((n) => /^The cut kept the last good take of every line: [1-9]\d* retakes/.test(n)), r.notes.join('\n'));
-    assert.ok(r.notes.some((n) => /^Animations and graphics cannot be drawn/.test(n)), r.notes.join('\n'));
+    // The fake model plans no graphics, so the make says none were made.
+    assert.ok(r.notes.some((n) => /^No graphics were made this time/.test(n)), r.notes.join('\n'));
     // the final review ran; it only said the edit works, so nothing is noted
     assert.ok(fakes.state.reviews >= 1, 'the final review was asked');
     assert.ok(!r.notes.some((n) => n.startsWith('Final check')), r.notes.join('\n'));

@@ -7,11 +7,12 @@ import { presetOptions } from '../../src/edit/options';
 import type { EditPlan } from '../../src/make/director';
 import type { SightReport } from '../../src/make/sight';
 
-const media = { soundFails: false, musicFails: false, withSound: true, sight: null as SightReport | null };
+const SIZE = { width: 1080, height: 1920 };
+const media = { soundFails: false, musicFails: false, withSound: true, sight: null as SightReport | null, size: SIZE };
 
 vi.mock('../../src/media/input', async (real) => ({
   ...(await real<typeof import('../../src/media/input')>()),
-  probeMedia: async () => ({ decodable: true, codec: 'avc', audioDecodable: true, input: { dispose() {} }, info: { width: 1080, height: 1920, duration: 20, hasAudio: true, fps: 30 } }),
+  probeMedia: async () => ({ decodable: true, codec: 'avc', audioDecodable: true, input: { dispose() {} }, info: { ...media.size, duration: 20, hasAudio: true, fps: 30 } }),
   openMediaInput: () => ({
     getPrimaryAudioTrack: async () => (media.withSound ? { canDecode: async () => true } : null),
     computeDuration: async () => 8,
@@ -87,6 +88,7 @@ beforeEach(() => {
   media.musicFails = false;
   media.withSound = true;
   media.sight = null;
+  media.size = SIZE;
 });
 
 afterEach(() => {
@@ -206,10 +208,10 @@ describe('the make', () => {
     expect(p.tl.tracks.find((t) => t.id === 'music')!.clips).toEqual([]);
   });
 
-  test('graphics on: noted as not drawn, unless the picture mix leaves no seconds for animations (anim 0 or talk 1)', async () => {
+  test('graphics on: planned, and noted when none were made, unless the picture mix leaves no seconds for animations (anim 0 or talk 1)', async () => {
     core();
     const on = await run(openai, '', 'talking', { animShare: 0.5, ownShare: 0.6, mixAuto: false }).made;
-    expect(on.notes).toContain('Animations and graphics cannot be drawn in this version yet; the edit is complete without them.');
+    expect(on.notes).toContain('No graphics were made this time. Open Graphics to make them or draw one.');
     const none = await run(openai, '', 'talking', { animShare: 0, ownShare: 0.7, mixAuto: false }).made;
     expect(none.notes.filter((n) => /graphics|animations/i.test(n))).toEqual([]);
     // Automatic: so little talking that the footage is the picture, with talk 1.
@@ -395,5 +397,115 @@ describe('watching the footage and the plan', () => {
     const lost = await make(openai).made;
     expect(lost.notes).toContain("This video's sound could not be read here, so the edit has no sound of its own.");
     expect(lost.notes.some((n) => n.startsWith('No talking was found'))).toBe(false);
+  });
+});
+
+describe('graphics, product framing and the look in the make', () => {
+  // Four sentences 4 s apart, all kept: long enough for graphics after the first 2.8 s.
+  const longCut = {
+    transcript: {
+      words: [...words('Welcome to the shop today.', 1), ...words('We opened fifty stores this year.', 5), ...words('Then we hired three hundred people.', 9), ...words('That is our whole story.', 13)],
+      language: 'en',
+    },
+    cut: { keeps: [{ start: 0.9, end: 16 }], llm_model: 'm' },
+    script: { keeps: [], removed: [] },
+  };
+  const counter = (said: number, value: number) => ({ kind: 'counter', said, until: said, value, unit: '', prefix: '', title: '', text: 'stores', items: [], mode: 'none', backdrop: 'none', draw: 'none', lines: [], kicker: '', sub: '', by: '', place: '', links: [], hub: -1 });
+  const director = JSON.stringify({
+    type: 'educational', why: 'You explain.', sure: 0.8, look: 'chalk', topic: 'Shops', hook: '', pace: 'natural', captions: 'smart', skip: [],
+    beats: [
+      { from: 0, to: 0, role: 'hook', tools: ['cut'], show: '', why: 'Opens.' },
+      { from: 1, to: 1, role: 'build', tools: ['infographic'], show: 'fifty stores', why: 'A number.' },
+      { from: 2, to: 3, role: 'payoff', tools: ['infographic'], show: 'three hundred people', why: 'Another.' },
+    ],
+  });
+  function store() {
+    const docs = new Map<string, string>();
+    return { docs, store_get: (a: Record<string, unknown>) => docs.get(String(a.name)) ?? null, store_put: (a: Record<string, unknown>) => void docs.set(String(a.name), String(a.json)) };
+  }
+  const make = (style: string, patch: Record<string, unknown>, onPlan?: (plan: EditPlan) => Promise<unknown>, extra = '') => {
+    const steps: string[] = [];
+    const made = makeVideo({ src: { name: 'talk.mp4', path: '/v/talk.mp4', url: '' }, opts: { ...presetOptions(style, 'reel'), ...patch }, s: openai, extra, script: '', pool: [], onStep: (k, f) => f === undefined && steps.push(k), onPlan, save: null });
+    return { made, steps };
+  };
+  const lane = (p: { tl: { tracks: { id: string; clips: { auto?: boolean; gfx?: Record<string, unknown>; at: number; dur: number }[] }[] } }, id: string) => p.tl.tracks.find((t) => t.id === id)?.clips ?? [];
+
+  test("graphics are planned with the director's beats, placed on their sentences, and a second pass asks again for the beat left bare", async () => {
+    const { docs, ...st } = store();
+    const asked: string[] = [];
+    core({
+      ...st,
+      cut_recording: () => longCut,
+      ai_chat: (a) => {
+        const system = String(a.system);
+        if (system.startsWith('You proofread')) return '{"fixes":[],"unclear":[]}';
+        if (system.startsWith('You are a senior short-form')) return director;
+        if (system.startsWith('You are the motion designer')) {
+          asked.push(String(a.user));
+          // The first plan covers only the first beat; asked again, it plans the second, and
+          // a graphic on a sentence it was not asked about is not taken.
+          return JSON.stringify({ graphics: asked.length === 1 ? [counter(1, 50)] : [counter(2, 300), counter(1, 50)] });
+        }
+        return decide;
+      },
+    });
+    const { made, steps } = make('educational', { graphics: true, gfxMode: 'both', ownShare: 0.3, animShare: 1, mixAuto: false }, async () => null);
+    const p = await made;
+    expect(steps.at(-1)).toBe('review');
+    expect(asked[0]).toContain('Graphics the director planned (make these, at these lines, before anything else): [1] an infographic: fifty stores; [2] an infographic: three hundred people');
+    expect(asked[1]).toContain('Graphics the director planned (make these, at these lines, before anything else): [2] an infographic: three hundred people');
+    expect(asked[1]).not.toMatch(/\[1\] We opened/);
+    const placed = lane(p, 'gfx').filter((c) => c.auto);
+    expect(placed.map((c) => [c.gfx!.kind, c.gfx!.value, c.gfx!.said])).toEqual([['counter', 50, 1], ['counter', 300, 2]]);
+    expect(p.notes).toContain('Second pass: 1 graphic the plan asked for was added.');
+    expect((p.ai as { gfx: { value: number }[] }).gfx.map((g) => g.value)).toEqual([50, 300]);
+    expect(p.notes.filter((n) => /No graphics were made/.test(n))).toEqual([]);
+  });
+
+  test('a graphics plan that fails leaves its note and a complete edit', async () => {
+    core({ cut_recording: () => longCut, ai_chat: (a) => (String(a.system).startsWith('You are the motion designer') ? Promise.reject(new Error('AI error 500')) : String(a.system).startsWith('You proofread') ? '{"fixes":[],"unclear":[]}' : decide) });
+    const p = await make('educational', { graphics: true, gfxMode: 'both', ownShare: 0.3, animShare: 1, mixAuto: false }).made;
+    expect(p.notes).toContain('The animations and graphics could not be planned this time; the edit is complete without them.');
+    expect(lane(p, 'gfx').filter((c) => c.auto)).toEqual([]);
+  });
+
+  test.each([
+    ['a phone recording', { width: 1080, height: 2340 }, null, 'phone'],
+    ['a screen shown in a wide video', { width: 1280, height: 720 }, 'screen', 'window'],
+    ['a wide video of people', { width: 1280, height: 720 }, 'wide', null],
+  ])('a product video: %s', async (_name, size, shot, frame) => {
+    media.size = size;
+    if (shot) media.sight = { signals: { step: 0.5, motion: [], bright: [], cuts: [] }, moments: [2, 6, 10].map((t) => ({ t, shot, what: 'an app', action: 0.3, interest: 0.5, face: false })), subject: 'An app', hook: '', mood: 'calm' } as SightReport;
+    resetMusicCatalog(readCatalog([{ file: 'calm.mp3', mood: 'calm' }, { file: 'up.mp3', mood: 'upbeat' }]));
+    core({ cut_recording: () => longCut });
+    const p = await make('product', {}, undefined, 'Edit videos in one tap!').made;
+    const main = p.tl.tracks[0].clips.filter((c) => c.kind === 'main');
+    const titles = lane(p, 'gfx').map((c) => (c.gfx!.motion as { kicker?: string; lines?: string[]; sub?: string }) ?? {});
+    if (!frame) {
+      expect(main.every((c) => !c.fx?.present)).toBe(true);
+      expect(p.notes.filter((n) => n.startsWith('Shown in a'))).toEqual([]);
+      return;
+    }
+    // The picture could not be read for taps here: the framing goes on without them.
+    expect(p.notes).toContain(`Shown in a ${frame} with 0 taps found. Change the words in Graphics, the taps in the clip's settings.`);
+    for (const c of main) expect(c.fx!.present).toEqual({ kind: frame, tilt: true, taps: [], stage: 'night' });
+    expect(titles[0]).toMatchObject({ kicker: 'Meet', lines: ['talk'], sub: 'Edit videos in one tap' });
+    expect(titles.at(-1)).toMatchObject({ kicker: 'talk', lines: ['Try it', 'today'] });
+    // A product demo is upbeat whatever the decisions said.
+    expect(lane(p, 'music')[0]).toMatchObject({ src: 'lib:up.mp3' });
+  });
+
+  test('consecutive makes of one file pick different looks, and each takes its look\'s music', async () => {
+    const { docs, ...st } = store();
+    core({ ...st });
+    resetMusicCatalog(readCatalog(['a', 'b', 'c', 'd'].map((k) => ({ file: `calm-${k}.mp3`, mood: 'calm' }))));
+    const first = await make('vlog', {}).made;
+    const second = await make('vlog', {}).made;
+    const looks = JSON.parse(docs.get('recent-looks')!) as { colors: string; punch: number; music: string }[];
+    expect(looks).toHaveLength(2);
+    expect(looks.map((l) => l.music)).toEqual([lane(first, 'music')[0].src, lane(second, 'music')[0].src].map(String));
+    // Picked at random, the four tracks would match both looks one time in sixteen.
+    expect([looks[0].colors, looks[0].punch]).not.toEqual([looks[1].colors, looks[1].punch]);
+    expect(first.opts.gfxStyle).toMatchObject({ colors: looks[0].colors });
   });
 });
