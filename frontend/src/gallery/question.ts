@@ -48,6 +48,7 @@ for (const [role, words] of Object.entries({
 // roles that stand for a group and are never taught by example photos
 export const GROUP_ROLES = new Set(['baby', 'kids', 'grandkids', 'family', 'friends', 'us', 'cousin']);
 export const FAMILY_ROLES = new Set(Object.values(FAMILY));
+export const familyRole = (word: string): string | undefined => FAMILY[word] ?? (word.endsWith('s') ? FAMILY[word.slice(0, -1)] : undefined);
 
 const CAMERAS: Record<string, string> = {};
 for (const w of 'iphone ipad pixel samsung galaxy canon nikon sony fujifilm fuji gopro dji drone panasonic lumix olympus leica xiaomi redmi oneplus huawei oppo vivo motorola insta360'.split(' '))
