@@ -1,0 +1,160 @@
+// The finder's conversation: what the user asked, what the finder answered, and the question
+// waiting for a reading. Kept at module level so that it survives leaving the screen.
+import { signal } from '@preact/signals';
+import { chooseFolder, loadIndex, reading, readingRuns, startReading, wallNow, type GalleryIndex, type GalleryItem } from '../../gallery';
+import { describeQuery, FAMILY_ROLES, type GalleryQuery } from '../../gallery/question';
+import { askGallery, findItems, mergeFollowUp, rangePreset, type RangePreset } from '../../gallery/search';
+import { GREETINGS } from '../../gallery/montage';
+
+export type Msg =
+  | { id: number; me: true; text: string }
+  | { id: number; me?: false; kind: 'text'; text: string }
+  | { id: number; me?: false; kind: 'access' }
+  | { id: number; me?: false; kind: 'who'; roles: string[]; asked: string }
+  | { id: number; me?: false; kind: 'found'; asked: string; q: GalleryQuery; items: GalleryItem[]; missing: string[]; said: string; unused: string[] };
+
+export const msgs = signal<Msg[]>([]);
+export const index = signal<GalleryIndex | null>(null);
+export const unticked = signal<Set<string>>(new Set());
+export const visible = signal(60);
+export const format = signal<'reel' | 'youtube' | 'square' | 'feed'>('reel');
+export const bestOnly = signal(false);
+export const title = signal('');
+export const scope = signal<{ id: RangePreset; from?: number; to?: number }>({ id: 'all' });
+export const scopeLabel = signal('');
+
+let pending: string | null = null;
+let lastQuery: GalleryQuery | null = null;
+let nextId = 1;
+const skipped = new Set<string>();
+const known = new Set<string>();
+const earlier: string[] = [];
+
+type NewMsg = Msg extends infer M ? (M extends Msg ? Omit<M, 'id'> : never) : never;
+export function say(m: NewMsg): void {
+  msgs.value = [...msgs.value, { ...m, id: nextId++ } as Msg];
+}
+
+export function resetTalk(): void {
+  msgs.value = [];
+  pending = null;
+  lastQuery = null;
+  skipped.clear();
+  known.clear();
+  earlier.length = 0;
+}
+
+// "me" is "Me", family words "My wife", names in title case.
+export function displayRole(role: string): string {
+  if (role === 'me') return 'Me';
+  if (FAMILY_ROLES.has(role)) return 'My ' + role;
+  return role.replace(/(^|\s)\S/g, (c) => c.toUpperCase());
+}
+
+export function roleQuestion(role: string): string {
+  if (role === 'me') return 'How do you look?';
+  if (FAMILY_ROLES.has(role)) return `How does your ${role} look?`;
+  return `How does ${displayRole(role)} look?`;
+}
+
+const hasItems = () => (index.value?.items.length ?? 0) > 0;
+const scopeOnScreen = () => msgs.value.some((m) => !m.me && m.kind === 'access');
+
+export async function refreshIndex(): Promise<void> {
+  index.value = await loadIndex();
+}
+
+export async function startScope(preset: RangePreset, dates: { from?: number; to?: number } = {}): Promise<void> {
+  const { range, label } = rangePreset(preset, wallNow(), dates);
+  let folder = index.value?.source?.path ?? null;
+  if (!folder) {
+    folder = await chooseFolder();
+    if (!folder) return;
+  }
+  scopeLabel.value = label;
+  say({ kind: 'text', text: preset === 'all' ? 'Okay, looking through everything.' : `Okay, looking through ${label} only.` });
+  void startReading(folder, range.from === undefined && range.to === undefined ? null : range);
+}
+
+// Called when a reading ends.
+export async function readingEnded(): Promise<void> {
+  await refreshIndex();
+  const n = reading.value.indexed?.n ?? index.value?.items.length ?? 0;
+  if (pending !== null) {
+    const text = pending;
+    pending = null;
+    answer(text);
+    return;
+  }
+  if (reading.value.indexed?.stopped) say({ kind: 'text', text: `Stopped. I read ${n} photos and videos so far. What should the video show?` });
+  else if (reading.value.indexed) say({ kind: 'text', text: `Done. I read ${n} photos and videos${scopeLabel.value ? ' from ' + scopeLabel.value : ''}. What should the video show?` });
+}
+
+export function ask(raw: string): void {
+  const text = raw.trim();
+  if (!text) return;
+  say({ me: true, text });
+  if (!hasItems() && !readingRuns() && scopeOnScreen()) {
+    const q = askGallery(index.value ?? { v: 1, source: null, items: [], people: [], updated: 0 }, text, wallNow()).q;
+    if (q.from !== undefined || q.to !== undefined) {
+      pending = null;
+      void startScope('dates', { from: q.from, to: q.to === undefined ? undefined : q.to - 86_399_999 });
+      return;
+    }
+    if (/(?<![a-z])(all|everything|whole|entire|every|complete)(?![a-z])/i.test(text)) {
+      void startScope('all');
+      return;
+    }
+  }
+  earlier.push(text);
+  if (hasItems()) {
+    const { q } = askGallery(index.value!, text, wallNow());
+    const merged = mergeFollowUp(lastQuery, q, text).q;
+    const asksBaby = merged.who?.includes('baby') && !index.value!.people.some((p) => p.baby);
+    const missing = findItems([], merged, index.value!.people).missing;
+    const teach = [...new Set([...missing, ...(asksBaby ? ['baby'] : [])])].filter((r) => !skipped.has(r) && !known.has(r));
+    if (teach.length) {
+      pending = text;
+      say({ kind: 'who', roles: teach, asked: text });
+      return;
+    }
+  }
+  if (readingRuns()) {
+    pending = text;
+    say({ kind: 'text', text: "I'm still looking through your photos. I'll answer as soon as I'm done." });
+  } else if (hasItems()) {
+    setTimeout(() => answer(text), 250);
+  } else {
+    pending = text;
+    if (scopeOnScreen()) say({ kind: 'text', text: 'First choose how much I should look through, above. Then I will answer that.' });
+    else say({ kind: 'access' });
+  }
+}
+
+export function skipRoles(roles: string[]): void {
+  for (const r of roles) skipped.add(r);
+  const text = pending;
+  pending = null;
+  if (text !== null) setTimeout(() => answer(text), 300);
+}
+
+export function answer(text: string, given?: GalleryQuery): void {
+  const idx = index.value;
+  if (!idx) return;
+  let q: GalleryQuery;
+  if (given) q = given;
+  else {
+    q = askGallery(idx, text, wallNow()).q;
+    q = mergeFollowUp(lastQuery, q, text).q;
+  }
+  lastQuery = q;
+  const found = findItems(idx.items, q, idx.people);
+  const missing = found.missing.filter((r) => !skipped.has(r));
+  const named = (q.who ?? []).filter((r) => !FAMILY_ROLES.has(r)).map(displayRole);
+  say({ kind: 'found', asked: text, q, items: found.items, missing, said: describeQuery(q, displayRole), unused: found.unused });
+  unticked.value = new Set();
+  visible.value = 60;
+  format.value = q.format ?? 'reel';
+  bestOnly.value = !!q.occasion || /(?<![a-z])best(?![a-z])/i.test(text);
+  title.value = q.occasion && GREETINGS[q.occasion] ? GREETINGS[q.occasion] + (named.length ? ', ' + named.join(' & ') : '') : '';
+}
