@@ -99,6 +99,22 @@ const api = {
   async analyser() {
     return import('../../src/webreader');
   },
+  // A montage of the named items through the job; `stopAt` stops it at that fraction.
+  async montage(names: string[], stopAt = -1) {
+    const { planMontage } = await import('../../src/gallery/montage');
+    const job = await import('../../src/gallery/montagerender');
+    const index = await loadIndex();
+    const items = names.map((n) => index.items.find((i) => i.name === n)!);
+    const { shots, meta } = planMontage({ asked: 'a test', q: { words: [] }, items }, 'reel', false, '');
+    let seen = 0;
+    const stop = job.subscribeMontage(() => {
+      seen = Math.max(seen, job.montageJob.montage?.pct ?? 0);
+      if (stopAt >= 0 && seen >= stopAt) job.stopMontage();
+    });
+    await job.startMontage(shots, 'reel', meta.name, meta);
+    stop();
+    return { ready: job.takeReadyMontage(), error: job.montageJob.error, seen };
+  },
 };
 
 declare global {
