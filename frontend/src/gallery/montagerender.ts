@@ -138,7 +138,9 @@ async function shotSound(shot: Shot, fade: number): Promise<[Float32Array, Float
   }
 }
 
-function drawPicture(g: OffscreenCanvasRenderingContext2D, img: Picture, W: number, H: number, zoom: number, panX: number, panY: number, alpha: number) {
+const blurred = new WeakMap<object, OffscreenCanvas>();
+
+function drawPicture(g: OffscreenCanvasRenderingContext2D, img: Picture, W: number, H: number, zoom: number, panX: number, panY: number, alpha: number, still: boolean) {
   const { width: iw, height: ih } = img;
   const place = placement(iw, ih, W, H);
   g.globalAlpha = alpha;
@@ -146,10 +148,15 @@ function drawPicture(g: OffscreenCanvasRenderingContext2D, img: Picture, W: numb
     const [w, h] = [iw * place.scale * zoom, ih * place.scale * zoom];
     g.drawImage(img, (W - w) / 2 + (panX * (w - W)) / 2, (H - h) / 2 + (panY * (h - H)) / 2, w, h);
   } else {
-    const tw = 24;
-    const th = Math.max(8, Math.round((24 * H) / W));
-    const tiny = new OffscreenCanvas(tw, th);
-    tiny.getContext('2d')!.drawImage(img, 0, 0, tw, th);
+    // a photo's blurred copy is made once; a video's follows its frames
+    let tiny = blurred.get(img);
+    if (!tiny || !still) {
+      tiny ??= new OffscreenCanvas(24, Math.max(8, Math.round((24 * H) / W)));
+      const t = tiny.getContext('2d')!;
+      t.clearRect(0, 0, tiny.width, tiny.height);
+      t.drawImage(img, 0, 0, tiny.width, tiny.height);
+      blurred.set(img, tiny);
+    }
     const cover = Math.max(W / iw, H / ih) * 1.1;
     const [bw, bh] = [iw * cover, ih * cover];
     g.imageSmoothingQuality = 'high';
@@ -253,7 +260,7 @@ export async function renderMontage(
         const zoom = plain ? 1 : photo ? 1.02 + 0.07 * smooth(r) : 1 + 0.02 * r;
         const px = photo && !plain ? (i % 2 === 0 ? 1 : -1) * (smooth(r) - 0.5) * 0.9 : 0;
         const py = photo && !plain ? (i % 3 === 0 ? -1 : 1) * (smooth(r) - 0.5) * 0.5 : 0;
-        drawPicture(g, img, W, H, zoom, px, py, alpha);
+        drawPicture(g, img, W, H, zoom, px, py, alpha, photo);
       }
       await video.add(s, 1 / FPS);
       if (t % 10 === 0) progress(t / frames);
