@@ -8,7 +8,7 @@ import type { MontageMeta } from '../../gallery/montage';
 import { RANGE_PRESETS, type RangePreset } from '../../gallery/search';
 import { Icon } from '../../theme/icons';
 import {
-  ask, bestOnly, format, index, msgs, readingEnded, refreshIndex, roleQuestion, displayRole, scope, skipRoles, startScope, title, unticked, visible, type Msg,
+  ask, bestOnly, busy, format, index, msgs, readingEnded, refreshIndex, roleQuestion, displayRole, scope, skipRoles, startScope, title, unticked, visible, type Msg,
 } from './talk';
 import './finder.css';
 
@@ -132,7 +132,7 @@ function Found({ m, latest }: { m: Extract<Msg, { kind: 'found' }>; latest: bool
       <div class="gf-card gf-found old">
         <p>{n ? `I found ${n}` : 'I could not find anything for that'}{m.said ? ` · ${m.said}` : ''}</p>
         <div class="gf-strip">{m.items.slice(0, 4).map((i) => i.thumb && <img key={i.id} src={thumbUrl(i)} alt="" />)}</div>
-        <button class="btn sm ghost" onClick={() => { ask(m.asked); }}>Show again</button>
+        <button class="btn sm ghost" onClick={() => void ask(m.asked)}>Show again</button>
       </div>
     );
   }
@@ -151,9 +151,9 @@ function Found({ m, latest }: { m: Extract<Msg, { kind: 'found' }>; latest: bool
         <div class="gf-narrow">
           <p class="fine">That is a lot for one video. Narrow it down?</p>
           <div class="chips">
-            <button class="chip" onClick={() => ask('only the last 3 months')}>Last 3 months</button>
-            <button class="chip" onClick={() => ask('only last year')}>Last year</button>
-            <button class="chip" onClick={() => ask('only this year')}>This year</button>
+            <button class="chip" onClick={() => void ask('only the last 3 months')}>Last 3 months</button>
+            <button class="chip" onClick={() => void ask('only last year')}>Last year</button>
+            <button class="chip" onClick={() => void ask('only this year')}>This year</button>
           </div>
         </div>
       )}
@@ -233,7 +233,8 @@ export function FinderScreen({ onBack, onReady }: { onBack: () => void; onReady:
   const lastFound = [...list].reverse().find((m) => !m.me && m.kind === 'found');
   const items = (index.value?.items.length ?? 0) > 0;
   const send = () => {
-    ask(text);
+    if (busy.value) return;
+    void ask(text);
     setText('');
   };
   return (
@@ -249,7 +250,7 @@ export function FinderScreen({ onBack, onReady }: { onBack: () => void; onReady:
             <p class="fine">Tell me in your own words. I'll find the photos and videos and put them together.</p>
             <div class="gf-ideas">
               {IDEAS_EMPTY.map(([t, sub, asked]) => (
-                <button key={t} class="gf-idea" onClick={() => ask(asked)}><strong>{t}</strong><span class="fine">{sub}</span></button>
+                <button key={t} class="gf-idea" onClick={() => void ask(asked)}><strong>{t}</strong><span class="fine">{sub}</span></button>
               ))}
             </div>
             <p class="fine">Your photos never leave this computer.</p>
@@ -268,9 +269,10 @@ export function FinderScreen({ onBack, onReady }: { onBack: () => void; onReady:
         <MontagePanel />
       </main>
       <footer class="askbar">
+        {busy.value && <p class="fine">Working out what you mean…</p>}
         <div class="askrow">
           <input class="field" placeholder={items ? 'What should it show?' : 'Like “my baby in June”'} value={text} onInput={(e) => setText(e.currentTarget.value)} onKeyDown={(e) => e.key === 'Enter' && send()} />
-          <button class="btn brand" onClick={send}>Find</button>
+          <button class="btn brand" disabled={busy.value} onClick={send}>Find</button>
         </div>
       </footer>
     </div>

@@ -5,6 +5,8 @@ import { chooseFolder, loadIndex, reading, readingRuns, startReading, wallNow, t
 import { describeQuery, FAMILY_ROLES, type GalleryQuery } from '../../gallery/question';
 import { askGallery, findItems, mergeFollowUp, rangePreset, type RangePreset } from '../../gallery/search';
 import { GREETINGS } from '../../gallery/montage';
+import { rewriteFollowUp } from '../../gallery/rewrite';
+import { settings } from '../state';
 
 export type Msg =
   | { id: number; me: true; text: string }
@@ -22,8 +24,11 @@ export const bestOnly = signal(false);
 export const title = signal('');
 export const scope = signal<{ id: RangePreset; from?: number; to?: number }>({ id: 'all' });
 export const scopeLabel = signal('');
+// a rewrite is running
+export const busy = signal(false);
 
 let pending: string | null = null;
+let pendingRewritten = false;
 let lastQuery: GalleryQuery | null = null;
 let nextId = 1;
 const skipped = new Set<string>();
@@ -83,14 +88,14 @@ export async function readingEnded(): Promise<void> {
   if (pending !== null) {
     const text = pending;
     pending = null;
-    answer(text);
+    answer(text, undefined, pendingRewritten);
     return;
   }
   if (reading.value.indexed?.stopped) say({ kind: 'text', text: `Stopped. I read ${n} photos and videos so far. What should the video show?` });
   else if (reading.value.indexed) say({ kind: 'text', text: `Done. I read ${n} photos and videos${scopeLabel.value ? ' from ' + scopeLabel.value : ''}. What should the video show?` });
 }
 
-export function ask(raw: string): void {
+export async function ask(raw: string): Promise<void> {
   const text = raw.trim();
   if (!text) return;
   say({ me: true, text });
@@ -106,26 +111,41 @@ export function ask(raw: string): void {
       return;
     }
   }
+  let asked = text;
+  let rewritten = false;
+  if (hasItems() && lastQuery) {
+    busy.value = true;
+    const r = await rewriteFollowUp(settings.value, { text, earlier: earlier.slice(-4), understood: describeQuery(lastQuery, displayRole), today: wallNow() }).finally(() => (busy.value = false));
+    if (r && r.ask && !r.request) {
+      earlier.push(text);
+      say({ kind: 'text', text: r.ask });
+      return;
+    }
+    if (r?.request) [asked, rewritten] = [r.request, true];
+  }
   earlier.push(text);
   if (hasItems()) {
-    const { q } = askGallery(index.value!, text, wallNow());
-    const merged = mergeFollowUp(lastQuery, q, text).q;
+    const { q } = askGallery(index.value!, asked, wallNow());
+    const merged = rewritten ? q : mergeFollowUp(lastQuery, q, asked).q;
     const asksBaby = merged.who?.includes('baby') && !index.value!.people.some((p) => p.baby);
     const missing = findItems([], merged, index.value!.people).missing;
     const teach = [...new Set([...missing, ...(asksBaby ? ['baby'] : [])])].filter((r) => !skipped.has(r) && !known.has(r));
     if (teach.length) {
-      pending = text;
-      say({ kind: 'who', roles: teach, asked: text });
+      pending = asked;
+      pendingRewritten = rewritten;
+      say({ kind: 'who', roles: teach, asked });
       return;
     }
   }
   if (readingRuns()) {
-    pending = text;
+    pending = asked;
+    pendingRewritten = rewritten;
     say({ kind: 'text', text: "I'm still looking through your photos. I'll answer as soon as I'm done." });
   } else if (hasItems()) {
-    setTimeout(() => answer(text), 250);
+    setTimeout(() => answer(asked, undefined, rewritten), 250);
   } else {
     pending = text;
+    pendingRewritten = false;
     if (scopeOnScreen()) say({ kind: 'text', text: 'First choose how much I should look through, above. Then I will answer that.' });
     else say({ kind: 'access' });
   }
@@ -135,17 +155,17 @@ export function skipRoles(roles: string[]): void {
   for (const r of roles) skipped.add(r);
   const text = pending;
   pending = null;
-  if (text !== null) setTimeout(() => answer(text), 300);
+  if (text !== null) setTimeout(() => answer(text, undefined, pendingRewritten), 300);
 }
 
-export function answer(text: string, given?: GalleryQuery): void {
+export function answer(text: string, given?: GalleryQuery, rewritten = false): void {
   const idx = index.value;
   if (!idx) return;
   let q: GalleryQuery;
   if (given) q = given;
   else {
     q = askGallery(idx, text, wallNow()).q;
-    q = mergeFollowUp(lastQuery, q, text).q;
+    if (!rewritten) q = mergeFollowUp(lastQuery, q, text).q;
   }
   lastQuery = q;
   const found = findItems(idx.items, q, idx.people);
