@@ -31,6 +31,7 @@ const SUITES = [
   ['gallery', 'npx vitest run -c tests/gallery/vitest.config.ts'],
   ['browser gallery', 'node tests/browser-gallery/run.mjs'],
   ['browser montage', 'node tests/browser-gallery/montage.mjs'],
+  ['browser finder', 'node tests/browser-gallery/finder.mjs'],
   ['gallery (desktop)', 'node tests/browser-gallery/desktop.mjs'],
   ['desktop sound', 'node tests/desktop-sound/run.mjs'],
   ['app', 'npx vitest run -c tests/app/vitest.config.ts'],

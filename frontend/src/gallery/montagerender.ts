@@ -9,7 +9,7 @@ import { formatById } from '../edit/formats';
 import { chooseAudio } from '../export/encoder';
 import { openMediaInput } from '../media/input';
 import { placement, shotStarts, type MontageFormat, type MontageMeta, type Shot } from './montage';
-import { thumbUrl } from './thumbs';
+import { thumbBlob } from './thumbs';
 
 export const FPS = 30;
 export const FADE = 0.45;
@@ -59,7 +59,7 @@ async function openPhoto(shot: Shot, long: number): Promise<Opened> {
   } finally {
     await fileClose(path).catch(() => undefined);
   }
-  if (!bitmap && shot.item.thumb) bitmap = await fetch(thumbUrl(shot.item)).then((r) => r.blob()).then(decode).catch(() => null);
+  if (!bitmap && shot.item.thumb) bitmap = await thumbBlob(shot.item.thumb).then((b) => (b ? decode(b) : null)).catch(() => null);
   if (!bitmap) throw new Error(`"${name}" could not be opened.`);
   const k = Math.min(1, (1.25 * long) / Math.max(bitmap.width, bitmap.height));
   const canvas = new OffscreenCanvas(Math.max(1, Math.round(bitmap.width * k)), Math.max(1, Math.round(bitmap.height * k)));

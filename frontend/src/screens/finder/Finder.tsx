@@ -1,7 +1,7 @@
 // The gallery finder: a conversation that ends in a montage opened on the create screen.
 import { useEffect, useState } from 'preact/hooks';
 import { FORMATS } from '../../edit/formats';
-import { reading, readingRuns, resumeReading, stopReading, subscribeIndex, thumbUrl, timeLeftText, type GalleryItem } from '../../gallery';
+import { loadThumb, reading, readingRuns, resumeReading, stopReading, subscribeIndex, thumbUrl, timeLeftText, type GalleryItem } from '../../gallery';
 import { pickBestShots, planMontage } from '../../gallery/montage';
 import { montageJob, startMontage, stopMontage, subscribeMontage, takeReadyMontage, type MontageFile } from '../../gallery/montagerender';
 import type { MontageMeta } from '../../gallery/montage';
@@ -106,6 +106,17 @@ function WhoCard({ m }: { m: Extract<Msg, { kind: 'who' }> }) {
   );
 }
 
+// Thumbnails live where the page cannot point at them: each is read through the core once.
+function Thumb({ item }: { item: GalleryItem }) {
+  const [url, setUrl] = useState(() => thumbUrl(item));
+  useEffect(() => {
+    let live = true;
+    if (!url && item.thumb) void loadThumb(item).then((u) => live && setUrl(u));
+    return () => { live = false; };
+  }, [item.thumb]);
+  return url ? <img src={url} alt="" loading="lazy" /> : <span class="gf-noimg">{item.name}</span>;
+}
+
 function Cell({ item }: { item: GalleryItem }) {
   const off = unticked.value.has(item.id);
   const toggle = () => {
@@ -116,7 +127,7 @@ function Cell({ item }: { item: GalleryItem }) {
   };
   return (
     <button class={'gf-cell' + (off ? ' off' : '')} aria-pressed={!off} onClick={toggle}>
-      {item.thumb ? <img src={thumbUrl(item)} alt="" loading="lazy" /> : <span class="gf-noimg">{item.name}</span>}
+      <Thumb item={item} />
       {item.kind === 'video' && item.dur ? <span class="gf-dur">{clock(item.dur)}</span> : null}
       <span class="gf-tick">{off ? '' : '✓'}</span>
     </button>
@@ -131,7 +142,7 @@ function Found({ m, latest }: { m: Extract<Msg, { kind: 'found' }>; latest: bool
     return (
       <div class="gf-card gf-found old">
         <p>{n ? `I found ${n}` : 'I could not find anything for that'}{m.said ? ` · ${m.said}` : ''}</p>
-        <div class="gf-strip">{m.items.slice(0, 4).map((i) => i.thumb && <img key={i.id} src={thumbUrl(i)} alt="" />)}</div>
+        <div class="gf-strip">{m.items.slice(0, 4).map((i) => <Thumb key={i.id} item={i} />)}</div>
         <button class="btn sm ghost" onClick={() => void ask(m.asked)}>Show again</button>
       </div>
     );

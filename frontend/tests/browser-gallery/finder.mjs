@@ -1,0 +1,60 @@
+// The gallery finder in the app against the real core in serve mode: the scope card, a
+// reading of a chosen folder, a found answer and its montage opening on the create screen.
+import assert from 'node:assert/strict';
+import { join } from 'node:path';
+import { after, before, describe, it } from 'node:test';
+import { until } from '../support/core.mjs';
+import { buildApp, openBrowser, startCore, workDir } from '../browser-app/serve.mjs';
+import { noSplash, openApp, shoot } from '../browser-app/pages.mjs';
+import { fresh, photos } from './fixtures.mjs';
+
+const library = join(fresh(workDir('snipora-finder-fixtures')), 'library');
+photos(library, 5);
+
+let core;
+let browser;
+let app;
+before(async () => {
+  const out = workDir('snipora-finder-page');
+  buildApp(out);
+  core = await startCore(out);
+  browser = await openBrowser();
+  app = await openApp(browser, core.url);
+  await noSplash(app.page);
+});
+after(async () => {
+  await browser?.close();
+  await core?.stop();
+});
+
+const texts = (page, sel) => page.$$eval(sel, (els) => els.map((e) => e.textContent.trim()));
+const ask = async (page, text) => {
+  await page.fill('.gf-screen .askbar input', text);
+  await page.click('.gf-screen .askbar button:has-text("Find")');
+};
+
+describe('gallery finder', () => {
+  it('asks how much to read once, reads the folder and makes a video of what it found', async () => {
+    const { page, answer } = app;
+    await page.click('text=More options');
+    await page.click('text=Find in my Gallery');
+    await page.waitForSelector('[data-screen="find"]');
+    await ask(page, 'beach');
+    await page.waitForSelector('.gf-access');
+    await ask(page, 'dogs');
+    await until(async () => (await texts(page, '.gf-said')).includes('First choose how much I should look through, above. Then I will answer that.'), 'the second answer');
+    assert.equal((await page.$$('.gf-access')).length, 1);
+    await shoot(page, 'finder-scope');
+
+    answer.path = library;
+    await page.click('text=Choose my photos folder');
+    // the question asked before the reading is answered when it ends
+    await page.waitForSelector('.gf-found', { timeout: 300_000 });
+    await ask(page, 'everything');
+    await until(async () => (await page.$$('.gf-found:not(.old) .gf-cell')).length === 5, 'five cells');
+    await shoot(page, 'finder-found');
+    await page.click('.gf-make');
+    await page.waitForSelector('[data-screen="create"]', { timeout: 300_000 });
+    assert.deepEqual(app.errors, []);
+  });
+});
