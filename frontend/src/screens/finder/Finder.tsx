@@ -1,14 +1,16 @@
 // The gallery finder: a conversation that ends in a montage opened on the create screen.
-import { useEffect, useState } from 'preact/hooks';
+import { useEffect, useMemo, useRef, useState } from 'preact/hooks';
 import { FORMATS } from '../../edit/formats';
 import { loadThumb, reading, readingRuns, resumeReading, stopReading, subscribeIndex, thumbUrl, timeLeftText, type GalleryItem } from '../../gallery';
 import { pickBestShots, planMontage } from '../../gallery/montage';
 import { montageJob, startMontage, stopMontage, subscribeMontage, takeReadyMontage, type MontageFile } from '../../gallery/montagerender';
 import type { MontageMeta } from '../../gallery/montage';
-import { RANGE_PRESETS, type RangePreset } from '../../gallery/search';
+import { RANGE_PRESETS, topCameras, topPlaces, type RangePreset } from '../../gallery/search';
+import { findMoments, type Moment } from '../../gallery/moments';
+import { wallNow } from '../../gallery';
 import { Icon } from '../../theme/icons';
 import {
-  ask, bestOnly, busy, format, index, msgs, readingEnded, refreshIndex, roleQuestion, displayRole, scope, skipRoles, startScope, title, unticked, visible, type Msg,
+  answer, ask, bestOnly, busy, format, index, msgs, readingEnded, refreshIndex, roleQuestion, displayRole, say, scope, skipRoles, startScope, title, unticked, visible, type Msg,
 } from './talk';
 import './finder.css';
 
@@ -217,6 +219,49 @@ const IDEAS_EMPTY: [string, string, string][] = [
   ['Last month', 'best moments only', 'best moments last month'],
 ];
 
+// The first four ideas: from the user's own gallery when it has items.
+function ideas(): [string, string, string][] {
+  const idx = index.value;
+  if (!idx?.items.length) return IDEAS_EMPTY;
+  const place = topPlaces(idx.items)[0];
+  const camera = topCameras(idx.items)[0]?.name.replace(/^Apple /, '');
+  const person = idx.people.find((p) => p.name.trim())?.name.trim();
+  const out: [string, string, string][] = [['This year', 'best moments only', 'best moments this year']];
+  if (place) {
+    const name = place.name.split(',')[0];
+    out.push([`Our trip to ${name}`, `${place.n} photos and videos`, `trip to ${name}`]);
+  }
+  out.push(['A birthday video', `for ${person ?? 'my mom'}`, `birthday video of ${person ?? 'my mom'}`]);
+  out.push(camera ? [`On my ${camera}`, 'last month', `last month on my ${camera}`] : ['Last month', 'everything', 'last month']);
+  return out.slice(0, 4);
+}
+
+function Moments() {
+  const idx = index.value;
+  // worked out once per index: it looks at every item
+  const list = useMemo(() => (idx && idx.items.length >= 12 ? findMoments(idx.items, wallNow()) : []), [idx]);
+  if (!idx || !list.length) return null;
+  const choose = (m: Moment) => {
+    say({ me: true, text: m.title });
+    const where = m.kind === 'trip' && m.place ? (idx.items.some((i) => i.region === m.place && !i.city) ? { regions: [m.place] } : { cities: [m.place] }) : {};
+    setTimeout(() => answer(m.title, { words: [], from: m.from, to: m.to, ...where }), 200);
+  };
+  return (
+    <>
+      <h3>Moments I found</h3>
+      <div class="gf-ideas gf-moments">
+        {list.map((m) => (
+          <button key={m.id} class="gf-idea" onClick={() => choose(m)}>
+            <Thumb item={m.cover} />
+            <strong>{m.title}</strong>
+            <span class="fine">{m.sub}</span>
+          </button>
+        ))}
+      </div>
+    </>
+  );
+}
+
 export function FinderScreen({ onBack, onReady }: { onBack: () => void; onReady: (m: ReadyMontage) => void }) {
   const [text, setText] = useState('');
   const job = useMontage();
@@ -241,6 +286,8 @@ export function FinderScreen({ onBack, onReady }: { onBack: () => void; onReady:
   }, [job.ready]);
 
   const list = msgs.value;
+  const end = useRef<HTMLDivElement>(null);
+  useEffect(() => end.current?.scrollIntoView?.({ block: 'end', behavior: 'smooth' }), [list.length]);
   const lastFound = [...list].reverse().find((m) => !m.me && m.kind === 'found');
   const items = (index.value?.items.length ?? 0) > 0;
   const send = () => {
@@ -260,10 +307,11 @@ export function FinderScreen({ onBack, onReady }: { onBack: () => void; onReady:
             <h2>What should your video show?</h2>
             <p class="fine">Tell me in your own words. I'll find the photos and videos and put them together.</p>
             <div class="gf-ideas">
-              {IDEAS_EMPTY.map(([t, sub, asked]) => (
+              {ideas().map(([t, sub, asked]) => (
                 <button key={t} class="gf-idea" onClick={() => void ask(asked)}><strong>{t}</strong><span class="fine">{sub}</span></button>
               ))}
             </div>
+            <Moments />
             <p class="fine">Your photos never leave this computer.</p>
           </div>
         )}
@@ -278,6 +326,7 @@ export function FinderScreen({ onBack, onReady }: { onBack: () => void; onReady:
         {job.error && <p class="note error">{job.error}</p>}
         <ReadingPanel />
         <MontagePanel />
+        <div ref={end} />
       </main>
       <footer class="askbar">
         {busy.value && <p class="fine">Working out what you mean…</p>}
