@@ -59,4 +59,20 @@ describe('the finder conversation', () => {
     expect(talk.title.value).toBe('Happy birthday, Anna');
     expect(talk.bestOnly.value).toBe(true);
   });
+
+  it('finds picked people only together', async () => {
+    const face = (person: string) => ({ x: 0, y: 0, w: 0.2, h: 0.2, person });
+    const people = ['pa', 'pb', 'pc'].map((id) => ({ id, name: id.toUpperCase(), faces: 2 }));
+    const items = [{ ...item(1), faces: [face('pa'), face('pb')] }, { ...item(2), faces: [face('pb'), face('pc')] }];
+    talk.index.value = { ...emptyIndex(), items, people, updated: 3 };
+    talk.picked.value = ['pa', 'pb', 'pc'];
+    talk.askPicked();
+    await settle();
+    expect(talk.msgs.value[0]).toMatchObject({ me: true, text: 'Photos with PA, PB, PC' });
+    expect(talk.msgs.value.at(-1)).toMatchObject({ kind: 'found', items: [], missing: [], said: 'with PA and PB and PC' });
+    talk.picked.value = ['pa', 'pb'];
+    talk.askPicked();
+    await settle();
+    expect(talk.msgs.value.at(-1)).toMatchObject({ kind: 'found', items: [items[0]] });
+  });
 });

@@ -10,7 +10,7 @@ import { findMoments, type Moment } from '../../gallery/moments';
 import { wallNow } from '../../gallery';
 import { Icon } from '../../theme/icons';
 import {
-  answer, ask, bestOnly, busy, format, index, msgs, readingEnded, refreshIndex, roleQuestion, displayRole, say, scope, skipRoles, startScope, title, unticked, visible, type Msg,
+  answer, ask, askPicked, bestOnly, picked, busy, format, index, msgs, readingEnded, refreshIndex, roleQuestion, displayRole, say, scope, skipRoles, startScope, title, unticked, visible, type Msg,
 } from './talk';
 import './finder.css';
 
@@ -262,6 +262,36 @@ function Moments() {
   );
 }
 
+function PeopleRow() {
+  const idx = index.value;
+  const people = (idx?.people ?? []).filter((p) => p.faces >= 2 || p.name.trim()).slice(0, 40);
+  if (!people.length) return null;
+  const on = picked.value;
+  const toggle = (id: string) => (picked.value = on.includes(id) ? on.filter((x) => x !== id) : [...on, id]);
+  const chosen = people.filter((p) => on.includes(p.id));
+  const named = chosen.every((p) => p.name.trim());
+  const label = chosen.length === 1 ? 'Find photos of them'
+    : named ? `Find ${chosen.map((p) => p.name.trim()).join(' and ')} together` : `Find these ${chosen.length} together`;
+  const coverOf = (id: string) => idx!.items.find((i) => i.id === idx!.people.find((p) => p.id === id)?.cover?.item);
+  return (
+    <>
+      <h3>Or pick people, one or more</h3>
+      <div class="gf-people">
+        {people.map((p) => {
+          const cover = coverOf(p.id);
+          return (
+            <button key={p.id} class={'gf-person' + (on.includes(p.id) ? ' on' : '')} aria-pressed={on.includes(p.id)} onClick={() => toggle(p.id)}>
+              <span class="gf-face">{cover ? <Thumb item={cover} /> : null}</span>
+              <span class="fine">{p.name.trim() || 'Who?'}</span>
+            </button>
+          );
+        })}
+      </div>
+      {chosen.length > 0 && <button class="btn brand" onClick={askPicked}>{label}</button>}
+    </>
+  );
+}
+
 export function FinderScreen({ onBack, onReady }: { onBack: () => void; onReady: (m: ReadyMontage) => void }) {
   const [text, setText] = useState('');
   const job = useMontage();
@@ -312,6 +342,7 @@ export function FinderScreen({ onBack, onReady }: { onBack: () => void; onReady:
               ))}
             </div>
             <Moments />
+            <PeopleRow />
             <p class="fine">Your photos never leave this computer.</p>
           </div>
         )}

@@ -24,6 +24,8 @@ export const bestOnly = signal(false);
 export const title = signal('');
 export const scope = signal<{ id: RangePreset; from?: number; to?: number }>({ id: 'all' });
 export const scopeLabel = signal('');
+// people picked in the people row (person ids)
+export const picked = signal<string[]>([]);
 // a rewrite is running
 export const busy = signal(false);
 
@@ -95,6 +97,18 @@ export async function readingEnded(): Promise<void> {
   else if (reading.value.indexed) say({ kind: 'text', text: `Done. I read ${n} photos and videos${scopeLabel.value ? ' from ' + scopeLabel.value : ''}. What should the video show?` });
 }
 
+// The people picked in the row, asked for together.
+export function askPicked(): void {
+  const idx = index.value;
+  const ids = picked.value;
+  if (!idx || !ids.length) return;
+  const names = ids.map((id) => idx.people.find((p) => p.id === id)?.name.trim() || 'Who?');
+  say({ me: true, text: `Photos with ${names.join(', ')}` });
+  const q = { ...askGallery(idx, '', wallNow()).q, ids: [...ids] };
+  picked.value = [];
+  setTimeout(() => answer('', q, true, `with ${names.join(' and ')}`), 250);
+}
+
 export async function ask(raw: string): Promise<void> {
   const text = raw.trim();
   if (!text) return;
@@ -158,7 +172,7 @@ export function skipRoles(roles: string[]): void {
   if (text !== null) setTimeout(() => answer(text, undefined, pendingRewritten), 300);
 }
 
-export function answer(text: string, given?: GalleryQuery, rewritten = false): void {
+export function answer(text: string, given?: GalleryQuery, rewritten = false, saidAs = ''): void {
   const idx = index.value;
   if (!idx) return;
   let q: GalleryQuery;
@@ -171,7 +185,7 @@ export function answer(text: string, given?: GalleryQuery, rewritten = false): v
   const found = findItems(idx.items, q, idx.people);
   const missing = found.missing.filter((r) => !skipped.has(r));
   const named = (q.who ?? []).filter((r) => !FAMILY_ROLES.has(r)).map(displayRole);
-  say({ kind: 'found', asked: text, q, items: found.items, missing, said: describeQuery(q, displayRole), unused: found.unused });
+  say({ kind: 'found', asked: text, q, items: found.items, missing, said: saidAs || describeQuery(q, displayRole), unused: found.unused });
   unticked.value = new Set();
   visible.value = 60;
   format.value = q.format ?? 'reel';
