@@ -66,10 +66,12 @@ export function findMoments(all: GalleryItem[], now: number, n = 6): Moment[] {
     if (last && item.taken! - last[last.length - 1].taken! < 8 * 3_600_000) last.push(item);
     else sessions.push([item]);
   }
-  const away = (s: GalleryItem[]) => {
+  const awayOf = new Map<GalleryItem[], boolean>();
+  for (const s of sessions) {
     const label = mostFrequent(s.map(placeLabel));
-    return !!label && !!home && label !== home && s.filter((i) => placeLabel(i) === home).length < s.length / 2;
-  };
+    awayOf.set(s, !!label && !!home && label !== home && s.filter((i) => placeLabel(i) === home).length < s.length / 2);
+  }
+  const away = (s: GalleryItem[]) => awayOf.get(s)!;
 
   const tripDays = new Set<number>();
   const inTrip = new Set<GalleryItem[]>();
@@ -95,12 +97,19 @@ export function findMoments(all: GalleryItem[], now: number, n = 6): Moment[] {
     i = j;
   }
 
+  const byDay = new Map<number, GalleryItem[]>();
+  for (const i of items) {
+    const d = dayOf(i.taken!);
+    const list = byDay.get(d);
+    if (list) list.push(i);
+    else byDay.set(d, [i]);
+  }
   const daysTaken = new Set<number>();
   for (const s of sessions) {
     if (s.length < 30 || inTrip.has(s)) continue;
     const from = dayOf(s[0].taken!);
     if (tripDays.has(from) || daysTaken.has(from)) continue;
-    const dayItems = items.filter((i) => dayOf(i.taken!) === from);
+    const dayItems = byDay.get(from) ?? [];
     if (dayItems.length < 30) continue;
     daysTaken.add(from);
     const place = mostFrequent(dayItems.map(placeLabel));
@@ -118,7 +127,7 @@ export function findMoments(all: GalleryItem[], now: number, n = 6): Moment[] {
     const year = today.getUTCFullYear() - k;
     const mid = Date.UTC(year, today.getUTCMonth(), today.getUTCDate());
     const [from, to] = [mid - DAY, mid + 2 * DAY - 1];
-    const hit = items.filter((i) => i.taken! >= from && i.taken! <= to);
+    const hit = [mid - DAY, mid, mid + DAY].flatMap((d) => byDay.get(d) ?? []);
     if (hit.length < 8) continue;
     const date = `${new Date(mid).getUTCDate()} ${MONTH_NAMES[new Date(mid).getUTCMonth()]}`;
     moments.push({
