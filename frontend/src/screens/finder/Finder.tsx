@@ -10,7 +10,7 @@ import { findMoments, type Moment } from '../../gallery/moments';
 import { wallNow } from '../../gallery';
 import { Icon } from '../../theme/icons';
 import {
-  answer, ask, askPicked, bestOnly, picked, busy, format, index, msgs, readingEnded, refreshIndex, roleQuestion, displayRole, say, scope, skipRoles, startScope, title, unticked, visible, type Msg,
+  answer, ask, askPicked, bestOnly, forgetGallery, picked, readAgain, resetTalk, busy, format, index, msgs, readingEnded, refreshIndex, roleQuestion, displayRole, say, scope, skipRoles, startScope, title, unticked, visible, type Msg,
 } from './talk';
 import './finder.css';
 
@@ -292,8 +292,42 @@ function PeopleRow() {
   );
 }
 
+function GallerySheet({ onClose }: { onClose: () => void }) {
+  const [asking, setAsking] = useState(false);
+  const idx = index.value;
+  if (!idx) return null;
+  const run = (fn: () => unknown) => () => { onClose(); void fn(); };
+  return (
+    <div class="sheet-layer" role="dialog" aria-label="Your Gallery" onClick={(e) => e.target === e.currentTarget && onClose()}>
+      <div class="sheet gf-sheet">
+        <h2>Your Gallery</h2>
+        <p class="sub">{idx.items.length} photos and videos{idx.source ? ` in ${idx.source.label}` : ''}</p>
+        {asking ? (
+          <>
+            <p>Forget everything Snipora learned about your photos? Your photos are not touched.</p>
+            <div class="row">
+              <button class="btn danger" onClick={run(forgetGallery)}>Forget my Gallery</button>
+              <button class="btn ghost" onClick={() => setAsking(false)}>Cancel</button>
+            </div>
+          </>
+        ) : (
+          <div class="gf-sheet-actions">
+            <button class="btn" onClick={run(() => readAgain(false))}>Look for new photos</button>
+            <button class="btn" onClick={run(() => readAgain(true))}>Use another folder</button>
+            <button class="btn" onClick={run(resetTalk)}>Start a new search</button>
+            <button class="btn ghost" onClick={() => setAsking(true)}>Forget my Gallery</button>
+            <p class="fine">Places from GeoNames (CC BY 4.0).</p>
+            <button class="btn ghost" onClick={onClose}>Close</button>
+          </div>
+        )}
+      </div>
+    </div>
+  );
+}
+
 export function FinderScreen({ onBack, onReady }: { onBack: () => void; onReady: (m: ReadyMontage) => void }) {
   const [text, setText] = useState('');
+  const [sheet, setSheet] = useState(false);
   const job = useMontage();
   useEffect(() => {
     void refreshIndex();
@@ -330,7 +364,9 @@ export function FinderScreen({ onBack, onReady }: { onBack: () => void; onReady:
       <header class="topbar">
         <button class="icon-btn back" aria-label="Back" onClick={onBack}><Icon name="back" /></button>
         <h1>Find in my Gallery</h1>
+        {items && <button class="icon-btn more" aria-label="More" onClick={() => setSheet(true)}><Icon name="more" /></button>}
       </header>
+      {sheet && <GallerySheet onClose={() => setSheet(false)} />}
       <main class="page gf-talk">
         {list.length === 0 && !running && (
           <div class="gf-hello">

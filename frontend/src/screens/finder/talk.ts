@@ -1,7 +1,7 @@
 // The finder's conversation: what the user asked, what the finder answered, and the question
 // waiting for a reading. Kept at module level so that it survives leaving the screen.
 import { signal } from '@preact/signals';
-import { chooseFolder, loadIndex, reading, readingRuns, startReading, wallNow, type GalleryIndex, type GalleryItem } from '../../gallery';
+import { chooseFolder, forgetIndex, loadIndex, reading, readingRuns, startReading, wallNow, type GalleryIndex, type GalleryItem } from '../../gallery';
 import { describeQuery, FAMILY_ROLES, type GalleryQuery } from '../../gallery/question';
 import { askGallery, findItems, mergeFollowUp, rangePreset, type RangePreset } from '../../gallery/search';
 import { GREETINGS } from '../../gallery/montage';
@@ -191,4 +191,20 @@ export function answer(text: string, given?: GalleryQuery, rewritten = false, sa
   format.value = q.format ?? 'reel';
   bestOnly.value = !!q.occasion || /(?<![a-z])best(?![a-z])/i.test(text);
   title.value = q.occasion && GREETINGS[q.occasion] ? GREETINGS[q.occasion] + (named.length ? ', ' + named.join(' & ') : '') : '';
+}
+
+// ---- the gallery sheet
+
+// Reads the known folder again, or a newly chosen one.
+export async function readAgain(another: boolean): Promise<void> {
+  const folder = another ? await chooseFolder() : index.value?.source?.path ?? (await chooseFolder());
+  if (!folder) return;
+  scopeLabel.value = '';
+  void startReading(folder, null);
+}
+
+export async function forgetGallery(): Promise<void> {
+  resetTalk();
+  await forgetIndex();
+  await refreshIndex();
 }
