@@ -145,7 +145,10 @@ function Found({ m, latest }: { m: Extract<Msg, { kind: 'found' }>; latest: bool
       <div class="gf-card gf-found old">
         <p>{n ? `I found ${n}` : 'I could not find anything for that'}{m.said ? ` · ${m.said}` : ''}</p>
         <div class="gf-strip">{m.items.slice(0, 4).map((i) => <Thumb key={i.id} item={i} />)}</div>
-        <button class="btn sm ghost" onClick={() => void ask(m.asked)}>Show again</button>
+        <button class="btn sm ghost" onClick={() => {
+          // its people are picked again; a typed question is asked again
+          if (m.q.ids?.length && !m.asked) { picked.value = [...m.q.ids]; askPicked(); } else void ask(m.asked);
+        }}>Show again</button>
       </div>
     );
   }
