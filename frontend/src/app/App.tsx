@@ -14,6 +14,7 @@ import { EditorStandIn } from './pending';
 import { RelinkSheet } from './Relink';
 import { applySettings, closeBrokenProject, goBack, installBack, keepHistory, leaveEditor, showTabs, startUp, takeFoundVideo } from './root';
 import { FinderScreen, FinderToast, type ReadyMontage } from '../screens/finder/Finder';
+import { TakesScreen } from '../screens/takes/Takes';
 
 // A finished montage opens on the create screen as the new video.
 const openMontage = (m: ReadyMontage) =>
@@ -60,12 +61,13 @@ export function App() {
     );
   } else if (s === 'making' && job.value) body = <MakingScreen />;
   else if (s === 'find') body = <FinderScreen onBack={goBack} onReady={openMontage} />;
-  else if (s === 'create' || s === 'takes') body = <CreateScreen />;
+  else if (s === 'takes') body = <TakesScreen settings={settings.value} onBack={goBack} onReady={openMontage} />;
+  else if (s === 'create') body = <CreateScreen />;
   else body = <TabsScreen />;
   return (
     <>
       {body}
-      {s !== 'find' && <FinderToast onOpen={openMontage} onFind={() => (screen.value = 'find')} />}
+      {s !== 'find' && s !== 'takes' && <FinderToast onOpen={openMontage} onFind={() => (screen.value = 'find')} />}
       {settingsSheet.value && <SettingsSheet s={settings.value} merge={mergeSettings} onClose={() => (settingsSheet.value = false)} />}
       <RelinkSheet />
       {plan && <PlanSheet plan={plan.plan} own={plan.own} up={plan.up} onDone={plan.done} />}
