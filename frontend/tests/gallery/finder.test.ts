@@ -10,7 +10,33 @@ vi.mock('../../src/bridge/gallery', async (real) => ({
   ...(await real<typeof import('../../src/bridge/gallery')>()),
   chooseFolder: async () => '/photos',
 }));
+// the teaching flow's outside: picked files, their faces, and the person edits
+const files = { picked: [] as string[], probes: new Map<string, unknown>() };
+const edits: unknown[][] = [];
+vi.mock('../../src/bridge/files', async (real) => ({
+  ...(await real<typeof import('../../src/bridge/files')>()),
+  pickFiles: async () => files.picked,
+}));
+vi.mock('../../src/gallery/reading', async (real) => ({
+  ...(await real<typeof import('../../src/gallery/reading')>()),
+  probeFile: async (path: string) => {
+    const p = files.probes.get(path);
+    if (p instanceof Error) throw p;
+    return p ?? null;
+  },
+}));
+vi.mock('../../src/gallery/edits', async (real) => ({
+  ...(await real<typeof import('../../src/gallery/edits')>()),
+  rememberPerson: async (...args: unknown[]) => { edits.push(['remember', ...args]); return {}; },
+  confirmPerson: async (...args: unknown[]) => { edits.push(['confirm', ...args]); return {}; },
+}));
+vi.mock('../../src/gallery/store', async (real) => ({
+  ...(await real<typeof import('../../src/gallery/store')>()),
+  loadIndex: async () => talk.index.value,
+}));
 const talk = await import('../../src/screens/finder/talk');
+const teaching = await import('../../src/screens/finder/teach');
+
 const { emptyIndex } = await import('../../src/gallery/types');
 
 const said = () => talk.msgs.value.filter((m) => !m.me).map((m) => ('text' in m ? m.text : m.kind));
@@ -74,5 +100,80 @@ describe('the finder conversation', () => {
     talk.askPicked();
     await settle();
     expect(talk.msgs.value.at(-1)).toMatchObject({ kind: 'found', items: [items[0]] });
+  });
+});
+
+describe('teaching a person', () => {
+  // prints along one axis: the same axis is the same person
+  const print = (axis: number) => {
+    const v = new Int8Array(8);
+    v[axis] = 127;
+    return btoa(String.fromCharCode(...new Uint8Array(v.buffer)));
+  };
+  const face = (axis: number, x = 0.1) => ({ x, y: 0.1, w: 0.2, h: 0.2, ek: 'sf', emb: print(axis) });
+  const photo = (name: string, faces: object[], kind: 'photo' | 'video' = 'photo') => ({ id: name, path: '/picked/' + name, name, kind, size: 1, mtime: 0, seen: 5, faces });
+  const pick = (...photos: ReturnType<typeof photo>[]) => {
+    files.picked = photos.map((p) => p.path);
+    files.probes = new Map(photos.map((p) => [p.path, p]));
+  };
+  beforeEach(() => {
+    talk.resetTalk();
+    edits.length = 0;
+    teaching.finderError.value = '';
+    talk.index.value = emptyIndex();
+  });
+
+  it('says why nothing could be learned', async () => {
+    const cases: [ReturnType<typeof photo>[], Error | null, string][] = [
+      [[photo('a.jpg', [])], null, teaching.NO_FACE],
+      [[photo('a.jpg', [{ x: 0, y: 0, w: 0.2, h: 0.2 }])], null, teaching.NO_PRINTS],
+      [[photo('a.jpg', [])], new Error('x'.repeat(200)), `${teaching.NO_FACE} (${'x'.repeat(120)})`],
+    ];
+    for (const [photos, failure, text] of cases) {
+      pick(...photos);
+      if (failure) {
+        files.picked.push('/picked/broken.jpg');
+        files.probes.set('/picked/broken.jpg', failure);
+      }
+      await teaching.teach({ role: 'wife', name: 'wife' });
+      expect(teaching.finderError.value).toBe(text);
+      expect(edits).toEqual([]);
+    }
+  });
+
+  it('asks which face is theirs where it cannot tell, then remembers them before any reading', async () => {
+    // the face on axis 1 is in all three photos; the third photo holds two strangers
+    pick(photo('a.jpg', [face(1), face(2, 0.6)]), photo('b.jpg', [face(1)]), photo('c.jpg', [face(3), face(4, 0.6)]));
+    const done = teaching.teach({ role: 'me', name: 'me' });
+    await vi.waitFor(() => expect(teaching.whichFace.value).not.toBeNull());
+    expect(teaching.whichFace.value).toMatchObject({ subject: 'you', me: true, left: 1 });
+    teaching.whichFace.value!.choose(null);
+    await done;
+    expect(edits).toHaveLength(1);
+    const [what, name, id, faces] = edits[0] as [string, string, string | undefined, { emb: string }[]];
+    expect([what, name, id]).toEqual(['remember', 'me', undefined]);
+    expect(faces.map((f) => f.emb)).toEqual([face(1).emb, face(1).emb]);
+    expect(said().at(-1)).toBe("Got it. I'll know you from now on.");
+  });
+
+  it('confirms the photos that look like them and asks the waiting question again', async () => {
+    const items = [{ ...item(1, [['beach', 0.9]]), faces: [face(5)] }, { ...item(2, [['beach', 0.9]]), faces: [face(6)] }];
+    talk.index.value = { ...emptyIndex(), items, updated: 4 };
+    await talk.ask('my wife at the beach');
+    expect(talk.msgs.value.at(-1)).toMatchObject({ kind: 'who', roles: ['wife'] });
+    pick(photo('w.jpg', [face(5)]));
+    const done = teaching.teach({ role: 'wife', name: 'wife' });
+    await vi.waitFor(() => expect(teaching.isThis.value).not.toBeNull());
+    const ask = teaching.isThis.value!;
+    expect(ask.question).toBe('Is this your wife?');
+    expect(ask.hits.map((h) => h.item.id)).toEqual(['i1']);
+    ask.done({ kind: 'yes', hits: ask.hits });
+    await done;
+    expect(edits[0]).toMatchObject(['confirm', 'wife', undefined, [{ ek: 'sf' }], [{ item: 'i1', face: 0 }]]);
+    expect(said()).toContain('Thank you. I found your wife in 1 photo and will keep finding them in new ones.');
+    expect(talk.known.value.has('wife')).toBe(true);
+    // the who card's question is asked again once she is known
+    await settle();
+    expect(talk.msgs.value.at(-1)).toMatchObject({ kind: 'found', asked: 'my wife at the beach' });
   });
 });

@@ -1,7 +1,12 @@
 // The gallery finder: a conversation that ends in a montage opened on the create screen.
+import { signal } from '@preact/signals';
 import { useEffect, useMemo, useRef, useState } from 'preact/hooks';
 import { FORMATS } from '../../edit/formats';
-import { loadThumb, reading, readingRuns, resumeReading, stopReading, subscribeIndex, thumbUrl, timeLeftText, type GalleryItem } from '../../gallery';
+import {
+  babyPairs, loadAnalyser, loadThumb, mergeInto, packWanted, readerKind, reading, readingRuns, resumeReading, savePerson, setPackWanted, stopReading,
+  subscribeIndex, thumbUrl, timeLeftText, type GalleryFace, type GalleryItem, type GalleryPerson,
+} from '../../gallery';
+import { mediaUrl } from '../../bridge/files';
 import { pickBestShots, planMontage } from '../../gallery/montage';
 import { montageJob, startMontage, stopMontage, subscribeMontage, takeReadyMontage, type MontageFile } from '../../gallery/montagerender';
 import type { MontageMeta } from '../../gallery/montage';
@@ -10,8 +15,9 @@ import { findMoments, type Moment } from '../../gallery/moments';
 import { wallNow } from '../../gallery';
 import { Icon } from '../../theme/icons';
 import {
-  answer, ask, askPicked, bestOnly, forgetGallery, picked, readAgain, resetTalk, busy, format, index, msgs, readingEnded, refreshIndex, roleQuestion, displayRole, say, scope, skipRoles, startScope, title, unticked, visible, type Msg,
+  answer, ask, askPicked, bestOnly, forgetGallery, picked, readAgain, resetTalk, busy, format, index, known, msgs, readingEnded, refreshIndex, roleQuestion, displayRole, say, scope, skipped, skipRoles, startScope, title, unticked, visible, type Msg,
 } from './talk';
+import { finderError, isThis, teach, teachStatus, whichFace, type Hit } from './teach';
 import './finder.css';
 
 export type ReadyMontage = MontageMeta & { src: MontageFile };
@@ -29,7 +35,8 @@ function ReadingPanel() {
   const r = reading.value.index;
   if (!r) return null;
   const p = r.prog;
-  const line = p.phase === 'list' ? 'Looking through your Gallery…' : p.phase === 'people' ? 'Finding the people…' : `Reading ${p.done} of ${p.total}`;
+  const line = p.phase === 'get' ? `Getting the people finder… ${p.done} of ${p.total} MB`
+    : p.phase === 'list' ? 'Looking through your Gallery…' : p.phase === 'people' ? 'Finding the people…' : `Reading ${p.done} of ${p.total}`;
   const pct = Math.max(3, p.total ? (100 * p.done) / p.total : 0);
   return (
     <div class="gf-panel gf-reading">
@@ -58,6 +65,30 @@ function MontagePanel() {
   );
 }
 
+// The reader kind and, for the analyser in the page, whether its model pack is here.
+const reader = signal<{ kind: 'mac' | 'pc'; note: string }>({ kind: 'mac', note: 'A one-time download' });
+async function findReader(): Promise<void> {
+  const kind = await readerKind().catch(() => 'pc' as const);
+  reader.value = { kind, note: 'A one-time download' };
+  if (kind !== 'pc') return;
+  const a = await loadAnalyser().catch(() => null);
+  if (!a) return;
+  const ready = await a.packReady().catch(() => false);
+  reader.value = { kind, note: ready ? 'Ready on this computer' : `A one-time download of about ${a.PACK_MB} MB` };
+}
+
+function PackSwitch() {
+  const [on, setOn] = useState(packWanted);
+  if (reader.value.kind !== 'pc') return null;
+  return (
+    <label class="gf-switch">
+      <input type="checkbox" checked={on} onChange={(e) => { setPackWanted(e.currentTarget.checked); setOn(e.currentTarget.checked); }} />
+      <span>Find people and things too</span>
+      <span class="fine">{reader.value.note}</span>
+    </label>
+  );
+}
+
 function ScopeCard() {
   const [from, setFrom] = useState('');
   const [to, setTo] = useState('');
@@ -82,6 +113,7 @@ function ScopeCard() {
         </div>
       )}
       <p class="fine">Or just type it below, like “last 3 months” or “everything”.</p>
+      <PackSwitch />
       <button class="btn brand" disabled={chosen === 'dates' && !from && !to} onClick={() => void startScope(chosen, { from: day(from), to: day(to) })}>
         {index.value?.source ? 'Start' : 'Choose my photos folder'}
       </button>
@@ -89,8 +121,13 @@ function ScopeCard() {
   );
 }
 
+function PickPhotos({ role }: { role: string }) {
+  const status = teachStatus.value;
+  return <button class="btn sm" disabled={!!status} onClick={() => void teach({ role, name: role })}>{status || 'Pick photos'}</button>;
+}
+
 function WhoCard({ m }: { m: Extract<Msg, { kind: 'who' }> }) {
-  const [done, setDone] = useState(false);
+  const open = m.roles.filter((r) => !known.value.has(r) && !skipped.value.has(r));
   const subjects = m.roles.map((r) => (r === 'me' ? 'you' : displayRole(r).replace(/^My /, 'your ')));
   const list = subjects.length > 1 ? subjects.slice(0, -1).join(', ') + ' and ' + subjects[subjects.length - 1] : subjects[0];
   const verb = subjects.length === 1 && subjects[0] !== 'you' ? 'looks' : 'look';
@@ -98,25 +135,57 @@ function WhoCard({ m }: { m: Extract<Msg, { kind: 'who' }> }) {
     <div class="gf-card gf-who">
       <p>Before I look, I need to know what {list} {verb} like.</p>
       {m.roles.map((r) => (
-        <p key={r} class="fine">
-          {roleQuestion(r)} Pick a few clear photos of {r === 'me' ? 'your' : 'their'} face, from different years if you can. Photos with other people in them are fine.
-          {done && ' Skipped'}
-        </p>
+        <div key={r} class="gf-role">
+          <p class="fine">{roleQuestion(r)} Pick a few clear photos of {r === 'me' ? 'your' : 'their'} face, from different years if you can. Photos with other people in them are fine.</p>
+          {known.value.has(r) ? <p class="fine">Got it. I'll remember.</p> : skipped.value.has(r) ? <p class="fine">Skipped</p> : <PickPhotos role={r} />}
+        </div>
       ))}
-      {!done && <button class="btn sm" onClick={() => { setDone(true); skipRoles(m.roles); }}>Look without them</button>}
+      {open.length > 0 && <button class="btn sm ghost" onClick={() => skipRoles(open)}>Look without them</button>}
     </div>
   );
 }
 
 // Thumbnails live where the page cannot point at them: each is read through the core once.
-function Thumb({ item }: { item: GalleryItem }) {
-  const [url, setUrl] = useState(() => thumbUrl(item));
+function useThumb(item: GalleryItem | undefined): string {
+  const [url, setUrl] = useState(() => (item ? thumbUrl(item) : ''));
   useEffect(() => {
     let live = true;
-    if (!url && item.thumb) void loadThumb(item).then((u) => live && setUrl(u));
+    if (item) setUrl(thumbUrl(item));
+    if (item && !thumbUrl(item) && item.thumb) void loadThumb(item).then((u) => live && setUrl(u));
     return () => { live = false; };
-  }, [item.thumb]);
+  }, [item?.thumb]);
+  return url;
+}
+
+function Thumb({ item }: { item: GalleryItem }) {
+  const url = useThumb(item);
   return url ? <img src={url} alt="" loading="lazy" /> : <span class="gf-noimg">{item.name}</span>;
+}
+
+// A face cut out of its picture: a square 1.3 times the face's larger side, centred on it.
+function FaceCrop({ src, video, face, w, h, size }: { src: string; video?: boolean; face: GalleryFace; w?: number; h?: number; size: number }) {
+  const [W, H] = [w || 1, h || 1];
+  const side = 1.3 * Math.max(face.w * W, face.h * H) || 1;
+  const k = size / side;
+  const style = {
+    position: 'absolute', maxWidth: 'none', width: `${W * k}px`, height: `${H * k}px`,
+    left: `${size / 2 - (face.x + face.w / 2) * W * k}px`, top: `${size / 2 - (face.y + face.h / 2) * H * k}px`,
+  } as const;
+  return (
+    <span class="gf-crop" style={{ width: `${size}px`, height: `${size}px` }}>
+      {src && (video ? <video src={src} muted preload="metadata" style={style} /> : <img src={src} alt="" style={style} />)}
+    </span>
+  );
+}
+
+// A person's cover face, from the cover picture's thumbnail.
+function PersonFace({ person, size }: { person: GalleryPerson; size: number }) {
+  const idx = index.value;
+  const item = person.cover ? idx?.items.find((i) => i.id === person.cover!.item) : undefined;
+  const face = item?.faces?.[person.cover?.face ?? -1];
+  const url = useThumb(item);
+  if (!item || !face) return <span class="gf-crop" style={{ width: `${size}px`, height: `${size}px` }} />;
+  return <FaceCrop src={url} face={face} w={item.w} h={item.h} size={size} />;
 }
 
 function Cell({ item }: { item: GalleryItem }) {
@@ -178,7 +247,10 @@ function Found({ m, latest }: { m: Extract<Msg, { kind: 'found' }>; latest: bool
         <p class="fine">{people > 1 ? 'No photo has all of them in it. Try fewer people, or each one on their own.' : 'Try a month, a year, a place or a person, like “Christmas 2024” or “beach in Goa”.'}</p>
       )}
       {m.missing.map((r) => (
-        <p key={r} class="fine">{roleQuestion(r)} Pick a few clear photos of {r === 'me' ? 'your' : 'their'} face, from different years if you can, and I'll find {r === 'me' ? 'you' : 'them'} everywhere.</p>
+        <div key={r} class="gf-role">
+          <p class="fine">{roleQuestion(r)} Pick a few clear photos of {r === 'me' ? 'your' : 'their'} face, from different years if you can, and I'll find {r === 'me' ? 'you' : 'them'} everywhere.</p>
+          <PickPhotos role={r} />
+        </div>
       ))}
       {n > 0 && (
         <>
@@ -265,7 +337,9 @@ function Moments() {
   );
 }
 
-function PeopleRow() {
+const personSheet = signal<string | null>(null);
+
+function PeopleRow({ heading, onAsk }: { heading: string; onAsk?: () => void }) {
   const idx = index.value;
   const people = (idx?.people ?? []).filter((p) => p.faces >= 2 || p.name.trim()).slice(0, 40);
   if (!people.length) return null;
@@ -275,24 +349,159 @@ function PeopleRow() {
   const named = chosen.every((p) => p.name.trim());
   const label = chosen.length === 1 ? 'Find photos of them'
     : named ? `Find ${chosen.map((p) => p.name.trim()).join(' and ')} together` : `Find these ${chosen.length} together`;
-  const coverOf = (id: string) => idx!.items.find((i) => i.id === idx!.people.find((p) => p.id === id)?.cover?.item);
   return (
     <>
-      <h3>Or pick people, one or more</h3>
+      <h3>{heading}</h3>
       <div class="gf-people">
-        {people.map((p) => {
-          const cover = coverOf(p.id);
-          return (
-            <button key={p.id} class={'gf-person' + (on.includes(p.id) ? ' on' : '')} aria-pressed={on.includes(p.id)} onClick={() => toggle(p.id)}>
-              <span class="gf-face">{cover ? <Thumb item={cover} /> : null}</span>
-              <span class="fine">{p.name.trim() || 'Who?'}</span>
-            </button>
-          );
-        })}
+        {people.map((p) => (
+          <button key={p.id} class={'gf-person' + (on.includes(p.id) ? ' on' : '')} aria-pressed={on.includes(p.id)} onClick={() => toggle(p.id)}>
+            <span class="gf-face"><PersonFace person={p} size={56} /></span>
+            <span class="fine">{p.name.trim() || 'Who?'}</span>
+          </button>
+        ))}
       </div>
-      {chosen.length > 0 && <button class="btn brand" onClick={askPicked}>{label}</button>}
+      {chosen.length > 0 && (
+        <div class="row">
+          <button class="btn brand" onClick={() => { onAsk?.(); askPicked(); }}>{label}</button>
+          {chosen.length === 1 && <button class="btn ghost" onClick={() => (personSheet.value = chosen[0].id)}>{chosen[0].name.trim() ? 'Edit' : 'Name them'}</button>}
+        </div>
+      )}
     </>
   );
+}
+
+function PersonSheet({ id }: { id: string }) {
+  const idx = index.value;
+  const person = idx?.people.find((p) => p.id === id);
+  const [name, setName] = useState(person?.name ?? '');
+  const [baby, setBaby] = useState(!!person?.baby);
+  const [declined, setDeclined] = useState<string[]>([]);
+  const close = () => (personSheet.value = null);
+  if (!idx || !person) return null;
+  const changed = name.trim() !== person.name.trim() || baby !== !!person.baby;
+  const refs = person.refs?.length ?? 0;
+  const kind = idx.items.flatMap((i) => i.faces ?? []).find((f) => f.person === id && f.ek)?.ek;
+  const pairs = person.baby && kind
+    ? babyPairs(idx.items, idx.people, kind).filter((p) => (p.a === id || p.b === id) && !declined.includes(p.a === id ? p.b : p.a)).slice(0, 3)
+    : [];
+  const save = async () => {
+    await savePerson(id, name, baby);
+    await refreshIndex();
+  };
+  const same = async (other: string) => {
+    await mergeInto(id, other);
+    await refreshIndex();
+  };
+  return (
+    <div class="sheet-layer" role="dialog" aria-label="Person" onClick={(e) => e.target === e.currentTarget && close()}>
+      <div class="sheet gf-sheet">
+        <div class="gf-who-head">
+          <span class="gf-face big"><PersonFace person={person} size={72} /></span>
+          <h2>{person.name.trim() || 'Who is this?'}</h2>
+        </div>
+        <input class="field" placeholder="Their name, or “me”, “my wife”" value={name} onInput={(e) => setName(e.currentTarget.value)} />
+        <label class="gf-switch">
+          <input type="checkbox" checked={baby} onChange={(e) => setBaby(e.currentTarget.checked)} />
+          <span>This is a baby or young child</span>
+        </label>
+        <button class="btn brand" disabled={!name.trim() || !changed} onClick={() => void save()}>Save</button>
+        <h3>Help me find them</h3>
+        <p class="fine">
+          {refs > 0 ? `${refs} photo${refs === 1 ? '' : 's'} of them so far. ` : ''}
+          Faces change over the years, so add photos from different ages: as a baby, as a child, today.
+        </p>
+        <button class="btn" disabled={!!teachStatus.value} onClick={() => { close(); void teach({ id, name: person.name }); }}>
+          {teachStatus.value || 'Add photos or clips of them'}
+        </button>
+        {pairs.length > 0 && (
+          <>
+            <h3>Same baby?</h3>
+            <p class="fine">Babies change fast, so they can show up as two people. Is this the same baby?</p>
+            {pairs.map((p) => {
+              const other = idx.people.find((x) => x.id === (p.a === id ? p.b : p.a));
+              if (!other) return null;
+              return (
+                <div key={other.id} class="row gf-pair">
+                  <span class="gf-face"><PersonFace person={other} size={56} /></span>
+                  <button class="btn sm" onClick={() => void same(other.id)}>Yes, same</button>
+                  <button class="btn sm ghost" onClick={() => setDeclined([...declined, other.id])}>No</button>
+                </div>
+              );
+            })}
+          </>
+        )}
+        <button class="btn ghost" onClick={close}>Close</button>
+      </div>
+    </div>
+  );
+}
+
+// The picked photo a face is cut from: read through the app like any picked file.
+const pickedUrl = (item: GalleryItem) => mediaUrl(item.path);
+
+function WhichFaceSheet() {
+  const ask = whichFace.value;
+  if (!ask) return null;
+  return (
+    <div class="sheet-layer" role="dialog" aria-label="Which face">
+      <div class="sheet gf-sheet">
+        <h2>Which one is {ask.subject}?</h2>
+        <p class="fine">Tap the face.{ask.left > 1 ? ` ${ask.left} photos to go.` : ''}</p>
+        <div class="gf-people">
+          {ask.faces.map((f, i) => (
+            <button key={i} class="gf-person" aria-label={`Face ${i + 1}`} onClick={() => ask.choose(f)}>
+              <span class="gf-face"><FaceCrop src={pickedUrl(ask.item)} video={ask.item.kind === 'video'} face={f} w={ask.item.w} h={ask.item.h} size={56} /></span>
+            </button>
+          ))}
+        </div>
+        <button class="btn ghost" onClick={() => ask.choose(null)}>{ask.me ? "I'm not in this one" : 'Not in this one'}</button>
+      </div>
+    </div>
+  );
+}
+
+function IsThisSheet() {
+  const ask = isThis.value;
+  const [off, setOff] = useState<Set<string>>(new Set());
+  if (!ask) return null;
+  const key = (h: Hit) => h.item.id + ':' + h.face;
+  const flip = (h: Hit) => {
+    const next = new Set(off);
+    if (next.has(key(h))) next.delete(key(h));
+    else next.add(key(h));
+    setOff(next);
+  };
+  const done = (a: Parameters<typeof ask.done>[0]) => { setOff(new Set()); ask.done(a); };
+  return (
+    <div class="sheet-layer" role="dialog" aria-label="Is this them">
+      <div class="sheet gf-sheet">
+        <h2>{ask.question}</h2>
+        {ask.hits.length ? (
+          <>
+            <p class="fine">Untick any that are someone else.</p>
+            <div class="gf-people">
+              {ask.hits.map((h) => (
+                <button key={key(h)} class={'gf-person' + (off.has(key(h)) ? '' : ' on')} aria-pressed={!off.has(key(h))} onClick={() => flip(h)}>
+                  <span class="gf-face"><HitFace hit={h} /></span>
+                </button>
+              ))}
+            </div>
+            <button class="btn brand" onClick={() => done({ kind: 'yes', hits: ask.hits.filter((h) => !off.has(key(h))) })}>Yes, that's right</button>
+          </>
+        ) : (
+          <p class="fine">None of the photos read so far match yet. I can still remember them and look in every new photo.</p>
+        )}
+        <button class="btn" onClick={() => done({ kind: 'remember' })}>Remember {ask.me ? 'me' : 'them'} anyway</button>
+        <button class="btn ghost" onClick={() => done({ kind: 'cancel' })}>Cancel</button>
+      </div>
+    </div>
+  );
+}
+
+function HitFace({ hit }: { hit: Hit }) {
+  const url = useThumb(hit.item);
+  const face = hit.item.faces?.[hit.face];
+  return face ? <FaceCrop src={url} face={face} w={hit.item.w} h={hit.item.h} size={56} /> : null;
 }
 
 function GallerySheet({ onClose }: { onClose: () => void }) {
@@ -315,11 +524,15 @@ function GallerySheet({ onClose }: { onClose: () => void }) {
           </>
         ) : (
           <div class="gf-sheet-actions">
+            <PeopleRow heading="People · pick one or more" onAsk={onClose} />
             <button class="btn" onClick={run(() => readAgain(false))}>Look for new photos</button>
             <button class="btn" onClick={run(() => readAgain(true))}>Use another folder</button>
             <button class="btn" onClick={run(resetTalk)}>Start a new search</button>
             <button class="btn ghost" onClick={() => setAsking(true)}>Forget my Gallery</button>
-            <p class="fine">Places from GeoNames (CC BY 4.0).</p>
+            <p class="fine">
+              Places from GeoNames (CC BY 4.0).
+              {reader.value.kind === 'pc' && ' Faces found with YuNet and told apart with SFace, both from the OpenCV model zoo; things seen with CLIP by OpenAI; run by the ONNX runtime.'}
+            </p>
             <button class="btn ghost" onClick={onClose}>Close</button>
           </div>
         )}
@@ -335,6 +548,9 @@ export function FinderScreen({ onBack, onReady }: { onBack: () => void; onReady:
   useEffect(() => {
     void refreshIndex();
     void resumeReading();
+    void findReader();
+    // the finder itself tells of a finished reading
+    seenReading = reading.value.indexed?.at ?? seenReading;
     const stop = subscribeIndex((i) => (index.value = i));
     return stop;
   }, []);
@@ -357,8 +573,9 @@ export function FinderScreen({ onBack, onReady }: { onBack: () => void; onReady:
   useEffect(() => end.current?.scrollIntoView?.({ block: 'end', behavior: 'smooth' }), [list.length]);
   const lastFound = [...list].reverse().find((m) => !m.me && m.kind === 'found');
   const items = (index.value?.items.length ?? 0) > 0;
+  const waiting = busy.value || !!teachStatus.value;
   const send = () => {
-    if (busy.value) return;
+    if (waiting) return;
     void ask(text);
     setText('');
   };
@@ -370,6 +587,9 @@ export function FinderScreen({ onBack, onReady }: { onBack: () => void; onReady:
         {items && <button class="icon-btn more" aria-label="More" onClick={() => setSheet(true)}><Icon name="more" /></button>}
       </header>
       {sheet && <GallerySheet onClose={() => setSheet(false)} />}
+      {personSheet.value && <PersonSheet key={personSheet.value} id={personSheet.value} />}
+      <WhichFaceSheet />
+      <IsThisSheet />
       <main class="page gf-talk">
         {list.length === 0 && !running && (
           <div class="gf-hello">
@@ -381,7 +601,7 @@ export function FinderScreen({ onBack, onReady }: { onBack: () => void; onReady:
               ))}
             </div>
             <Moments />
-            <PeopleRow />
+            <PeopleRow heading="Or pick people, one or more" />
             <p class="fine">Your photos never leave this computer.</p>
           </div>
         )}
@@ -392,17 +612,17 @@ export function FinderScreen({ onBack, onReady }: { onBack: () => void; onReady:
           : m.kind === 'who' ? <WhoCard key={m.id} m={m} />
           : <Found key={m.id} m={m} latest={m === lastFound} />,
         )}
-        {reading.value.error && <p class="note error">{reading.value.error}</p>}
+        <ErrorBar />
         {job.error && <p class="note error">{job.error}</p>}
         <ReadingPanel />
         <MontagePanel />
         <div ref={end} />
       </main>
       <footer class="askbar">
-        {busy.value && <p class="fine">Working out what you mean…</p>}
+        {waiting && <p class="fine">{teachStatus.value || 'Working out what you mean…'}</p>}
         <div class="askrow">
           <input class="field" placeholder={items ? 'What should it show?' : 'Like “my baby in June”'} value={text} onInput={(e) => setText(e.currentTarget.value)} onKeyDown={(e) => e.key === 'Enter' && send()} />
-          <button class="btn brand" disabled={busy.value} onClick={send}>Find</button>
+          <button class="btn brand" disabled={waiting} onClick={send}>Find</button>
         </div>
       </footer>
     </div>
@@ -410,6 +630,17 @@ export function FinderScreen({ onBack, onReady }: { onBack: () => void; onReady:
 }
 
 let seenReading = 0;
+
+// Reading and teaching failures; a click hides them.
+function ErrorBar() {
+  const text = finderError.value || reading.value.error;
+  if (!text) return null;
+  const hide = () => {
+    finderError.value = '';
+    if (reading.value.error) reading.value = { ...reading.value, error: '' };
+  };
+  return <p class="note error gf-error" role="alert" onClick={hide}>{text}</p>;
+}
 
 // Shown on the other screens while the finder works in the background.
 export function FinderToast({ onOpen, onFind }: { onOpen: (m: ReadyMontage) => void; onFind: () => void }) {
@@ -427,7 +658,7 @@ export function FinderToast({ onOpen, onFind }: { onOpen: (m: ReadyMontage) => v
   if (done && !done.stopped && !reading.value.index && done.at !== seenReading) {
     return (
       <div class="gf-toast" role="status">
-        <span>Your Gallery is ready: {done.n} photos and videos</span>
+        <span>Your Gallery is ready: {done.n.toLocaleString()} photos and videos</span>
         <button class="btn sm" onClick={() => { seenReading = done.at; onFind(); }}>Find</button>
       </div>
     );

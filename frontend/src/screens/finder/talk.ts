@@ -33,8 +33,9 @@ let pending: string | null = null;
 let pendingRewritten = false;
 let lastQuery: GalleryQuery | null = null;
 let nextId = 1;
-const skipped = new Set<string>();
-const known = new Set<string>();
+// roles the user chose to look without, and roles taught this session
+export const skipped = signal<Set<string>>(new Set());
+export const known = signal<Set<string>>(new Set());
 const earlier: string[] = [];
 
 type NewMsg = Msg extends infer M ? (M extends Msg ? Omit<M, 'id'> : never) : never;
@@ -46,8 +47,8 @@ export function resetTalk(): void {
   msgs.value = [];
   pending = null;
   lastQuery = null;
-  skipped.clear();
-  known.clear();
+  skipped.value = new Set();
+  known.value = new Set();
   earlier.length = 0;
 }
 
@@ -93,8 +94,9 @@ export async function readingEnded(): Promise<void> {
     answer(text, undefined, pendingRewritten);
     return;
   }
-  if (reading.value.indexed?.stopped) say({ kind: 'text', text: `Stopped. I read ${n} photos and videos so far. What should the video show?` });
-  else if (reading.value.indexed) say({ kind: 'text', text: `Done. I read ${n} photos and videos${scopeLabel.value ? ' from ' + scopeLabel.value : ''}. What should the video show?` });
+  const read = n.toLocaleString();
+  if (reading.value.indexed?.stopped) say({ kind: 'text', text: `Stopped. I read ${read} photos and videos so far. What should the video show?` });
+  else if (reading.value.indexed) say({ kind: 'text', text: `Done. I read ${read} photos and videos${scopeLabel.value && scopeLabel.value !== 'everything' ? ' from ' + scopeLabel.value : ''}. What should the video show?` });
 }
 
 // The people picked in the row, asked for together.
@@ -143,7 +145,7 @@ export async function ask(raw: string): Promise<void> {
     const merged = rewritten ? q : mergeFollowUp(lastQuery, q, asked).q;
     const asksBaby = merged.who?.includes('baby') && !index.value!.people.some((p) => p.baby);
     const missing = findItems([], merged, index.value!.people).missing;
-    const teach = [...new Set([...missing, ...(asksBaby ? ['baby'] : [])])].filter((r) => !skipped.has(r) && !known.has(r));
+    const teach = [...new Set([...missing, ...(asksBaby ? ['baby'] : [])])].filter((r) => !skipped.value.has(r) && !known.value.has(r));
     if (teach.length) {
       pending = asked;
       pendingRewritten = rewritten;
@@ -166,7 +168,7 @@ export async function ask(raw: string): Promise<void> {
 }
 
 export function skipRoles(roles: string[]): void {
-  for (const r of roles) skipped.add(r);
+  skipped.value = new Set([...skipped.value, ...roles]);
   const text = pending;
   pending = null;
   if (text !== null) setTimeout(() => answer(text, undefined, pendingRewritten), 300);
@@ -183,7 +185,9 @@ export function answer(text: string, given?: GalleryQuery, rewritten = false, sa
   }
   lastQuery = q;
   const found = findItems(idx.items, q, idx.people);
-  const missing = found.missing.filter((r) => !skipped.has(r));
+  const missing = found.missing.filter((r) => !skipped.value.has(r));
+  const noBaby = q.who?.includes('baby') && !idx.people.some((p) => p.baby) && !skipped.value.has('baby');
+  if (!found.items.length && noBaby && !missing.includes('baby')) missing.push('baby');
   const named = (q.who ?? []).filter((r) => !FAMILY_ROLES.has(r)).map(displayRole);
   say({ kind: 'found', asked: text, q, items: found.items, missing, said: saidAs || describeQuery(q, displayRole), unused: found.unused });
   unticked.value = new Set();
@@ -191,6 +195,27 @@ export function answer(text: string, given?: GalleryQuery, rewritten = false, sa
   format.value = q.format ?? 'reel';
   bestOnly.value = !!q.occasion || /(?<![a-z])best(?![a-z])/i.test(text);
   title.value = q.occasion && GREETINGS[q.occasion] ? GREETINGS[q.occasion] + (named.length ? ', ' + named.join(' & ') : '') : '';
+}
+
+const latest = <K extends 'who' | 'found'>(kind: K) =>
+  [...msgs.value].reverse().find((m): m is Extract<Msg, { kind: K }> => !m.me && m.kind === kind);
+
+// After a person was taught: a remembered role is known; a confirmed one is known when a who
+// card asked for it, else the latest answer that missed people is given again. A who card
+// whose roles are all known or skipped has its question asked again.
+export function taught(role: string | undefined, how: 'remembered' | 'confirmed'): void {
+  const who = latest('who');
+  const found = latest('found');
+  if (role && (how === 'remembered' || who?.roles.includes(role))) known.value = new Set([...known.value, role]);
+  else if (found?.missing.length) {
+    const q = found.q;
+    setTimeout(() => answer(found.asked, q), 300);
+  }
+  if (who && pending !== null && who.roles.every((r) => known.value.has(r) || skipped.value.has(r))) {
+    pending = null;
+    const rewritten = pendingRewritten;
+    setTimeout(() => answer(who.asked, undefined, rewritten), 300);
+  }
 }
 
 // ---- the gallery sheet
