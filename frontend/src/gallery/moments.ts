@@ -1,6 +1,7 @@
 // Ready-made moments offered before the user asks: trips away from home, big days, this day
 // in earlier years and the year so far.
 import { countryName } from './places';
+import { byTaken } from './order';
 import type { GalleryItem } from './types';
 
 export interface Moment {
@@ -55,7 +56,7 @@ export function rangeText(from: number, to: number, now: number): string {
 const recency = (now: number, to: number) => Math.max(0, 1 - (now - to) / YEAR);
 
 export function findMoments(all: GalleryItem[], now: number, n = 6): Moment[] {
-  const items = all.filter((i) => typeof i.taken === 'number').sort((a, b) => a.taken! - b.taken!);
+  const items = byTaken(all.filter((i) => typeof i.taken === 'number'));
   if (items.length < 12) return [];
   const home = mostFrequent(items.map(placeLabel));
   const moments: Moment[] = [];

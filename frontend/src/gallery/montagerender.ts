@@ -46,7 +46,9 @@ interface Opened {
   close: () => void;
 }
 
-async function openPhoto(shot: Shot, long: number): Promise<Opened> {
+// Photos are scaled once to the size their slow zoom needs, so each frame draws them at
+// nearly their own size: a cheap bilinear draw then looks as good as a costly one.
+async function openPhoto(shot: Shot, W: number, H: number): Promise<Opened> {
   const { path, name } = shot.item;
   const decode = async (blob: Blob) => createImageBitmap(blob);
   let bitmap: ImageBitmap | null = null;
@@ -61,7 +63,7 @@ async function openPhoto(shot: Shot, long: number): Promise<Opened> {
   }
   if (!bitmap && shot.item.thumb) bitmap = await thumbBlob(shot.item.thumb).then((b) => (b ? decode(b) : null)).catch(() => null);
   if (!bitmap) throw new Error(`"${name}" could not be opened.`);
-  const k = Math.min(1, (1.25 * long) / Math.max(bitmap.width, bitmap.height));
+  const k = Math.min(1, placement(bitmap.width, bitmap.height, W, H).scale * 1.1);
   const canvas = new OffscreenCanvas(Math.max(1, Math.round(bitmap.width * k)), Math.max(1, Math.round(bitmap.height * k)));
   const g = canvas.getContext('2d')!;
   g.imageSmoothingQuality = 'high';
@@ -139,6 +141,35 @@ async function shotSound(shot: Shot, fade: number): Promise<[Float32Array, Float
 }
 
 const blurred = new WeakMap<object, OffscreenCanvas>();
+const backdrops = new WeakMap<object, OffscreenCanvas>();
+
+// The blurred, darkened fill behind a picture that does not cover the frame.
+function drawBackdrop(g: OffscreenCanvasRenderingContext2D, img: Picture, W: number, H: number, still: boolean) {
+  const { width: iw, height: ih } = img;
+  const made = still ? backdrops.get(img) : undefined;
+  if (made) return g.drawImage(made, 0, 0);
+  let tiny = blurred.get(img);
+  if (!tiny || !still) {
+    tiny ??= new OffscreenCanvas(24, Math.max(8, Math.round((24 * H) / W)));
+    const t = tiny.getContext('2d')!;
+    t.clearRect(0, 0, tiny.width, tiny.height);
+    t.drawImage(img, 0, 0, tiny.width, tiny.height);
+    blurred.set(img, tiny);
+  }
+  const cover = Math.max(W / iw, H / ih) * 1.1;
+  const [bw, bh] = [iw * cover, ih * cover];
+  // a photo's backdrop never changes: it is painted once at full size
+  const target = still ? new OffscreenCanvas(W, H) : null;
+  const b = target ? target.getContext('2d', { alpha: false })! : g;
+  b.imageSmoothingQuality = 'high';
+  b.drawImage(tiny, (W - bw) / 2, (H - bh) / 2, bw, bh);
+  b.fillStyle = 'rgba(0,0,0,0.18)';
+  b.fillRect(0, 0, W, H);
+  if (target) {
+    backdrops.set(img, target);
+    g.drawImage(target, 0, 0);
+  }
+}
 
 function drawPicture(g: OffscreenCanvasRenderingContext2D, img: Picture, W: number, H: number, zoom: number, panX: number, panY: number, alpha: number, still: boolean) {
   const { width: iw, height: ih } = img;
@@ -148,21 +179,8 @@ function drawPicture(g: OffscreenCanvasRenderingContext2D, img: Picture, W: numb
     const [w, h] = [iw * place.scale * zoom, ih * place.scale * zoom];
     g.drawImage(img, (W - w) / 2 + (panX * (w - W)) / 2, (H - h) / 2 + (panY * (h - H)) / 2, w, h);
   } else {
-    // a photo's blurred copy is made once; a video's follows its frames
-    let tiny = blurred.get(img);
-    if (!tiny || !still) {
-      tiny ??= new OffscreenCanvas(24, Math.max(8, Math.round((24 * H) / W)));
-      const t = tiny.getContext('2d')!;
-      t.clearRect(0, 0, tiny.width, tiny.height);
-      t.drawImage(img, 0, 0, tiny.width, tiny.height);
-      blurred.set(img, tiny);
-    }
-    const cover = Math.max(W / iw, H / ih) * 1.1;
-    const [bw, bh] = [iw * cover, ih * cover];
-    g.imageSmoothingQuality = 'high';
-    g.drawImage(tiny, (W - bw) / 2, (H - bh) / 2, bw, bh);
-    g.fillStyle = 'rgba(0,0,0,0.18)';
-    g.fillRect(0, 0, W, H);
+    drawBackdrop(g, img, W, H, still);
+    g.imageSmoothingQuality = 'low';
     const [w, h] = [iw * place.scale * zoom, ih * place.scale * zoom];
     g.drawImage(img, (W - w) / 2, (H - h) / 2, w, h);
   }
@@ -204,7 +222,7 @@ export async function renderMontage(
     const open = (i: number) => {
       let o = opened.get(i);
       if (!o) {
-        o = shots[i].item.kind === 'video' ? openVideo(shots[i], long) : openPhoto(shots[i], long);
+        o = shots[i].item.kind === 'video' ? openVideo(shots[i], long) : openPhoto(shots[i], W, H);
         o.catch(() => undefined);
         opened.set(i, o);
       }

@@ -8,6 +8,7 @@ import { distanceKm, placeByName, regionOf, countryName } from './places';
 import { GROUP_ROLES, familyRole, parseQuestion, type GalleryQuery } from './question';
 import type { GalleryIndex, GalleryItem, GalleryPerson } from './types';
 import { LABEL_SYNONYMS } from './vocab';
+import { byTaken } from './order';
 
 export const LABEL_MIN = 0.25;
 const DAY = 86_400_000;
@@ -25,13 +26,16 @@ const splitWords = (s: string | undefined) => (s ? s.toLowerCase().split(/[^\p{L
 interface ItemWords {
   text: string[];
   labels: { name: string; parts: string[] }[];
+  city: string;
+  camera: string;
 }
 
-// Words of an item, worked out once per item record (a reload brings new records).
-const wordCache = new WeakMap<GalleryItem, ItemWords>();
+// Words of each item, worked out once per items list: a reload of the index brings a new list.
+const wordCache = new WeakMap<GalleryItem[], ItemWords[]>();
+const recordCache = new WeakMap<GalleryItem, ItemWords>();
 
-function itemWords(item: GalleryItem): ItemWords {
-  let w = wordCache.get(item);
+function wordsOfItem(item: GalleryItem): ItemWords {
+  let w = recordCache.get(item);
   if (w) return w;
   const base = item.name.replace(/\.[^.]*$/, '');
   w = {
@@ -39,23 +43,44 @@ function itemWords(item: GalleryItem): ItemWords {
     labels: (item.labels ?? [])
       .filter(([, c]) => c >= LABEL_MIN)
       .map(([name]) => ({ name: name.toLowerCase(), parts: name.toLowerCase().split(/[_ ,]+/).filter(Boolean) })),
+    city: item.city?.toLowerCase() ?? '',
+    camera: `${item.make ?? ''} ${item.model ?? ''}`.toLowerCase(),
   };
-  wordCache.set(item, w);
+  recordCache.set(item, w);
   return w;
 }
 
-function wordMatches(word: string, item: GalleryItem): boolean {
-  if (word.length < 3) return false;
-  const w = itemWords(item);
-  if (w.text.some((t) => t === word || (word.length >= 5 && t.startsWith(word)))) return true;
-  const bare = word.replace(/s$/, '');
-  return w.labels.some((l) => l.parts.some((p) => p === word || p === bare));
+function wordsOf(items: GalleryItem[]): ItemWords[] {
+  let list = wordCache.get(items);
+  if (!list || list.length !== items.length) {
+    list = items.map(wordsOfItem);
+    wordCache.set(items, list);
+  }
+  return list;
 }
 
-function hasLabel(item: GalleryItem, keys: string[]): boolean {
-  const wanted = new Set(keys.flatMap((k) => LABEL_SYNONYMS[k] ?? [k]));
-  return itemWords(item).labels.some((l) => wanted.has(l.name) || l.parts.some((p) => wanted.has(p)) || keys.includes(l.name));
+function wordMatches(word: string, w: ItemWords): boolean {
+  if (word.length < 3) return false;
+  const prefix = word.length >= 5;
+  for (const t of w.text) if (t === word || (prefix && t.startsWith(word))) return true;
+  const bare = word.replace(/s$/, '');
+  for (const l of w.labels) for (const p of l.parts) if (p === word || p === bare) return true;
+  return false;
 }
+
+// A test for any of the labels or their synonyms, the sets built once per question.
+function labelTest(keys: string[]): (w: ItemWords) => boolean {
+  const wanted = new Set(keys.flatMap((k) => LABEL_SYNONYMS[k] ?? [k]));
+  const named = new Set(keys);
+  return (w) => {
+    for (const l of w.labels) {
+      if (wanted.has(l.name) || named.has(l.name)) return true;
+      for (const p of l.parts) if (wanted.has(p)) return true;
+    }
+    return false;
+  };
+}
+const hasBaby = labelTest(['baby']);
 
 const personName = (p: GalleryPerson) => p.name.trim().toLowerCase().replace(/^(?:my|our) /, '');
 
@@ -85,40 +110,40 @@ export function findItems(items: GalleryItem[], q: GalleryQuery, people: Gallery
 
   const required: string[] = [];
   const unused: string[] = [];
-  for (const word of q.words) (items.some((i) => wordMatches(word, i)) ? required : unused).push(word);
+  const words = wordsOf(items);
+  for (const word of q.words) (words.some((w) => wordMatches(word, w)) ? required : unused).push(word);
 
-  const out = items.filter((item) => {
+  const near = (item: GalleryItem, c: (typeof cities)[number]) =>
+    !!c.at && typeof item.lat === 'number' && typeof item.lon === 'number' && distanceKm(item.lat, item.lon, c.at.lat, c.at.lon) <= 40;
+  const inPlace = (item: GalleryItem, w: ItemWords) =>
+    (item.cc && cc.includes(item.cc)) || cities.some((c) => c.name === w.city || near(item, c)) ||
+    (regions.length > 0 && regions.includes(regionOf(item).toLowerCase()));
+  const labels = q.labels?.length ? labelTest(q.labels) : null;
+  const ids = (q.ids ?? []).map((id) => new Set([id]));
+  const cameras = q.cameras ?? [];
+  const out = items.filter((item, k) => {
+    const w = words[k];
     if (q.kind && item.kind !== q.kind) return false;
     if (q.from !== undefined || q.to !== undefined) {
       if (item.taken === undefined) return false;
       if (q.from !== undefined && item.taken < q.from) return false;
       if (q.to !== undefined && item.taken > q.to) return false;
     }
-    if (anyPlace) {
-      const city = item.city?.toLowerCase();
-      const near = (c: (typeof cities)[number]) =>
-        !!c.at && typeof item.lat === 'number' && typeof item.lon === 'number' && distanceKm(item.lat, item.lon, c.at.lat, c.at.lon) <= 40;
-      const ok = (item.cc && cc.includes(item.cc)) || cities.some((c) => c.name === city || near(c)) ||
-        (regions.length > 0 && regions.includes(regionOf(item).toLowerCase()));
-      if (!ok) return false;
-    }
-    if (q.cameras?.length) {
-      const cam = `${item.make ?? ''} ${item.model ?? ''}`.toLowerCase();
-      if (!q.cameras.some((c) => cam.includes(c))) return false;
-    }
-    if (q.labels?.length && !hasLabel(item, q.labels)) return false;
+    if (cameras.length && !cameras.some((c) => w.camera.includes(c))) return false;
+    if (labels && !labels(w)) return false;
     for (const { role, ids } of roles) {
       if (ids.size) { if (!namesPerson(item, ids)) return false; continue; }
-      if (role === 'baby' || role === 'kids' || role === 'grandkids') { if (!hasLabel(item, ['baby'])) return false; continue; }
+      if (role === 'baby' || role === 'kids' || role === 'grandkids') { if (!hasBaby(w)) return false; continue; }
       if (role === 'family' || role === 'friends' || role === 'us' || role === 'cousin') {
-        if ((item.faces?.length ?? 0) < 2 && !itemWords(item).labels.some((l) => PEOPLE_LABELS.has(l.name))) return false;
+        if ((item.faces?.length ?? 0) < 2 && !w.labels.some((l) => PEOPLE_LABELS.has(l.name))) return false;
       }
     }
-    for (const id of q.ids ?? []) if (!namesPerson(item, new Set([id]))) return false;
-    return required.every((w) => wordMatches(w, item));
+    for (const id of ids) if (!namesPerson(item, id)) return false;
+    // places last: the distance and region look-ups cost the most
+    if (anyPlace && !inPlace(item, w)) return false;
+    return required.every((word) => wordMatches(word, w));
   });
-  out.sort((a, b) => (a.taken ?? 0) - (b.taken ?? 0));
-  return { items: out, missing, total: items.length, unused };
+  return { items: byTaken(out), missing, total: items.length, unused };
 }
 
 // ---- asking

@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { findMoments } from '../../src/gallery/moments';
+import { byTaken } from '../../src/gallery/order';
 import { parseQuestion } from '../../src/gallery/question';
 import { askGallery, findItems, mergeFollowUp } from '../../src/gallery/search';
 import { emptyIndex, type GalleryItem, type GalleryPerson } from '../../src/gallery/types';
@@ -85,5 +86,18 @@ describe('findMoments', () => {
     const back = Array.from({ length: 8 }, (_, k) => item({ taken: Date.UTC(2023, 2, 10, 8) + k * H }));
     const card = findMoments([...filler, ...back], NOW).find((m) => m.kind === 'onthisday');
     expect(card).toMatchObject({ id: 'otd:2023', title: '3 years ago', sub: '10 March 2023 · 8 photos and videos' });
+  });
+});
+
+describe('ordering by time', () => {
+  it('matches a plain stable sort: milliseconds within a second, ties and undated items', () => {
+    const base = Date.UTC(2024, 5, 1, 10);
+    const times = [base + 900, base + 100, base + 100, undefined, base - 5 * D, base + 1000, base + 999, Date.UTC(1960, 0, 1)];
+    const items = times.map((taken) => item({ taken }));
+    const plain = [...items].sort((a, b) => (a.taken ?? 0) - (b.taken ?? 0));
+    expect(byTaken(items).map((i) => i.id)).toEqual(plain.map((i) => i.id));
+    // a span too long to pack still sorts
+    const far = [item({ taken: 8e15 }), item({ taken: -8e15 }), item({ taken: 0 })];
+    expect(byTaken(far).map((i) => i.taken)).toEqual([-8e15, 0, 8e15]);
   });
 });
