@@ -111,9 +111,12 @@ const api = {
       seen = Math.max(seen, job.montageJob.montage?.pct ?? 0);
       if (stopAt >= 0 && seen >= stopAt) job.stopMontage();
     });
+    const t0 = performance.now();
     await job.startMontage(shots, 'reel', meta.name, meta);
+    const ms = performance.now() - t0;
     stop();
-    return { ready: job.takeReadyMontage(), error: job.montageJob.error, seen };
+    const seconds = shots.reduce((a, s) => a + s.dur, 0);
+    return { ready: job.takeReadyMontage(), error: job.montageJob.error, seen, ms, shots: shots.length, seconds };
   },
 };
 
