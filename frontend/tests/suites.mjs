@@ -32,6 +32,7 @@ const SUITES = [
   ['browser gallery', 'node tests/browser-gallery/run.mjs'],
   ['browser montage', 'node tests/browser-gallery/montage.mjs'],
   ['browser finder', 'node tests/browser-gallery/finder.mjs'],
+  ['browser takes', 'node tests/browser-gallery/takes.mjs'],
   ['gallery (desktop)', 'node tests/browser-gallery/desktop.mjs'],
   ['desktop sound', 'node tests/desktop-sound/run.mjs'],
   ['app', 'npx vitest run -c tests/app/vitest.config.ts'],
