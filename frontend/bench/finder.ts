@@ -1,6 +1,6 @@
 // Benchmark: answering gallery questions on a seeded 100,000-item index in Node (the same
 // engine as the web view's page thread): parseQuestion, askGallery (p95 over ten questions,
-// after a first warm-up round) and findMoments.
+// after a first warm-up round; each the median of several runs) and findMoments.
 //   npx vite-node bench/finder.ts        (BENCH_ITEMS=100000, BENCH_SEED=7)
 import { cpus, loadavg } from 'node:os';
 import { findMoments } from '../src/gallery/moments';
@@ -49,22 +49,40 @@ const QUESTIONS = [
 const p95 = (xs: number[]) => [...xs].sort((a, b) => a - b)[Math.ceil(xs.length * 0.95) - 1];
 const now = Date.UTC(2026, 2, 10, 12);
 
+// each figure is the median of ROUNDS runs, so one collection of the seed's garbage or a
+// neighbour's burst does not decide it
+const ROUNDS = Number(process.env.BENCH_ROUNDS ?? 5);
+const median = (xs: number[]) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+// wall time, and the process's processor time, which a loaded machine stretches far less
+const cpuMs = () => { const u = process.cpuUsage(); return (u.user + u.system) / 1000; };
+const timedBoth = (fn: () => unknown) => {
+  const runs = Array.from({ length: ROUNDS }, () => {
+    const [t, c] = [performance.now(), cpuMs()];
+    fn();
+    return [performance.now() - t, cpuMs() - c];
+  });
+  return [median(runs.map((r) => r[0])), median(runs.map((r) => r[1]))];
+};
+const cpu: Record<string, number[]> = { parse: [], ask: [], moments: [] };
+const timed = (fn: () => unknown, key: string) => {
+  const [wall, c] = timedBoth(fn);
+  cpu[key].push(c);
+  return wall;
+};
+
 const index = seeded();
 for (const q of QUESTIONS) askGallery(index, q, now);
 const parse: number[] = [];
 const ask: number[] = [];
 for (const q of QUESTIONS) {
-  let t = performance.now();
-  parseQuestion(q, now, ['Anna', 'Ben', 'Cleo', 'Dev'], { cities: ['Paris', 'Tokyo', 'Kochi', 'London', 'Panaji', 'New York'], regions: ['Kerala', 'Goa'] });
-  parse.push(performance.now() - t);
-  t = performance.now();
-  askGallery(index, q, now);
-  ask.push(performance.now() - t);
+  parse.push(timed(() => parseQuestion(q, now, ['Anna', 'Ben', 'Cleo', 'Dev'], { cities: ['Paris', 'Tokyo', 'Kochi', 'London', 'Panaji', 'New York'], regions: ['Kerala', 'Goa'] }), 'parse'));
+  ask.push(timed(() => askGallery(index, q, now), 'ask'));
 }
-let t = performance.now();
-const moments = findMoments(index.items, now);
-const momentsMs = performance.now() - t;
+let moments = findMoments(index.items, now);
+const momentsMs = timed(() => (moments = findMoments(index.items, now)), 'moments');
+if (process.env.BENCH_EACH) console.log(QUESTIONS.map((q, i) => `${ask[i].toFixed(0)} ${q}`).join('\n'));
 console.log(JSON.stringify({
   items: ITEMS, parseQuestionP95Ms: +p95(parse).toFixed(2), askGalleryP95Ms: +p95(ask).toFixed(1), findMomentsMs: +momentsMs.toFixed(1),
-  moments: moments.length, node: process.version, cores: cpus().length, load: loadavg().map((x) => +x.toFixed(1)),
+  cpu: { parseQuestionP95Ms: +p95(cpu.parse).toFixed(2), askGalleryP95Ms: +p95(cpu.ask).toFixed(1), findMomentsMs: +cpu.moments[0].toFixed(1) },
+  rounds: ROUNDS, moments: moments.length, node: process.version, cores: cpus().length, load: loadavg().map((x) => +x.toFixed(1)),
 }));

@@ -58,36 +58,36 @@ const recency = (now: number, to: number) => Math.max(0, 1 - (now - to) / YEAR);
 export function findMoments(all: GalleryItem[], now: number, n = 6): Moment[] {
   const items = byTaken(all.filter((i) => typeof i.taken === 'number'));
   if (items.length < 12) return [];
-  const home = mostFrequent(items.map(placeLabel));
+  // every item's place once; sessions are ranges [start, end) of the sorted items
+  const labels = items.map(placeLabel);
+  const home = mostFrequent(labels);
   const moments: Moment[] = [];
 
-  const sessions: GalleryItem[][] = [];
-  for (const item of items) {
-    const last = sessions[sessions.length - 1];
-    if (last && item.taken! - last[last.length - 1].taken! < 8 * 3_600_000) last.push(item);
-    else sessions.push([item]);
-  }
-  const awayOf = new Map<GalleryItem[], boolean>();
-  for (const s of sessions) {
-    const label = mostFrequent(s.map(placeLabel));
-    awayOf.set(s, !!label && !!home && label !== home && s.filter((i) => placeLabel(i) === home).length < s.length / 2);
-  }
-  const away = (s: GalleryItem[]) => awayOf.get(s)!;
+  const starts = [0];
+  for (let k = 1; k < items.length; k++) if (items[k].taken! - items[k - 1].taken! >= 8 * 3_600_000) starts.push(k);
+  const ends = [...starts.slice(1), items.length];
+  const away = starts.map((a, s) => {
+    const here = labels.slice(a, ends[s]);
+    const label = mostFrequent(here);
+    let atHome = 0;
+    for (const l of here) if (l === home) atHome++;
+    return !!label && !!home && label !== home && atHome < here.length / 2;
+  });
 
   const tripDays = new Set<number>();
-  const inTrip = new Set<GalleryItem[]>();
-  for (let i = 0; i < sessions.length; ) {
-    if (!away(sessions[i])) { i++; continue; }
-    const run = [sessions[i]];
+  const inTrip = new Set<number>();
+  for (let i = 0; i < starts.length; ) {
+    if (!away[i]) { i++; continue; }
     let j = i + 1;
-    while (j < sessions.length && away(sessions[j]) && sessions[j][0].taken! - run[run.length - 1][run[run.length - 1].length - 1].taken! < 2 * DAY) run.push(sessions[j++]);
-    const tripItems = run.flat();
-    if (tripItems.length >= 15) {
+    while (j < starts.length && away[j] && items[starts[j]].taken! - items[ends[j - 1] - 1].taken! < 2 * DAY) j++;
+    const [a, b] = [starts[i], ends[j - 1]];
+    if (b - a >= 15) {
+      const tripItems = items.slice(a, b);
       const from = dayOf(tripItems[0].taken!);
       const to = dayOf(tripItems[tripItems.length - 1].taken!) + DAY - 1;
-      const place = mostFrequent(tripItems.map(placeLabel));
+      const place = mostFrequent(labels.slice(a, b));
       for (let d = from; d <= to; d += DAY) tripDays.add(d);
-      for (const s of run) inTrip.add(s);
+      for (let k = i; k < j; k++) inTrip.add(k);
       moments.push({
         id: `trip:${from}`, kind: 'trip', title: 'Trip to ' + place,
         sub: `${rangeText(from, to, now)} · ${tripItems.length} photos and videos`,
@@ -106,9 +106,9 @@ export function findMoments(all: GalleryItem[], now: number, n = 6): Moment[] {
     else byDay.set(d, [i]);
   }
   const daysTaken = new Set<number>();
-  for (const s of sessions) {
-    if (s.length < 30 || inTrip.has(s)) continue;
-    const from = dayOf(s[0].taken!);
+  for (const [k, a] of starts.entries()) {
+    if (ends[k] - a < 30 || inTrip.has(k)) continue;
+    const from = dayOf(items[a].taken!);
     if (tripDays.has(from) || daysTaken.has(from)) continue;
     const dayItems = byDay.get(from) ?? [];
     if (dayItems.length < 30) continue;
