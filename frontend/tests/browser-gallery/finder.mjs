@@ -1,5 +1,6 @@
 // The gallery finder in the app against the real core in serve mode: the scope card, a
-// reading of a chosen folder, a found answer and its montage opening on the create screen.
+// reading of a chosen folder, found answers, the who card, and a montage made while the
+// finder was left, opened from the toast on the create screen.
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
@@ -34,7 +35,7 @@ const ask = async (page, text) => {
 };
 
 describe('gallery finder', () => {
-  it('asks how much to read once, reads the folder and makes a video of what it found', async () => {
+  it('asks how much to read once, reads the folder, asks who someone is, and makes a video while it is left', async () => {
     const { page, answer } = app;
     await page.click('text=More options');
     await page.click('text=Find in my Gallery');
@@ -53,8 +54,27 @@ describe('gallery finder', () => {
     await ask(page, 'everything');
     await until(async () => (await page.$$('.gf-found:not(.old) .gf-cell')).length === 5, 'five cells');
     await shoot(page, 'finder-found');
+
+    // nobody is called wife: the finder asks, and answers without her when told to
+    await ask(page, 'my wife');
+    await page.waitForSelector('.gf-who');
+    assert.match(await page.textContent('.gf-who'), /Before I look, I need to know what your wife looks like\..*How does your wife look\?/s);
+    assert.equal(await page.locator('.gf-who >> text=Pick photos').count(), 1);
+    const answers = (await page.$$('.gf-found')).length;
+    await page.click('text=Look without them');
+    await until(async () => (await page.$$('.gf-found')).length === answers + 1, 'the answer without her');
+    assert.match(await page.textContent('.gf-who'), /Skipped/);
+
+    // the montage goes on when the finder is left; the toast tells when it is ready
+    await ask(page, 'everything');
+    await until(async () => (await page.$$('.gf-found:not(.old) .gf-cell')).length === 5, 'five cells again');
     await page.click('.gf-make');
-    await page.waitForSelector('[data-screen="create"]', { timeout: 300_000 });
+    await page.click('.gf-screen .back');
+    await page.waitForSelector('[data-screen="create"]');
+    await page.waitForSelector('.gf-toast >> text=Your video is ready', { timeout: 300_000 });
+    await page.click('.gf-toast >> text=Open');
+    await page.waitForSelector('[data-screen="create"] [data-picked]');
+    assert.match(await page.getAttribute('[data-picked]', 'data-picked'), /\.mp4$/);
     assert.deepEqual(app.errors, []);
   });
 });
