@@ -6,7 +6,7 @@ import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { until } from '../support/core.mjs';
 import { buildApp, openBrowser, startCore, workDir } from '../browser-app/serve.mjs';
-import { noSplash, openApp, shoot } from '../browser-app/pages.mjs';
+import { command, noSplash, openApp, shoot } from '../browser-app/pages.mjs';
 import { fresh, photos } from './fixtures.mjs';
 
 const library = join(fresh(workDir('snipora-finder-fixtures')), 'library');
@@ -76,5 +76,31 @@ describe('gallery finder', () => {
     await page.waitForSelector('[data-screen="create"] [data-picked]');
     assert.match(await page.getAttribute('[data-picked]', 'data-picked'), /\.mp4$/);
     assert.deepEqual(app.errors, []);
+  });
+
+  it('shows a big answer 60 at a time: 120 more, then the last 20', async () => {
+    const { page, context } = await openApp(browser, core.url);
+    await noSplash(page);
+    const items = Array.from({ length: 200 }, (_, k) => ({
+      id: `b${k}`, path: `/nowhere/b${k}.jpg`, name: `b${k}.jpg`, kind: 'photo', size: 1, mtime: 0, seen: 3,
+      taken: Date.UTC(2024, 0, 1) + k * 3_600_000, labels: [['beach', 0.9]],
+    }));
+    await command(page, 'store_put', { name: 'gallery-index', json: JSON.stringify({ v: 1, source: null, items, people: [], updated: 1 }) });
+    await page.reload();
+    await noSplash(page);
+    await page.click('text=More options');
+    await page.click('text=Find in my Gallery');
+    await ask(page, 'beach');
+    const cells = () => page.$$eval('.gf-found:not(.old) .gf-cell', (els) => els.length);
+    await until(async () => (await cells()) === 60, 'the first 60');
+    assert.equal(await page.textContent('.gf-more'), 'Show 120 more');
+    assert.match(await page.textContent('.gf-found'), /That is a lot for one video\. Narrow it down\?/);
+    await page.click('.gf-more');
+    await until(async () => (await cells()) === 180, '180 shown');
+    assert.equal(await page.textContent('.gf-more'), 'Show 20 more');
+    await page.click('.gf-more');
+    await until(async () => (await cells()) === 200, 'all 200');
+    assert.equal(await page.locator('.gf-more').count(), 0);
+    await context.close();
   });
 });

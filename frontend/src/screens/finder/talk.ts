@@ -115,6 +115,8 @@ export async function ask(raw: string): Promise<void> {
   const text = raw.trim();
   if (!text) return;
   say({ me: true, text });
+  // a question typed as the screen opens waits for the index, not for a reading
+  if (!index.value) await refreshIndex().catch(() => undefined);
   if (!hasItems() && !readingRuns() && scopeOnScreen()) {
     const q = askGallery(index.value ?? { v: 1, source: null, items: [], people: [], updated: 0 }, text, wallNow()).q;
     if (q.from !== undefined || q.to !== undefined) {
