@@ -12,7 +12,13 @@ import { ErrorBoundary } from './Boundary';
 import { PlanSheet } from '../screens/PlanSheet';
 import { Editor } from '../editor/Editor';
 import { RelinkSheet } from './Relink';
-import { applySettings, closeBrokenProject, installBack, keepHistory, leaveEditor, showTabs, startUp } from './root';
+import { applySettings, closeBrokenProject, goBack, installBack, keepHistory, leaveEditor, showTabs, startUp, takeFoundVideo } from './root';
+import { FinderScreen, FinderToast, type ReadyMontage } from '../screens/finder/Finder';
+import { TakesScreen } from '../screens/takes/Takes';
+
+// A finished montage opens on the create screen as the new video.
+const openMontage = (m: ReadyMontage) =>
+  takeFoundVideo({ src: { name: m.src.name, path: m.src.path, url: m.src.url }, style: m.style, format: m.format, name: m.name, title: m.title, note: m.note });
 
 export function App() {
   useEffect(() => {
@@ -54,11 +60,14 @@ export function App() {
       </ErrorBoundary>
     );
   } else if (s === 'making' && job.value) body = <MakingScreen />;
-  else if (s === 'create' || s === 'find' || s === 'takes') body = <CreateScreen />;
+  else if (s === 'find') body = <FinderScreen onBack={goBack} onReady={openMontage} />;
+  else if (s === 'takes') body = <TakesScreen settings={settings.value} onBack={goBack} onReady={openMontage} />;
+  else if (s === 'create') body = <CreateScreen />;
   else body = <TabsScreen />;
   return (
     <>
       {body}
+      {s !== 'find' && s !== 'takes' && <FinderToast onOpen={openMontage} onFind={() => (screen.value = 'find')} />}
       {settingsSheet.value && <SettingsSheet s={settings.value} merge={mergeSettings} onClose={() => (settingsSheet.value = false)} />}
       <RelinkSheet />
       {plan && <PlanSheet plan={plan.plan} own={plan.own} up={plan.up} onDone={plan.done} />}

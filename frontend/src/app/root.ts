@@ -12,6 +12,10 @@ import { defaultGraphicsStyle } from '../make/prefs';
 import { makePreviewProxy } from '../media/proxy';
 import type { MediaSource } from '../media/input';
 import { takeCrashedDecode } from '../media/guard';
+import { setGalleryFinder } from '../make/stock';
+import { currentIndex } from '../gallery/store';
+import { findOwnMedia } from '../gallery/search';
+import { addTitleHook } from '../gallery/montage';
 import { countEvent, makePromo, makeVideo, MAKE_STEPS, myStyles, runBack, saveQueue, setUsageToken, type MediaItem } from './pending';
 
 export const MAKING_KEY = 'zq.making';
@@ -168,6 +172,8 @@ export function openCreateFresh(): void {
 export async function startUp(): Promise<void> {
   setUsageToken(() => st.settings.value.licence ?? null);
   countEvent('open');
+  // the make pipeline's footage search tries the user's own gallery first
+  setGalleryFinder(async (query, shape, used) => findOwnMedia(currentIndex(), query, used, shape));
   void saveQueue.resume((id) => loadProject(id)).catch(() => 0);
   const ls = local();
   // A sound that ended the web view's page: the shell reloaded it, and that kind of sound is
@@ -322,6 +328,7 @@ async function runMake(video: SourceVideo, text: string): Promise<void> {
     });
     if (!current()) return;
     if (st.videoName.value.trim()) project.name = st.videoName.value.trim();
+    if (st.title.value.trim()) project.tl = addTitleHook(project.tl, st.title.value);
     await saveProject(project);
     ensureProxy(project);
     st.picked.value = null;
@@ -329,6 +336,7 @@ async function runMake(video: SourceVideo, text: string): Promise<void> {
     st.notes.value = [];
     st.script.value = '';
     st.videoName.value = '';
+    st.title.value = '';
     void refreshCards();
     finishJob(project, true);
   } catch (e) {

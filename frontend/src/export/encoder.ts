@@ -125,14 +125,15 @@ export async function chooseVideo(format: string | undefined, quality: Quality, 
   return { W, H, codec, bitrate };
 }
 
-async function chooseAudio(): Promise<number> {
+// The AAC bitrate to encode with, registering the bundled encoder when the web view has none;
+// `only` asks for that one rate.
+export async function chooseAudio(only?: number): Promise<number> {
   usePlatformAacInWebKit();
   const at = (bitrate: number) => canEncodeAudio('aac', { numberOfChannels: 2, sampleRate: 48_000, bitrate }).catch(() => false);
-  if (await at(320_000)) return 320_000;
-  if (await at(256_000)) return 256_000;
+  for (const rate of only ? [only] : [320_000, 256_000]) if (await at(rate)) return rate;
   const { registerAacEncoder } = await import('@mediabunny/aac-encoder');
   registerAacEncoder();
-  return 256_000;
+  return only ?? 256_000;
 }
 
 // The k-th picture time of a clip first needed at output frame y (see the frame loop).

@@ -1,5 +1,5 @@
 // The person edits of the finder's teaching flow; each saves the whole index.
-import { addRefs, findPerson, newPerson } from './people';
+import { addRefs, findPerson, mergePeople, newPerson } from './people';
 import { loadIndex, saveIndex } from './store';
 import type { GalleryFace, GalleryPerson } from './types';
 
@@ -47,5 +47,22 @@ export async function renamePerson(id: string, name: string): Promise<void> {
   const person = index.people.find((p) => p.id === id);
   if (!person) return;
   person.name = name.trim();
+  await saveIndex(index);
+}
+
+// The person sheet's Save: the trimmed name and the baby flag.
+export async function savePerson(id: string, name: string, baby: boolean): Promise<void> {
+  const index = await loadIndex();
+  const person = index.people.find((p) => p.id === id);
+  if (!person) return;
+  person.name = name.trim();
+  person.baby = baby;
+  await saveIndex(index);
+}
+
+// "Same baby?": the other person's faces and references move into this one.
+export async function mergeInto(keep: string, drop: string): Promise<void> {
+  const index = await loadIndex();
+  index.people = mergePeople(index.items, index.people, keep, drop);
   await saveIndex(index);
 }

@@ -11,8 +11,8 @@ export { thumbUrl, loadThumb } from './thumbs';
 export { differenceHash, hashDistance, sharpness, fingerprintItem } from './fingerprint';
 export {
   groupFaces, applyReferences, facesLike, babyPairs, mergePeople, pickTaughtFaces, decodePrint, kindThreshold,
-  KIND_THRESHOLDS, displayName, FAMILY_ROLES,
+  KIND_THRESHOLDS, displayName, FAMILY_ROLES, findPerson,
 } from './people';
 export { rebuildPeople } from './peopleclient';
-export { rememberPerson, confirmPerson, renamePerson } from './edits';
+export { rememberPerson, confirmPerson, renamePerson, savePerson, mergeInto } from './edits';
 export { chooseFolder } from '../bridge/gallery';

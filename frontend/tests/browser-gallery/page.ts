@@ -108,6 +108,25 @@ const api = {
   async analyser() {
     return import('../../src/webreader');
   },
+  // A montage of the named items through the job; `stopAt` stops it at that fraction.
+  async montage(names: string[], stopAt = -1) {
+    const { planMontage } = await import('../../src/gallery/montage');
+    const job = await import('../../src/gallery/montagerender');
+    const index = await loadIndex();
+    const items = names.map((n) => index.items.find((i) => i.name === n)!);
+    const { shots, meta } = planMontage({ asked: 'a test', q: { words: [] }, items }, 'reel', false, '');
+    let seen = 0;
+    const stop = job.subscribeMontage(() => {
+      seen = Math.max(seen, job.montageJob.montage?.pct ?? 0);
+      if (stopAt >= 0 && seen >= stopAt) job.stopMontage();
+    });
+    const t0 = performance.now();
+    await job.startMontage(shots, 'reel', meta.name, meta);
+    const ms = performance.now() - t0;
+    stop();
+    const seconds = shots.reduce((a, s) => a + s.dur, 0);
+    return { ready: job.takeReadyMontage(), error: job.montageJob.error, seen, ms, shots: shots.length, seconds };
+  },
 };
 
 declare global {

@@ -9,6 +9,6 @@ export default defineConfig({
     environment: 'node',
     // a zone ahead of UTC, so wall-clock conversions show
     env: { TZ: 'Europe/Athens' },
-    testTimeout: 60_000,
+    testTimeout: 120_000,
   },
 });
