@@ -1,0 +1,4 @@
+// Promos: beats planned from a brief, timed to the voice and the music.
+export * from './beats';
+export * from './brief';
+export * from './timing';
