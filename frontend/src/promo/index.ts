@@ -2,3 +2,4 @@
 export * from './beats';
 export * from './brief';
 export * from './timing';
+export * from './prompts';
