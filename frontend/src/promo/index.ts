@@ -3,3 +3,4 @@ export * from './beats';
 export * from './brief';
 export * from './timing';
 export * from './prompts';
+export * from './shots';
