@@ -4,3 +4,5 @@ export * from './brief';
 export * from './timing';
 export * from './prompts';
 export * from './shots';
+export * from './sounds';
+export * from './placement';
