@@ -6,3 +6,5 @@ export * from './prompts';
 export * from './shots';
 export * from './sounds';
 export * from './placement';
+export * from './card';
+export * from './timeline';
