@@ -12,6 +12,7 @@ import { App } from './App';
 import { ErrorBoundary } from './Boundary';
 import { Consent } from './Consent';
 import { Splash } from './Splash';
+import { registerPromoBeats } from '../promo/draw';
 
 function capture(where: string, error: unknown): void {
   void flushSave()
@@ -21,6 +22,7 @@ function capture(where: string, error: unknown): void {
 
 registerGraphicsHooks();
 registerDrawingHooks();
+registerPromoBeats();
 
 window.addEventListener('error', (e) => capture('window', e.error ?? e.message));
 window.addEventListener('unhandledrejection', (e) => capture('promise', e.reason));

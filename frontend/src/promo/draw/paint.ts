@@ -1,0 +1,481 @@
+// Drawing promo beats: picture beats on the video tracks, cards on the text track, and the views
+// of device shots.
+import type { TimelineClip } from '../../edit/model';
+import { backOut, clamp01, easeOutCubic } from '../../graphics/ease';
+import { drawSpokenWords, drawTitleWord } from '../../graphics/spoken';
+import { paintScene, sceneLook } from '../../graphics/stage/scenes';
+import { hooks } from '../../render/hooks';
+import type { ClipPicture, Ctx2D } from '../../render/scene';
+import { DEFAULT_END_CARD } from '../beats';
+import type { BeatCard } from '../card';
+import { cardAlpha, clockFace, endCardPill, PRODUCT, PROMO, pulseStrength, wipeAt } from './state';
+
+const STAGE_ROTATION = ['studio', 'color', 'aurora', 'night', 'grid', 'beam', 'window'];
+const font = (weight: number, px: number, family = 'Montserrat') => `${weight} ${Math.round(px)}px ${family}, system-ui, sans-serif`;
+const usable = (pic: ClipPicture | null): pic is ClipPicture => !!pic && pic.w > 0 && pic.h > 0;
+
+export function backdrop(g: Ctx2D, W: number, H: number, k: number): void {
+  g.fillStyle = PROMO.bg;
+  g.fillRect(0, 0, W, H);
+  const r = 0.75 * Math.max(W, H);
+  const grad = g.createRadialGradient(0.5 * W, 0.42 * H, 0, 0.5 * W, 0.42 * H, r);
+  grad.addColorStop(0, `rgba(255,107,74,${0.2 * k})`);
+  grad.addColorStop(0.45, `rgba(255,107,74,${0.05 * k})`);
+  grad.addColorStop(1, 'rgba(255,107,74,0)');
+  g.fillStyle = grad;
+  g.fillRect(0, 0, W, H);
+}
+
+// The picture covering a box with a focus point kept at its centre where it can be.
+export function coverFocus(g: Ctx2D, pic: ClipPicture, x: number, y: number, w: number, h: number, zoom = 1, fx = 0.5, fy = 0.5): void {
+  const s = Math.max(w / pic.w, h / pic.h) * zoom;
+  const dw = pic.w * s;
+  const dh = pic.h * s;
+  const left = Math.min(x, Math.max(x + w - dw, x + w / 2 - fx * dw));
+  const top = Math.min(y, Math.max(y + h - dh, y + h / 2 - fy * dh));
+  g.drawImage(pic.img, left, top, dw, dh);
+}
+
+// Words that rise in one by one, fitted into a few lines.
+export function revealText(g: Ctx2D, W: number, H: number, text: string, y: number, u: number, o: { max: number; lines: number; hi?: string; color?: string; alpha?: number }): void {
+  if (!text) return;
+  const c = Math.min(W, H);
+  const small = Math.round(0.045 * c);
+  const words = text.split(/\s+/).filter(Boolean);
+  let size = Math.round(o.max * c * (H > W ? 1 : 0.9));
+  let lines: string[][] = [];
+  for (;;) {
+    g.font = font(800, size);
+    lines = [];
+    let cur: string[] = [];
+    for (const w of words) {
+      const tryLine = [...cur, w].join(' ');
+      if (cur.length && g.measureText(tryLine).width > 0.84 * W) {
+        lines.push(cur);
+        cur = [w];
+      } else cur.push(w);
+    }
+    if (cur.length) lines.push(cur);
+    if (lines.length <= o.lines || size <= small) break;
+    size = Math.max(small, Math.round(size * 0.93));
+  }
+  if (size <= small) lines = [words];
+  const pitch = 1.12 * size;
+  const top = y - ((lines.length - 1) * pitch) / 2;
+  g.textAlign = 'left';
+  g.textBaseline = 'middle';
+  let k = 0;
+  const hi = (o.hi ?? '').toLowerCase().replace(/[^\p{L}]/gu, '');
+  lines.forEach((line, li) => {
+    const widths = line.map((w) => g.measureText(w + ' ').width);
+    let x = W / 2 - (widths.reduce((a, b) => a + b, 0) - g.measureText(' ').width) / 2;
+    line.forEach((w, wi) => {
+      const e = easeOutCubic((u - 0.06 * k++) / 0.32);
+      g.globalAlpha = (o.alpha ?? 1) * e;
+      g.fillStyle = hi && w.toLowerCase().replace(/[^\p{L}]/gu, '') === hi ? PROMO.accent : (o.color ?? PROMO.ink);
+      g.fillText(w, x, top + li * pitch + (1 - e) * 0.35 * size);
+      x += widths[wi];
+    });
+  });
+  g.globalAlpha = 1;
+}
+
+function roundRect(g: Ctx2D, x: number, y: number, w: number, h: number, r: number): void {
+  g.beginPath();
+  g.roundRect(x, y, w, h, Math.max(0, Math.min(r, w / 2, h / 2)));
+}
+
+function playBadge(g: Ctx2D, cx: number, cy: number, size: number, bg: string): void {
+  g.fillStyle = PROMO.accent;
+  roundRect(g, cx - size / 2, cy - size / 2, size, size, 0.26 * size);
+  g.fill();
+  g.fillStyle = bg;
+  g.beginPath();
+  g.moveTo(cx - 0.15 * size, cy - 0.2 * size);
+  g.lineTo(cx + 0.22 * size, cy);
+  g.lineTo(cx - 0.15 * size, cy + 0.2 * size);
+  g.closePath();
+  g.fill();
+}
+
+function endCardPillDraw(g: Ctx2D, W: number, H: number, u: number, light: boolean): void {
+  const c = Math.min(W, H);
+  const small = Math.round(0.045 * c);
+  const s = endCardPill(u);
+  if (u < 0.55) return;
+  const w = 0.78 * W;
+  const h = Math.max(3 * small, 0.15 * c);
+  const x = (W - w) / 2;
+  const y = 0.68 * H + (1 - s.rise) * 0.03 * c;
+  g.globalAlpha = s.rise;
+  g.fillStyle = light ? 'rgba(255,255,255,0.92)' : 'rgba(28,28,32,0.82)';
+  roundRect(g, x, y, w, h, h / 2);
+  g.fill();
+  g.strokeStyle = light ? 'rgba(0,0,0,0.1)' : 'rgba(255,255,255,0.16)';
+  g.stroke();
+  const text = PRODUCT.slice(0, s.letters);
+  g.font = font(700, Math.max(1.3 * small, 0.4 * h), 'Inter');
+  g.textBaseline = 'middle';
+  g.textAlign = 'left';
+  g.fillStyle = light ? '#1d1d1f' : '#ffffff';
+  g.fillText(text, x + 0.5 * h, y + h / 2);
+  if (s.caret) {
+    g.fillStyle = PROMO.accent;
+    g.fillRect(x + 0.5 * h + g.measureText(text).width + 2, y + 0.28 * h, Math.max(2, 0.006 * c), 0.44 * h);
+  }
+  if (s.button > 0) {
+    const r = s.button * h;
+    const cx = x + w - 0.5 * h;
+    g.fillStyle = PROMO.accent;
+    g.beginPath();
+    g.arc(cx, y + h / 2, r, 0, Math.PI * 2);
+    g.fill();
+    g.strokeStyle = '#ffffff';
+    g.lineWidth = Math.max(2, 0.12 * r);
+    g.beginPath();
+    g.moveTo(cx - 0.4 * r, y + h / 2);
+    g.lineTo(cx + 0.4 * r, y + h / 2);
+    g.moveTo(cx + 0.1 * r, y + h / 2 - 0.3 * r);
+    g.lineTo(cx + 0.4 * r, y + h / 2);
+    g.lineTo(cx + 0.1 * r, y + h / 2 + 0.3 * r);
+    g.stroke();
+  }
+  g.globalAlpha = 1;
+}
+
+function drawClock(g: Ctx2D, W: number, H: number, u: number, card: BeatCard): void {
+  if (!card.clock) return;
+  const c = Math.min(W, H);
+  const f = clockFace(card.clock, u);
+  const r = 0.3 * c * Math.max(0, f.pop);
+  const cx = W / 2;
+  const cy = 0.56 * H;
+  g.lineWidth = 0.022 * c;
+  g.strokeStyle = 'rgba(255,255,255,0.14)';
+  g.beginPath();
+  g.arc(cx, cy, r, 0, Math.PI * 2);
+  g.stroke();
+  g.fillStyle = 'rgba(255,255,255,0.14)';
+  g.fillRect(cx - 0.02 * c, cy - r - 0.07 * c, 0.04 * c, 0.04 * c);
+  g.strokeStyle = f.arcColour;
+  g.lineCap = 'round';
+  g.beginPath();
+  g.arc(cx, cy, r, -Math.PI / 2, -Math.PI / 2 + f.arc * Math.PI * 2);
+  g.stroke();
+  let size = 0.15 * c;
+  g.font = font(800, size);
+  while (g.measureText(f.text).width > 1.6 * r && size > 4) g.font = font(800, (size *= 0.93));
+  g.textAlign = 'center';
+  g.textBaseline = 'middle';
+  g.fillStyle = f.numberColour;
+  g.fillText(f.text, cx, cy);
+  if (f.strike > 0) {
+    const w = g.measureText(f.text).width;
+    g.strokeStyle = PROMO.red;
+    g.lineWidth = 0.014 * c;
+    g.beginPath();
+    g.moveTo(cx - w / 2, cy);
+    g.lineTo(cx - w / 2 + w * f.strike, cy);
+    g.stroke();
+  }
+}
+
+function drawTicks(g: Ctx2D, W: number, H: number, u: number, card: BeatCard): void {
+  const items = card.items ?? [];
+  const c = Math.min(W, H);
+  const row = 0.15 * c;
+  const w = 0.76 * W;
+  const h = items.length * row + 0.08 * c;
+  const x = (W - w) / 2;
+  const y = (H - h) / 2;
+  g.fillStyle = 'rgba(20,20,24,0.72)';
+  roundRect(g, x, y, w, h, 0.04 * c);
+  g.fill();
+  items.forEach((it, k) => {
+    const d = u - (it.t - 0.05);
+    if (d < 0) return;
+    const cy = y + 0.04 * c + (k + 0.5) * row;
+    const cx = x + 0.08 * c;
+    g.fillStyle = PROMO.green;
+    g.beginPath();
+    g.arc(cx, cy, 0.04 * c * Math.max(0, backOut(d / 0.25)), 0, Math.PI * 2);
+    g.fill();
+    const p = clamp01((d - 0.08) / 0.2);
+    if (p > 0) {
+      g.strokeStyle = '#ffffff';
+      g.lineWidth = 0.01 * c;
+      g.beginPath();
+      g.moveTo(cx - 0.018 * c, cy);
+      g.lineTo(cx - 0.018 * c + p * 0.014 * c, cy + p * 0.014 * c);
+      if (p > 0.5) g.lineTo(cx + 0.02 * c * (p - 0.5) * 2, cy + 0.014 * c - 0.03 * c * (p - 0.5) * 2);
+      g.stroke();
+    }
+    g.font = font(700, 0.072 * c, 'Inter');
+    g.textAlign = 'left';
+    g.textBaseline = 'middle';
+    g.fillStyle = PROMO.ink;
+    g.fillText(it.w, cx + 0.07 * c + (1 - easeOutCubic(d / 0.3)) * 0.04 * c, cy);
+  });
+}
+
+// A device shot's view; false for none or hero (the caller draws the device then).
+export function drawShotView(g: Ctx2D, W: number, H: number, u: number, len: number, pic: ClipPicture | null, card: BeatCard): boolean {
+  const view = card.view;
+  if (!view || view === 'hero') return false;
+  const c = Math.min(W, H);
+  if (view === 'ask') {
+    g.fillStyle = '#060606';
+    g.fillRect(0, 0, W, H);
+    revealText(g, W, H, card.words ?? '', 0.48 * H, 1, { max: 0.11, lines: 3, color: '#f5f5f4', alpha: clamp01(u / 0.08) });
+    return true;
+  }
+  const stage = card.stage ?? STAGE_ROTATION[(card.seed ?? 0) % STAGE_ROTATION.length];
+  const look = paintScene(g, W, H, stage, card.theme, W / 2, H / 2, u);
+  const colours = { ink: look.ink, accent: look.light ? sceneLook('night', card.theme).accent : look.accent, light: look.light };
+  const style = card.type ?? 'pop';
+  if (view === 'word') {
+    drawTitleWord(g, W, H, (card.words ?? '').replace(/[.!?,]+$/, ''), u, colours);
+    return true;
+  }
+  if (view === 'clock' || view === 'ticks') {
+    if (card.spoken?.length) drawSpokenWords(g, W, H, card.spoken, style, u, colours, { x: 0.08 * W, y: 0.045 * H, w: 0.84 * W, h: 0.15 * H });
+    if (view === 'clock') drawClock(g, W, H, u, card);
+    else drawTicks(g, W, H, u, card);
+    return true;
+  }
+  const f = card.focus ?? { x: 0.5, y: 0.45 };
+  if (view === 'screen') {
+    g.fillStyle = '#000';
+    g.fillRect(0, 0, W, H);
+    if (usable(pic)) coverFocus(g, pic, 0, 0, W, H, 1.22 + 0.18 * clamp01(u / Math.max(0.1, len)), f.x, f.y);
+    if (card.spoken?.length) drawSpokenWords(g, W, H, card.spoken, 'pop', u, { ...colours, ink: '#ffffff' }, { x: 0.07 * W, y: 0.63 * H, w: 0.86 * W, h: 0.15 * H });
+    return true;
+  }
+  // spot and split: the recording on a rounded card over the scene.
+  const box = view === 'spot' ? { x: 0.07 * W, y: 0.235 * H, w: 0.86 * W, h: 0.72 * H } : { x: 0.07 * W, y: (0.44 - 0.05 * easeOutCubic(u / 0.3)) * H, w: 0.86 * W, h: 0.56 * H };
+  g.save();
+  roundRect(g, box.x, box.y, box.w, box.h, 0.045 * c);
+  g.clip();
+  if (usable(pic)) coverFocus(g, pic, box.x, box.y, box.w, box.h, view === 'split' ? 1.12 : 1, f.x, f.y);
+  else {
+    g.fillStyle = PROMO.panel;
+    g.fillRect(box.x, box.y, box.w, box.h);
+  }
+  g.restore();
+  if (card.spoken?.length) {
+    const top = view === 'spot' ? { x: 0.08 * W, y: 0.045 * H, w: 0.84 * W, h: 0.15 * H } : { x: 0.08 * W, y: 0.06 * H, w: 0.84 * W, h: 0.29 * H };
+    drawSpokenWords(g, W, H, card.spoken, view === 'split' && card.spoken.length <= 3 ? 'stack' : style === 'typed' ? 'slam' : style, u, colours, top);
+  }
+  return true;
+}
+
+function flatDevice(g: Ctx2D, W: number, H: number, pic: ClipPicture | null, card: BeatCard, u: number): void {
+  backdrop(g, W, H, 0.7);
+  const portrait = H > W;
+  const wide = card.device === 'laptop' || card.device === 'desktop';
+  const aspect = wide ? 1.6 : card.device === 'tablet' ? 0.75 : 0.46;
+  const boxW = (portrait ? 0.84 : 0.8) * W;
+  const boxH = (portrait ? 0.72 : 0.78) * H;
+  const e = easeOutCubic(u / 0.5);
+  const s = (0.94 + 0.06 * e) * (1 + 0.02 * (u / 8));
+  const bh = Math.min(boxH, boxW / aspect) * s;
+  const bw = bh * aspect;
+  const cx = W / 2;
+  const cy = (portrait ? 0.44 : 0.47) * H;
+  g.fillStyle = PROMO.body;
+  g.shadowColor = 'rgba(0,0,0,0.55)';
+  g.shadowBlur = 0.04 * Math.min(W, H);
+  roundRect(g, cx - bw / 2, cy - bh / 2, bw, bh, (wide ? 0.025 : card.device === 'tablet' ? 0.06 : 0.16) * bw);
+  g.fill();
+  g.shadowBlur = 0;
+  g.strokeStyle = PROMO.edge;
+  g.stroke();
+  const bezel = 0.045 * bw;
+  g.save();
+  roundRect(g, cx - bw / 2 + bezel, cy - bh / 2 + bezel, bw - 2 * bezel, bh - 2 * bezel, (wide ? 0.004 : 0.12) * bw);
+  g.clip();
+  if (usable(pic)) coverFocus(g, pic, cx - bw / 2 + bezel, cy - bh / 2 + bezel, bw - 2 * bezel, bh - 2 * bezel);
+  else {
+    const grad = g.createLinearGradient(0, cy - bh / 2, 0, cy + bh / 2);
+    grad.addColorStop(0, '#3a2a4f');
+    grad.addColorStop(0.6, '#7a3b3b');
+    grad.addColorStop(1, '#ff6b4a');
+    g.fillStyle = grad;
+    g.fillRect(cx - bw / 2, cy - bh / 2, bw, bh);
+  }
+  g.restore();
+}
+
+function beforeAfter(g: Ctx2D, W: number, H: number, u: number, len: number, before: ClipPicture | null, after: ClipPicture | null): void {
+  if (usable(before)) coverFocus(g, before, 0, 0, W, H);
+  else {
+    const grad = g.createLinearGradient(0, 0, W, H);
+    grad.addColorStop(0, '#5b5d63');
+    grad.addColorStop(1, '#3d3f44');
+    g.fillStyle = grad;
+    g.fillRect(0, 0, W, H);
+  }
+  const x = W * wipeAt(u, len);
+  g.save();
+  g.beginPath();
+  g.rect(x, 0, W - x, H);
+  g.clip();
+  if (usable(after)) coverFocus(g, after, 0, 0, W, H);
+  else {
+    g.fillStyle = '#7a3b3b';
+    g.fillRect(0, 0, W, H);
+  }
+  g.restore();
+  g.fillStyle = PROMO.ink;
+  g.fillRect(x - Math.max(2, 0.006 * W) / 2, 0, Math.max(2, 0.006 * W), H);
+  g.fillStyle = PROMO.accent;
+  g.beginPath();
+  g.arc(x, H / 2, 0.045 * Math.min(W, H), 0, Math.PI * 2);
+  g.fill();
+}
+
+const uOf = (t: number, clip: TimelineClip) => t - clip.at;
+
+export function drawPictureBeat(g: Ctx2D, W: number, H: number, t: number, clip: TimelineClip, pic: ClipPicture | null): boolean {
+  const card = clip.beat as BeatCard | undefined;
+  if (!card) return false;
+  const u = uOf(t, clip);
+  const c = Math.min(W, H);
+  g.save();
+  g.globalAlpha = 1;
+  g.filter = 'none';
+  if (card.kind === 'face' && usable(pic)) {
+    const eye = card.eye && card.eye.w > 0 ? card.eye : { x: 0.5, y: 0.38, w: 0.32 };
+    coverFocus(g, pic, 0, 0, W, H, 1.1);
+    g.fillStyle = 'rgba(13,13,16,0.35)';
+    g.fillRect(0, 0, W, H);
+    const s = ((0.46 * c) / (eye.w * pic.w)) * (1.035 - 0.035 * easeOutCubic(u / 0.25));
+    g.drawImage(pic.img, 0.5 * W - eye.x * pic.w * s, 0.42 * H - eye.y * pic.h * s, pic.w * s, pic.h * s);
+  } else if (card.kind === 'device') {
+    if (!drawShotView(g, W, H, u, clip.dur, pic, card)) {
+      const src = Math.min((clip.in ?? 0) + u, typeof clip.freezeAt === 'number' ? clip.freezeAt : Infinity);
+      const drew = usable(pic) && hooks.drawDeviceShot(g, W, H, { ...card, words: card.spoken?.length ? card.spoken : card.words, t: u, dur: clip.dur }, pic, src);
+      if (!drew) {
+        flatDevice(g, W, H, pic, card, u);
+        revealText(g, W, H, card.words ?? '', H * (H > W ? 0.88 : 0.9), u, { max: 0.07, lines: 2 });
+      }
+    }
+  } else if (card.kind === 'after') {
+    beforeAfter(g, W, H, u, clip.dur, null, pic);
+  } else if (usable(pic)) {
+    coverFocus(g, pic, 0, 0, W, H, 1.02 + (0.05 * u) / Math.max(0.1, clip.dur));
+  } else {
+    backdrop(g, W, H, 1);
+  }
+  g.restore();
+  return true;
+}
+
+export function drawCardBeat(g: Ctx2D, W: number, H: number, t: number, clip: TimelineClip): boolean {
+  const card = clip.beat as BeatCard | undefined;
+  if (!card) return false;
+  const u = uOf(t, clip);
+  const len = clip.dur;
+  const A = cardAlpha(u, len, card);
+  if (!(A > 0)) return true;
+  const c = Math.min(W, H);
+  const P = pulseStrength(u, card.pulses);
+  const portrait = H > W;
+  g.save();
+  if (card.kind === 'shot') {
+    const grad = g.createLinearGradient(0, H / 2, 0, H);
+    grad.addColorStop(0, 'rgba(13,13,16,0)');
+    grad.addColorStop(1, 'rgba(13,13,16,0.82)');
+    g.globalAlpha = A;
+    g.fillStyle = grad;
+    g.fillRect(0, H / 2, W, H / 2);
+    revealText(g, W, H, card.words ?? '', H * (portrait ? 0.74 : 0.8), u, { max: 0.075, lines: 2, alpha: A });
+    g.restore();
+    return true;
+  }
+  const stagedKind = card.kind === 'title' || card.kind === 'open' || card.kind === 'endcard';
+  if (stagedKind && card.stage && card.theme) {
+    g.globalAlpha = A;
+    const look = paintScene(g, W, H, card.stage, card.theme, W / 2, H / 2, u);
+    const colours = { ink: look.ink, accent: look.accent, light: look.light };
+    if (card.kind === 'endcard') {
+      playBadge(g, W / 2, 0.3 * H + (1 - easeOutCubic(u / 0.45)) * 0.03 * c, 0.16 * c, card.theme.bg);
+      if (u >= 0.2) drawTitleWord(g, W, H, card.words || DEFAULT_END_CARD, u - 0.2, colours, A);
+      endCardPillDraw(g, W, H, u, look.light);
+    } else drawTitleWord(g, W, H, card.words ?? '', u, colours, A);
+    g.restore();
+    return true;
+  }
+  g.globalAlpha = A;
+  backdrop(g, W, H, 0.55 + 0.45 * P);
+  switch (card.kind) {
+    case 'device':
+      drawPictureBeat(g, W, H, t, clip, null);
+      break;
+    case 'beforeafter':
+      beforeAfter(g, W, H, u, len, null, null);
+      break;
+    case 'open':
+      g.strokeStyle = PROMO.accent;
+      g.lineWidth = 0.006 * c;
+      g.globalAlpha = A * (0.35 + 0.5 * P);
+      g.beginPath();
+      g.arc(W / 2, 0.45 * H, c * (0.12 + 0.05 * P), 0, Math.PI * 2);
+      g.stroke();
+      revealText(g, W, H, card.words ?? '', 0.45 * H, u, { max: 0.09, lines: 2, alpha: A });
+      break;
+    case 'quote':
+      revealText(g, W, H, `“${card.words ?? ''}”`, 0.46 * H, u - 0.15, { max: portrait ? 0.13 : 0.12, lines: 3, alpha: A });
+      g.fillStyle = PROMO.accent;
+      g.globalAlpha = A;
+      g.fillRect(W / 2 - 0.09 * W * easeOutCubic((u - 0.35) / 0.4), 0.62 * H, 0.18 * W * easeOutCubic((u - 0.35) / 0.4), Math.max(2, 0.008 * c));
+      break;
+    case 'typing': {
+      if (u < 0.62 * len) {
+        const pw = 0.34 * c;
+        const ph = 0.15 * c;
+        g.fillStyle = PROMO.panel;
+        roundRect(g, W / 2 - pw / 2, 0.46 * H - ph / 2, pw, ph, ph / 2);
+        g.fill();
+        for (let k = 0; k < 3; k++) {
+          const phase = (((2.2 * u - 0.18 * k) % 1) + 1) % 1;
+          const up = phase < 0.4 ? Math.sin((phase / 0.4) * Math.PI) * 0.16 * ph : 0;
+          g.fillStyle = up > 0.3 * 0.16 * ph ? PROMO.ink : PROMO.muted;
+          g.beginPath();
+          g.arc(W / 2 + (k - 1) * 0.08 * c, 0.46 * H - up, 0.022 * c, 0, Math.PI * 2);
+          g.fill();
+        }
+      } else {
+        const d = (u - 0.62 * len) / 0.45;
+        g.fillStyle = PROMO.accent;
+        g.beginPath();
+        g.arc(W / 2, 0.42 * H, 0.085 * c * (0.6 + 0.4 * easeOutCubic(1.4 * d)), 0, Math.PI * 2);
+        g.fill();
+        g.strokeStyle = PROMO.bg;
+        g.lineWidth = 0.016 * c;
+        g.beginPath();
+        g.moveTo(W / 2 - 0.035 * c, 0.42 * H);
+        g.lineTo(W / 2 - 0.01 * c, 0.42 * H + 0.025 * c);
+        g.lineTo(W / 2 + 0.04 * c, 0.42 * H - 0.03 * c);
+        g.stroke();
+        revealText(g, W, H, card.words || 'Done', 0.6 * H, d, { max: 0.085, lines: 1, alpha: A });
+      }
+      break;
+    }
+    case 'endcard':
+      playBadge(g, W / 2, 0.36 * H, 0.16 * c, PROMO.bg);
+      revealText(g, W, H, card.words || DEFAULT_END_CARD, 0.56 * H, u - 0.2, { max: 0.085, lines: 3, hi: 'Snipora', alpha: A });
+      break;
+    default:
+      revealText(g, W, H, card.words ?? '', 0.46 * H, u, { max: 0.12, lines: 3, alpha: A });
+  }
+  g.restore();
+  return true;
+}
+
+// The compositor's beat hook: picture tracks to the picture renderer, cards to the card one.
+export function drawBeat(g: Ctx2D, W: number, H: number, t: number, track: { kind: string }, clip: TimelineClip, pic: ClipPicture | null): void {
+  if (track.kind === 'text') drawCardBeat(g, W, H, t, clip);
+  else drawPictureBeat(g, W, H, t, clip, pic);
+}
+
