@@ -8,3 +8,4 @@ export * from './sounds';
 export * from './placement';
 export * from './card';
 export * from './timeline';
+export * from './maker';

@@ -1,0 +1,43 @@
+import { describe, expect, it } from 'vitest';
+import { defaultSettings } from '../../src/bridge';
+import { presetOptions } from '../../src/edit/options';
+import type { MediaItem } from '../../src/make/rights';
+import { assignFootage, makePromo, readBeats, rebuildPromo, voiceTranscripts, type BeatCard } from '../../src/promo';
+import { fakeCore } from '../make/fake';
+
+describe('making a promo without AI', () => {
+  it('reads the brief by rules and stores the promo with its beats', async () => {
+    fakeCore({ store_get: () => null, library_list: () => [], music_catalog: () => [] });
+    const steps: string[] = [];
+    const project = await makePromo({
+      brief: '1. music alone 2s\n2. typing dots then done\n3. end card "Try Snipora"',
+      opts: presetOptions('promo', 'reel'),
+      s: defaultSettings(),
+      pool: [],
+      onStep: (k) => steps.push(k),
+    });
+    expect(steps).toEqual(['listen', 'decide', 'build', 'broll']);
+    expect(project.promo).toMatchObject({ bpm: 120 });
+    expect((project.promo as { beats: { kind: string }[] }).beats.map((b) => b.kind)).toEqual(['open', 'typing', 'endcard']);
+    expect(project.tl.tracks.map((t) => t.id)).toEqual(['main', 'cards', 'sfx']);
+    expect(project.info).toMatchObject({ width: 1080, height: 1920, hasAudio: false });
+    expect(project.notes).toContain('No music yet: add a track in Music and the beats move onto its beat.');
+    const cards = project.tl.tracks.find((t) => t.id === 'cards')!.clips.map((c) => (c.beat as BeatCard).kind);
+    expect(cards).toEqual(['open', 'typing', 'endcard']);
+    // A rebuild after an edit keeps the user's own tracks.
+    const own = { ...project, tl: { ...project.tl, tracks: [...project.tl.tracks, { id: 'mine', kind: 'video' as const, name: 'Mine', clips: [] }] } };
+    const rebuilt = rebuildPromo(own, readBeats([{ kind: 'title', words: 'Hi', dur: 2 }]));
+    expect(rebuilt.tl.tracks.map((t) => t.id)).toContain('mine');
+    expect(rebuilt.info.duration).toBe(rebuilt.tl.duration);
+    expect(voiceTranscripts(project)).toEqual({});
+  });
+});
+
+describe('footage by name', () => {
+  it('gives each beat the footage its name asks for', () => {
+    const item = (name: string, type: MediaItem['type'] = 'video'): MediaItem => ({ key: name, name, type });
+    const beats = readBeats([{ kind: 'device' }, { kind: 'beforeafter' }, { kind: 'montage' }, { kind: 'shot' }]);
+    assignFootage(beats, [item('raw.mov'), item('final cut.mov'), item('app demo.mov'), item('selfie.jpg', 'image'), item('beach.mov')]);
+    expect(beats.map((b) => b.media)).toEqual([['app demo.mov'], ['raw.mov', 'final cut.mov'], ['selfie.jpg'], ['beach.mov']]);
+  });
+});
