@@ -9,3 +9,4 @@ export * from './placement';
 export * from './card';
 export * from './timeline';
 export * from './maker';
+export * from './change';
