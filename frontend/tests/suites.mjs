@@ -24,6 +24,7 @@ const SUITES = [
   ['graphics (desktop)', 'node tests/browser-graphics/desktop.mjs'],
   ['make', 'npx vitest run -c tests/make/vitest.config.ts'],
   ['promo', 'npx vitest run -c tests/promo/vitest.config.ts'],
+  ['browser promo', 'node tests/browser-promo/run.mjs'],
   ['browser make', 'node tests/browser-make/run.mjs'],
   ['mix and export', 'npx vitest run -c tests/mix/vitest.config.ts'],
   ['browser export', 'node tests/browser-export/run.mjs'],

@@ -218,6 +218,36 @@ function drawTicks(g: Ctx2D, W: number, H: number, u: number, card: BeatCard): v
   });
 }
 
+// A question on black, set in the serif question font.
+function askCard(g: Ctx2D, W: number, H: number, u: number, text: string): void {
+  const c = Math.min(W, H);
+  const qfont = (px: number) => `italic 500 ${Math.round(px)}px "Playfair Display", Georgia, serif`;
+  let size = 0.11 * c;
+  g.font = qfont(size);
+  while (g.measureText(text).width > 2 * 0.84 * W && size * 0.92 >= 0.06 * c) g.font = qfont((size *= 0.92));
+  const lines: string[] = [];
+  let cur = '';
+  for (const w of text.split(/\s+/).filter(Boolean)) {
+    const next = cur ? cur + ' ' + w : w;
+    if (cur && g.measureText(next).width > 0.84 * W) {
+      lines.push(cur);
+      cur = w;
+    } else cur = next;
+  }
+  if (cur) lines.push(cur);
+  const k = 0.96 + 0.04 * easeOutCubic(u / 0.25);
+  g.save();
+  g.translate(W / 2, 0.48 * H);
+  g.scale(k, k);
+  g.globalAlpha = clamp01(u / 0.08);
+  g.fillStyle = '#f5f5f4';
+  g.textAlign = 'center';
+  g.textBaseline = 'middle';
+  const pitch = 1.2 * size;
+  lines.forEach((l, i) => g.fillText(l, 0, (i - (lines.length - 1) / 2) * pitch));
+  g.restore();
+}
+
 // A device shot's view; false for none or hero (the caller draws the device then).
 export function drawShotView(g: Ctx2D, W: number, H: number, u: number, len: number, pic: ClipPicture | null, card: BeatCard): boolean {
   const view = card.view;
@@ -226,7 +256,7 @@ export function drawShotView(g: Ctx2D, W: number, H: number, u: number, len: num
   if (view === 'ask') {
     g.fillStyle = '#060606';
     g.fillRect(0, 0, W, H);
-    revealText(g, W, H, card.words ?? '', 0.48 * H, 1, { max: 0.11, lines: 3, color: '#f5f5f4', alpha: clamp01(u / 0.08) });
+    askCard(g, W, H, u, card.words ?? '');
     return true;
   }
   const stage = card.stage ?? STAGE_ROTATION[(card.seed ?? 0) % STAGE_ROTATION.length];
