@@ -44,7 +44,12 @@ const SHEET = [
   { track: 'video', u: 1, dur: 3, card: { kind: 'after' }, label: 'after' },
   { track: 'video', u: 1.5, dur: 3, card: { kind: 'device', device: 'phone', words: 'Edit in one tap' }, label: 'device (2D)' },
   { track: 'video', u: 1.5, dur: 3, card: { kind: 'device', device: 'laptop' }, label: 'laptop (2D)' },
-  ...['screen', 'spot', 'split'].map((view) => ({ track: 'video', u: 1, dur: 2, card: { kind: 'device', view, focus: { x: 0.5, y: 0.9 }, spoken, seed: 3 } })),
+  ...['screen', 'spot', 'split'].map((view) => ({
+    track: 'video',
+    u: 1,
+    dur: 2,
+    card: { kind: 'device', view, focus: { x: 0.5, y: 0.9 }, tap: 0.9, spoken, seed: 3, ...(view === 'screen' ? { steps: [{ t: 0, n: 1, label: 'Tap the plus button' }] } : {}) },
+  })),
   { track: 'video', u: 1, dur: 2, card: { kind: 'device', view: 'ask', words: 'Is it really that easy?' } },
   { track: 'video', u: 1, dur: 2, card: { kind: 'device', view: 'word', words: 'Done.', stage: 'night', theme } },
   { track: 'video', u: 3, dur: 3, card: { kind: 'device', view: 'clock', clock: { from: 0, to: 45, roll: [0.5, 1.5] }, stage: 'grid', theme }, label: 'clock 0:45' },

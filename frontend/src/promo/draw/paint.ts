@@ -27,13 +27,76 @@ export function backdrop(g: Ctx2D, W: number, H: number, k: number): void {
 }
 
 // The picture covering a box with a focus point kept at its centre where it can be.
-export function coverFocus(g: Ctx2D, pic: ClipPicture, x: number, y: number, w: number, h: number, zoom = 1, fx = 0.5, fy = 0.5): void {
+// Answers where the focus point landed.
+export function coverFocus(g: Ctx2D, pic: ClipPicture, x: number, y: number, w: number, h: number, zoom = 1, fx = 0.5, fy = 0.5): { x: number; y: number } {
   const s = Math.max(w / pic.w, h / pic.h) * zoom;
   const dw = pic.w * s;
   const dh = pic.h * s;
   const left = Math.min(x, Math.max(x + w - dw, x + w / 2 - fx * dw));
   const top = Math.min(y, Math.max(y + h - dh, y + h / 2 - fy * dh));
   g.drawImage(pic.img, left, top, dw, dh);
+  return { x: left + fx * dw, y: top + fy * dh };
+}
+
+// A touch: a white dot and two accent rings, d seconds after the tap.
+export function tapRipple(g: Ctx2D, W: number, H: number, x: number, y: number, d: number, accent: string): void {
+  if (!(d > -0.12 && d < 0.7)) return;
+  const c = Math.min(W, H);
+  const grow = d < 0 ? 1 - (0.15 * (d + 0.12)) / 0.12 : d < 0.1 ? 0.85 + 1.5 * d : 1;
+  g.save();
+  g.globalAlpha = 0.9 * clamp01(1 - d / 0.7);
+  g.fillStyle = 'rgba(255,255,255,0.85)';
+  g.strokeStyle = 'rgba(0,0,0,0.25)';
+  g.lineWidth = 0.003 * c;
+  g.beginPath();
+  g.arc(x, y, 0.032 * c * grow, 0, Math.PI * 2);
+  g.fill();
+  g.stroke();
+  for (const delay of [0, 0.12]) {
+    const p = clamp01((d - delay) / 0.5);
+    if (p <= 0 || p >= 1) continue;
+    g.globalAlpha = 0.9 * (1 - p);
+    g.strokeStyle = accent;
+    g.lineWidth = 0.008 * c * (1 - 0.6 * p);
+    g.beginPath();
+    g.arc(x, y, c * (0.03 + 0.1 * easeOutCubic(p)), 0, Math.PI * 2);
+    g.stroke();
+  }
+  g.restore();
+}
+
+// The numbered step banner near the bottom.
+export function stepPill(g: Ctx2D, W: number, H: number, u: number, card: BeatCard): void {
+  const step = [...(card.steps ?? [])].reverse().find((s) => s.t <= u + 0.02);
+  if (!step) return;
+  const c = Math.min(W, H);
+  const ph = 0.11 * c;
+  const head = `STEP ${step.n}`;
+  g.font = font(800, 0.034 * c);
+  const hw = g.measureText(head).width;
+  g.font = font(700, 0.048 * c, 'Inter');
+  const lw = g.measureText(step.label).width;
+  const pw = Math.min(0.92 * W, 0.08 * c + hw + lw + 0.025 * c);
+  const x = (W - pw) / 2;
+  const y = 0.865 * H - ph / 2;
+  g.save();
+  g.fillStyle = 'rgba(10,10,12,0.82)';
+  g.strokeStyle = 'rgba(255,255,255,0.14)';
+  roundRect(g, x, y, pw, ph, ph / 2);
+  g.fill();
+  g.stroke();
+  const e = easeOutCubic((u - step.t) / 0.25);
+  g.globalAlpha = e;
+  const rise = (1 - e) * 0.6 * ph;
+  g.textBaseline = 'middle';
+  g.textAlign = 'left';
+  g.font = font(800, 0.034 * c);
+  g.fillStyle = sceneLook('night', card.theme).accent;
+  g.fillText(head, x + 0.04 * c, y + ph / 2 + rise);
+  g.font = font(700, 0.048 * c, 'Inter');
+  g.fillStyle = '#ffffff';
+  g.fillText(step.label, x + 0.04 * c + hw + 0.025 * c, y + ph / 2 + rise);
+  g.restore();
 }
 
 // Words that rise in one by one, fitted into a few lines.
@@ -277,7 +340,8 @@ export function drawShotView(g: Ctx2D, W: number, H: number, u: number, len: num
   if (view === 'screen') {
     g.fillStyle = '#000';
     g.fillRect(0, 0, W, H);
-    if (usable(pic)) coverFocus(g, pic, 0, 0, W, H, 1.22 + 0.18 * clamp01(u / Math.max(0.1, len)), f.x, f.y);
+    const at = usable(pic) ? coverFocus(g, pic, 0, 0, W, H, 1.22 + 0.18 * clamp01(u / Math.max(0.1, len)), f.x, f.y) : { x: W / 2, y: H / 2 };
+    if (card.tap !== undefined) tapRipple(g, W, H, at.x, at.y, u - card.tap, colours.accent);
     if (card.spoken?.length) drawSpokenWords(g, W, H, card.spoken, 'pop', u, { ...colours, ink: '#ffffff' }, { x: 0.07 * W, y: 0.63 * H, w: 0.86 * W, h: 0.15 * H });
     return true;
   }
@@ -286,12 +350,14 @@ export function drawShotView(g: Ctx2D, W: number, H: number, u: number, len: num
   g.save();
   roundRect(g, box.x, box.y, box.w, box.h, 0.045 * c);
   g.clip();
-  if (usable(pic)) coverFocus(g, pic, box.x, box.y, box.w, box.h, view === 'split' ? 1.12 : 1, f.x, f.y);
+  let at = { x: box.x + box.w / 2, y: box.y + box.h / 2 };
+  if (usable(pic)) at = coverFocus(g, pic, box.x, box.y, box.w, box.h, view === 'split' ? 1.12 : 1, f.x, f.y);
   else {
     g.fillStyle = PROMO.panel;
     g.fillRect(box.x, box.y, box.w, box.h);
   }
   g.restore();
+  if (card.tap !== undefined) tapRipple(g, W, H, at.x, at.y, u - card.tap, colours.accent);
   if (card.spoken?.length) {
     const top = view === 'spot' ? { x: 0.08 * W, y: 0.045 * H, w: 0.84 * W, h: 0.15 * H } : { x: 0.08 * W, y: 0.06 * H, w: 0.84 * W, h: 0.29 * H };
     drawSpokenWords(g, W, H, card.spoken, view === 'split' && card.spoken.length <= 3 ? 'stack' : style === 'typed' ? 'slam' : style, u, colours, top);
@@ -390,6 +456,7 @@ export function drawPictureBeat(g: Ctx2D, W: number, H: number, t: number, clip:
         revealText(g, W, H, card.words ?? '', H * (H > W ? 0.88 : 0.9), u, { max: 0.07, lines: 2 });
       }
     }
+    if (card.steps?.length) stepPill(g, W, H, u, card);
   } else if (card.kind === 'after') {
     beforeAfter(g, W, H, u, clip.dur, null, pic);
   } else if (usable(pic)) {
