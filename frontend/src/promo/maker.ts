@@ -3,7 +3,7 @@
 import { cleanVoice, editProvider, optimizeVideo, speechProvider, type SettingsRecord } from '../bridge';
 import type { SoundCacheRef } from '../bridge/commands';
 import { formatById } from '../edit/formats';
-import { newId, type ProjectRecord, type Transcript, type TimelineTrack } from '../edit/model';
+import { newId, trackRole, type CompactWord, type ProjectRecord, type Transcript, type TimelineTrack } from '../edit/model';
 import type { StyleOptions } from '../edit/options';
 import { presetOptions } from '../edit/options';
 import { splitSentences, transcribeDecoded } from '../edit/transcript';
@@ -323,3 +323,42 @@ export function timedBeats(project: ProjectRecord): TimedBeat[] {
   return promoTimeline(promo.beats, { media: project.media as Record<string, MediaItem>, voice: voiceOf(project), music: null, grid: promo.grid ?? [], look: promo.look }).timed;
 }
 
+
+// The voice-over words where they play on the timeline, clamped to their clips.
+export function voiceWordsOnTimeline(project: ProjectRecord): CompactWord[] {
+  const transcripts = voiceTranscripts(project);
+  const out: CompactWord[] = [];
+  for (const track of project.tl.tracks) {
+    if (trackRole(track) !== 'voice') continue;
+    for (const clip of track.clips) {
+      const t = clip.src ? transcripts[clip.src] : undefined;
+      if (!t) continue;
+      const from = clip.in ?? 0;
+      const to = from + clip.dur;
+      for (const w of t.words) {
+        if (w.s < from - 0.03 || w.e > to + 0.03) continue;
+        const clamp = (v: number) => Math.min(clip.at + clip.dur, Math.max(clip.at, clip.at + v - from));
+        out.push({ ...w, s: clamp(w.s), e: clamp(w.e) });
+      }
+    }
+  }
+  return out.sort((a, b) => a.s - b.s);
+}
+
+export function voiceSentencesOnTimeline(project: ProjectRecord): { words: CompactWord[]; sentences: Transcript['sentences'] } | null {
+  const words = voiceWordsOnTimeline(project);
+  return words.length ? { words, sentences: splitSentences(words) } : null;
+}
+
+// The transcripts to show: the project's own first, then the other voices by their media's name.
+export function transcriptList(project: ProjectRecord): { key: string | null; label: string; transcript: Transcript }[] {
+  const out: { key: string | null; label: string; transcript: Transcript }[] = [];
+  const promoKey = isPromo(project) ? promoVoiceKey(project) : null;
+  if (project.transcript) out.push({ key: promoKey, label: isPromo(project) ? 'Voiceover' : 'Your recording', transcript: project.transcript });
+  for (const [key, t] of Object.entries((project.voices as Record<string, Transcript> | undefined) ?? {})) {
+    if (key === promoKey) continue;
+    const name = (project.media?.[key] as { name?: string } | undefined)?.name;
+    out.push({ key, label: name || 'Voiceover', transcript: t });
+  }
+  return out;
+}

@@ -148,6 +148,7 @@ export function promoTimeline(input: PromoBeat[], o: PromoTimelineOptions): { tl
         const to = b.voice ? b.voice[1] : 0;
         let spoken: SpokenWord[] = b.voice ? voiceWords.filter((w) => w.s >= from - 0.03 && w.e <= to + 0.03).map((w) => ({ w: w.w, s: r3(w.s - from), e: r3(w.e - from) })) : [];
         if (spoken.length && b.say) spoken = restorePunctuation(spoken, b.say) as SpokenWord[];
+        spoken = withoutTitleWords(spoken, timed[i - 1]?.kind === 'title' ? timed[i - 1].words : undefined, timed[i + 1]?.kind === 'title' ? timed[i + 1].words : undefined);
         const labels = avoid.includes('steps') ? [] : stepLabels(spoken, stepNo);
         stepNo += labels.length;
         const key = medium[0];
@@ -253,6 +254,19 @@ export function promoTimeline(input: PromoBeat[], o: PromoTimelineOptions): { tl
   const tracks = [main, beatsT, top, cards, voiceT, sfx, musicT].filter((t) => t === main || t === cards || t.clips.length);
   for (const t of tracks) t.clips.sort((a, b) => a.at - b.at);
   return { tl: { tracks, duration }, timed };
+}
+
+const key = (w: string) => w.toLowerCase().replace(/[^\p{L}\p{N}]/gu, '');
+
+// The words a neighbouring title already shows big are not shown again at the start or end.
+export function withoutTitleWords(spoken: SpokenWord[], before?: string, after?: string): SpokenWord[] {
+  let out = spoken;
+  const words = (t?: string) => (t ?? '').split(/\s+/).map(key).filter(Boolean);
+  const b = words(before);
+  if (b.length && b.length <= out.length && b.every((w, k) => key(out[k].w) === w)) out = out.slice(b.length);
+  const a = words(after);
+  if (a.length && a.length <= out.length && a.every((w, k) => key(out[out.length - a.length + k].w) === w)) out = out.slice(0, out.length - a.length);
+  return out;
 }
 
 const isDevice = (c: TimelineClip) => (c.beat as BeatCard | undefined)?.kind === 'device';

@@ -41,3 +41,27 @@ describe('footage by name', () => {
     expect(beats.map((b) => b.media)).toEqual([['app demo.mov'], ['raw.mov', 'final cut.mov'], ['selfie.jpg'], ['beach.mov']]);
   });
 });
+
+describe('voice words on the timeline', () => {
+  it('moves the words of each voice clip to where it plays, clamped to the clip', async () => {
+    const { voiceWordsOnTimeline, transcriptList } = await import('../../src/promo');
+    const words = [
+      { w: 'one', s: 1, e: 1.4 },
+      { w: 'two', s: 1.5, e: 2.1 },
+      { w: 'three', s: 5, e: 5.5 },
+    ];
+    const project = {
+      transcript: { words, sentences: [], language: 'en' },
+      promo: { brief: '', beats: [], bpm: 120, grid: [], look: {} },
+      layers: {},
+      media: {},
+      tl: { duration: 10, tracks: [{ id: 'voice', kind: 'audio', name: 'Voiceover', role: 'voice', clips: [{ id: 'v', kind: 'audio', src: 'voice:a', in: 1, at: 4, dur: 1.08 }] }] },
+    } as unknown as Parameters<typeof voiceWordsOnTimeline>[0];
+    // "two" ends 0.02 s past the clip: kept and clamped; "three" lies outside.
+    expect(voiceWordsOnTimeline(project)).toEqual([
+      { w: 'one', s: 4, e: 4.4 },
+      { w: 'two', s: 4.5, e: 5.08 },
+    ]);
+    expect(transcriptList(project).map((t) => [t.key, t.label])).toEqual([['voice:a', 'Voiceover']]);
+  });
+});

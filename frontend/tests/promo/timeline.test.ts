@@ -52,3 +52,12 @@ describe('the promo timeline', () => {
     expect(Number.isInteger(h) && h >= 0 && h < 2 ** 32).toBe(true);
   });
 });
+
+describe('device words beside a title', () => {
+  it('drops the words a neighbouring title repeats at the start or end', async () => {
+    const { withoutTitleWords } = await import('../../src/promo');
+    const words = spoken('Big news. Tap the button. One tap!');
+    expect(withoutTitleWords(words, 'Big news', 'One tap').map((w) => w.w)).toEqual(['Tap', 'the', 'button.']);
+    expect(withoutTitleWords(words, 'Other words').length).toBe(words.length);
+  });
+});
