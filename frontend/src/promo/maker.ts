@@ -9,6 +9,8 @@ import { presetOptions } from '../edit/options';
 import { splitSentences, transcribeDecoded } from '../edit/transcript';
 import { alignScript } from '../edit/words';
 import { canDecodeSound, decodeSound } from '../media/decode';
+import { faceDetector, type FaceDetect } from '../media/faces';
+import { makeCanvas } from '../media/filters';
 import { openMediaInput } from '../media/input';
 import { readMono16k } from '../media/soundcache';
 import { chooseMusic, ownMusic } from '../make/music';
@@ -105,6 +107,38 @@ export function assignFootage(beats: PromoBeat[], footage: MediaItem[]): void {
       if (m) b.media = [take(m)!.key];
     }
   }
+}
+
+async function pictureOf(item: MediaItem): Promise<ImageBitmap | null> {
+  try {
+    const src = item.file ?? (item.url ? await (await fetch(item.url)).blob() : null);
+    return src ? await createImageBitmap(src) : null;
+  } catch {
+    return null;
+  }
+}
+
+// Montage pictures with exactly one face, each with its face point; every picture stays when
+// there is no face finder.
+export async function montageFaces(keys: string[], media: Record<string, MediaItem>, detect: FaceDetect | null): Promise<string[]> {
+  if (!detect) return keys;
+  const kept: string[] = [];
+  for (const key of keys) {
+    const item = media[key];
+    if (!item || item.type !== 'image') continue;
+    const bmp = await pictureOf(item);
+    if (!bmp) continue;
+    const s = Math.min(1, 640 / Math.max(bmp.width, bmp.height));
+    const canvas = makeCanvas(Math.max(1, Math.round(bmp.width * s)), Math.max(1, Math.round(bmp.height * s)));
+    (canvas.getContext('2d') as CanvasRenderingContext2D | null)?.drawImage(bmp, 0, 0, canvas.width, canvas.height);
+    bmp.close();
+    const faces = await detect(canvas).catch(() => []);
+    if (faces.length !== 1) continue;
+    const f = faces[0];
+    media[key] = { ...item, face: { x: f.x + f.w / 2, y: f.y + 0.4 * f.h, w: f.w } };
+    kept.push(key);
+  }
+  return kept;
 }
 
 // "[1.2 s - 3.4 s] text" lines with the pauses between them, for the planner.
@@ -231,6 +265,11 @@ export async function makePromo(input: PromoInput): Promise<ProjectRecord> {
   // broll
   onStep('broll');
   assignFootage(beats, input.pool);
+  const montages = beats.filter((b) => b.kind === 'montage' && b.media?.length);
+  if (montages.length) {
+    const detect = await faceDetector().catch(() => null);
+    for (const b of montages) b.media = await montageFaces(b.media!, media as Record<string, MediaItem>, detect);
+  }
   if (beats.some((b) => b.kind === 'device' && !b.media?.length)) notes.push(NOTES.noRecording);
   if (beats.some((b) => b.kind === 'beforeafter' && (b.media?.length ?? 0) < 2)) notes.push(NOTES.beforeAfter);
 

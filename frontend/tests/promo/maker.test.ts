@@ -65,3 +65,10 @@ describe('voice words on the timeline', () => {
     expect(transcriptList(project).map((t) => [t.key, t.label])).toEqual([['voice:a', 'Voiceover']]);
   });
 });
+
+describe('montage faces', () => {
+  it('keeps every picture when there is no face finder', async () => {
+    const { montageFaces } = await import('../../src/promo');
+    expect(await montageFaces(['a', 'b'], {}, null)).toEqual(['a', 'b']);
+  });
+});
