@@ -15,6 +15,7 @@ import { openMediaInput } from '../media/input';
 import { readMono16k } from '../media/soundcache';
 import { chooseMusic, ownMusic } from '../make/music';
 import { lessonsBlock, NO_AI } from '../make/prompts';
+import { lessonsLook, loadLessons } from '../edit/lessons';
 import { defaultGraphicsStyle } from '../make/prefs';
 import type { MediaItem } from '../make/rights';
 import { loadMusicLayer } from '../mix/music';
@@ -245,8 +246,10 @@ export async function makePromo(input: PromoInput): Promise<ProjectRecord> {
   }
   if (rec) for (const b of beats) if (b.kind === 'device' && !b.media?.length) b.media = [rec.key];
 
-  // build
+  // build: what the person taught earlier shapes the look, and a learned music mood wins
   onStep('build');
+  const look = learnedLook(lessonsLook(await loadLessons().catch(() => [])));
+  if (look.music) mood = look.music;
   let music: MusicLayer | null = null;
   try {
     const track = (await ownMusic())[0] ?? (await chooseMusic(mood || 'upbeat', s));
@@ -276,7 +279,6 @@ export async function makePromo(input: PromoInput): Promise<ProjectRecord> {
   const format = formatById(input.opts.format);
   const style = await defaultGraphicsStyle().catch(() => null);
   const opts: StyleOptions = { ...presetOptions('promo', format.id), captions: 'none', zoom: false, ...(style ? { gfxStyle: style } : {}) } as StyleOptions;
-  const look: PromoLookRecord = {};
   const voice = voiceLayer ? { key: voiceLayer.key, words: transcript?.words.length ? transcript.words : null, dur: voiceLayer.dur } : null;
   const { tl } = promoTimeline(beats, { media: media as Record<string, MediaItem>, voice, music: music ? { key: music.key } : null, grid, bpm, look });
   const now = Date.now();
@@ -300,6 +302,17 @@ export async function makePromo(input: PromoInput): Promise<ProjectRecord> {
     faces: null,
     promo,
   };
+}
+
+// The promo fields of a learned look.
+export function learnedLook(l: Record<string, unknown>): PromoLookRecord {
+  const out: PromoLookRecord = {};
+  for (const k of ['stage', 'pace', 'sounds', 'music'] as const) if (typeof l[k] === 'string' && l[k]) out[k] = l[k] as string;
+  for (const k of ['type', 'avoid'] as const) {
+    const v = Array.isArray(l[k]) ? (l[k] as unknown[]).filter((x): x is string => typeof x === 'string' && x !== '') : [];
+    if (v.length) out[k] = v;
+  }
+  return out;
 }
 
 export function isPromo(project: ProjectRecord): project is ProjectRecord & { promo: PromoRecord } {
