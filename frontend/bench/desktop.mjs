@@ -4,10 +4,8 @@
 //   node bench/desktop.mjs compose|export|sound
 // BENCH_ACCEL=always|on-demand|never sets the web view's hardware-acceleration policy (the
 // shell's own choice when unset); the other BENCH_* variables are those of the headless runs.
-import { spawn } from 'node:child_process';
-import { existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { join, resolve } from 'node:path';
-import { frontend, workDir } from '../tests/browser-media/serve.mjs';
+import { workDir } from '../tests/browser-media/serve.mjs';
+import { runDesktop } from '../tests/support/core.mjs';
 import { buildPage as buildMediaPage } from '../tests/browser-media/serve.mjs';
 import { buildPage as buildRenderPage } from '../tests/browser-render/serve.mjs';
 import { buildExportPage } from '../tests/browser-export/tools.mjs';
@@ -15,8 +13,6 @@ import { describeSaved, exportCuts, exportSource, soundVideo } from './fixtures.
 import { composeCases, machine, peaks, printCompose, printExport, stages, WEBKIT_KINDS } from './report.mjs';
 
 const what = process.argv[2];
-const bin = process.env.SNIPORA_BIN ?? resolve(process.env.SNIPORA_BUILD ?? resolve(frontend, '../build'), 'src/snipora');
-if (!existsSync(bin)) throw new Error(`no core at ${bin}`);
 const runs = Number(process.env.BENCH_RUNS ?? (what === 'export' ? 2 : 3));
 
 // [page folder, global the page sets, calls: [expression, argument] run one after another]
@@ -45,15 +41,7 @@ function plan() {
 
 const p = plan();
 const out = workDir(`snipora-desktop-bench-${what}`);
-rmSync(join(out, 'home'), { recursive: true, force: true });
-const home = join(out, 'home');
-for (const d of ['data', 'cache', 'config']) mkdirSync(join(home, d), { recursive: true });
-mkdirSync(join(out, 'runtime'), { recursive: true, mode: 0o700 });
-rmSync(join(out, 'report.json'), { force: true });
-const driver = join(out, 'driver.js');
-writeFileSync(
-  driver,
-  `(async () => {
+const driver = `(async () => {
   const report = { results: [] };
   try {
     const end = Date.now() + 120000;
@@ -66,34 +54,23 @@ writeFileSync(
     report.error = String((e && e.stack) || e);
   }
   await fetch('ipc://localhost/plugin/smoke/report', { method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify(report) });
-})();`,
-);
-const env = {
-  ...process.env,
-  HOME: home,
-  XDG_DATA_HOME: join(home, 'data'),
-  XDG_CACHE_HOME: join(home, 'cache'),
-  XDG_CONFIG_HOME: join(home, 'config'),
-  XDG_RUNTIME_DIR: join(out, 'runtime'),
-  SNIPORA_ASSETS: p.dir,
-  SNIPORA_SMOKE_DIR: out,
-  SNIPORA_SMOKE_SCRIPT: driver,
-  SNIPORA_SMOKE_SECONDS: '3600',
-  NO_AT_BRIDGE: '1',
-};
+})();`;
+const env = { SNIPORA_SMOKE_SECONDS: '3600' };
 if (process.env.BENCH_ACCEL) env.SNIPORA_HARDWARE_ACCELERATION = process.env.BENCH_ACCEL;
 let memory = {};
-const status = await new Promise((ok) => {
-  const child = spawn('xvfb-run', ['-a', '-s', '-screen 0 1280x900x24', bin], { env, stdio: ['ignore', 'ignore', 'inherit'] });
+let timer;
+const r = await runDesktop({
+  assets: p.dir,
+  driver,
+  out,
+  env,
+  seconds: 3700,
   // The web process's peak, read while it lives.
-  const timer = setInterval(() => (memory = { ...memory, ...peaks(child.pid, WEBKIT_KINDS) }), 500);
-  child.on('exit', (code) => {
-    clearInterval(timer);
-    ok(code);
-  });
+  onStart: (child) => (timer = setInterval(() => (memory = { ...memory, ...peaks(child.pid, WEBKIT_KINDS) }), 500)),
 });
-if (status !== 0 || !existsSync(join(out, 'report.json'))) throw new Error(`the desktop window ended with ${status} and no report`);
-const report = JSON.parse(readFileSync(join(out, 'report.json'), 'utf8'));
+clearInterval(timer);
+if (r.status !== 0 || !r.report) throw new Error(`the desktop window ended with ${r.status} and no report: ${r.stderr.slice(-2000)}`);
+const { report } = r;
 if (report.error) throw new Error(report.error);
 const label = `desktop window under Xvfb, hardware acceleration ${process.env.BENCH_ACCEL ?? 'as the shell sets it'}`;
 const results = report.results;

@@ -17,9 +17,10 @@ struct TempHome {
   std::filesystem::path cache() const;  // the application cache folder
 };
 
-// Calls a command through the dispatcher and waits for its one answer.
+// Calls a command through the dispatcher and waits for its one answer. The wait only catches a
+// command that never answers: real conversions and cuts on a busy machine take minutes.
 Reply call(const std::string& name, Payload payload = json::object(), Headers headers = {},
-           std::chrono::seconds wait = std::chrono::seconds(60));
+           std::chrono::seconds wait = std::chrono::seconds(300));
 inline Reply call_json(const std::string& name, json args) { return call(name, Payload(std::move(args))); }
 
 // Writes a file with the given bytes, creating its folder.

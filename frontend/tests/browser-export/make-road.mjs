@@ -181,9 +181,13 @@ describe('the main road', () => {
     assert.ok(pause[1] - pause[0] > 1, `a pause of ${pause[1] - pause[0]} s to listen to`);
 
     // The voice is the same on both sides, the music is not: the side signal is the music alone.
-    const underSpeech = meanVolume(path, ...speech, 'side');
-    const inPause = meanVolume(path, ...pause, 'side');
-    assert.ok(inPause - underSpeech >= 6, `music ${underSpeech.toFixed(1)} dB under speech, ${inPause.toFixed(1)} dB in the pause`);
+    // Measured against the track's own level at the same moments, as the track is chosen at
+    // random and its loudness moves.
+    const source = join(musicLibrary(), track.file);
+    const gain = (span) => meanVolume(path, ...span, 'side') - meanVolume(source, ...span, 'side');
+    const underSpeech = gain(speech);
+    const inPause = gain(pause);
+    assert.ok(inPause - underSpeech >= 6, `music at ${underSpeech.toFixed(1)} dB under speech, ${inPause.toFixed(1)} dB in the pause`);
 
     // In the pause the sound is the chosen track at the same moment, and not another one.
     const heard = samples(path, ...pause);

@@ -2,27 +2,18 @@
 // software: a blurred backdrop still has soft edges, and one frame draws both WebGL users (a
 // keyed clip's colour pass and a device shot). `node tests/browser-graphics/desktop.mjs`
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
-import { frontend } from '../support/core.mjs';
+import { join } from 'node:path';
+import { runDesktop } from '../support/core.mjs';
 import { buildGraphicsPage } from './serve.mjs';
 
-const bin = process.env.SNIPORA_BIN ?? resolve(process.env.SNIPORA_BUILD ?? resolve(frontend, '../build'), 'src/snipora');
-if (!existsSync(bin)) throw new Error(`no core at ${bin}`);
 const out = mkdtempSync(join(tmpdir(), 'snipora-graphics-desktop-'));
-const home = join(out, 'home');
-for (const d of ['data', 'cache', 'config']) mkdirSync(join(home, d), { recursive: true });
-mkdirSync(join(out, 'runtime'), { recursive: true, mode: 0o700 });
-const page = buildGraphicsPage(join(out, 'page'));
+const page = buildGraphicsPage(mkdtempSync(join(tmpdir(), 'snipora-graphics-desktop-page-')));
 
 // In the page: the satin backdrop at 640 x 360; down the middle column, how many rows climb
 // gradually between the black satin and the peak of its thin light stroke.
-const driver = join(out, 'driver.js');
-writeFileSync(
-  driver,
-  `(async () => {
+const driver = `(async () => {
   const report = {};
   try {
     const end = Date.now() + 120000;
@@ -59,30 +50,12 @@ writeFileSync(
     report.error = String((e && e.stack) || e);
   }
   await fetch('ipc://localhost/plugin/smoke/report', { method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify(report) });
-})();`,
-);
-const env = {
-  ...process.env,
-  HOME: home,
-  XDG_DATA_HOME: join(home, 'data'),
-  XDG_CACHE_HOME: join(home, 'cache'),
-  XDG_CONFIG_HOME: join(home, 'config'),
-  XDG_RUNTIME_DIR: join(out, 'runtime'),
-  SNIPORA_ASSETS: page,
-  SNIPORA_SMOKE_DIR: out,
-  SNIPORA_SMOKE_SCRIPT: driver,
-  SNIPORA_SMOKE_SECONDS: '300',
-  NO_AT_BRIDGE: '1',
-};
+})();`;
 try {
-  const r = await new Promise((ok) => {
-    const child = spawn('timeout', ['400', 'xvfb-run', '-a', '-s', '-screen 0 1280x900x24', bin], { env });
-    let stderr = '';
-    child.stderr.on('data', (d) => (stderr += d));
-    child.on('exit', (status) => ok({ status, stderr }));
-  });
+  const r = await runDesktop({ assets: page, driver, out, env: { SNIPORA_SMOKE_SECONDS: '300' }, seconds: 400 });
   assert.equal(r.status, 0, `snipora ended with ${r.status}: ${r.stderr.slice(-2000)}`);
-  const report = JSON.parse(readFileSync(join(out, 'report.json'), 'utf8'));
+  const { report } = r;
+  assert.ok(report, 'the window handed in no report');
   assert.equal(report.error, undefined, report.error);
   assert.equal(report.filter, false, 'the desktop canvas was expected to have no filter');
   assert.ok(report.peak - report.base > 20, `no stroke: ${JSON.stringify(report)}`);
@@ -95,4 +68,5 @@ try {
   console.log(`desktop graphics ok: ${JSON.stringify(report)}`);
 } finally {
   rmSync(out, { recursive: true, force: true });
+  rmSync(page, { recursive: true, force: true });
 }

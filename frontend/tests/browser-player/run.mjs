@@ -81,7 +81,9 @@ describe('the preview player', () => {
     assert.equal(run.wall, true);
     const s = inStep(run.samples);
     assert.ok(run.samples.at(-1).t > 2, `reached ${run.samples.at(-1).t}`);
-    assert.ok(inStepOk(s), JSON.stringify(s));
+    // On the wall clock nothing paces the picture but the machine: it may trail by a few frames
+    // on a busy one, never by the second the cut skips.
+    assert.ok(s.median <= 10 && s.p90 <= 20, JSON.stringify(s));
   });
 
   it('starts from the beginning when play is pressed 0.04 s before the end', async () => {

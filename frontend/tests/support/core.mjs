@@ -150,8 +150,8 @@ export async function openPage(browser, url) {
 // The real desktop window under Xvfb in its test mode: `driver` (a script's text) runs in the
 // page once it has loaded and hands in its report, after which the window is photographed
 // (<out>/create-screen.png) and the program ends. A private home under `out`; `env` adds
-// variables. Answers {status, stderr, report}.
-export async function runDesktop({ assets, driver, out, env = {}, seconds = 900 }) {
+// variables; `onStart(child)` sees the program while it runs. Answers {status, stderr, report}.
+export async function runDesktop({ assets, driver, out, env = {}, seconds = 900, onStart }) {
   const bin = coreBinary();
   const home = join(out, 'home');
   rmSync(out, { recursive: true, force: true });
@@ -172,6 +172,7 @@ export async function runDesktop({ assets, driver, out, env = {}, seconds = 900 
   });
   let stderr = '';
   child.stderr.on('data', (d) => (stderr += d));
+  onStart?.(child);
   // The caller's fake services answer from this process, so the window runs beside it.
   const status = await new Promise((ok) => child.on('exit', ok));
   const file = join(out, 'report.json');
