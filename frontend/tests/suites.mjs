@@ -29,6 +29,7 @@ const SUITES = [
   ['mix and export', 'npx vitest run -c tests/mix/vitest.config.ts'],
   ['browser export', 'node tests/browser-export/run.mjs'],
   ['main road (serve)', 'node tests/browser-export/make-road.mjs'],
+  ['promo road (serve)', 'node tests/browser-promo/road.mjs'],
   ['main road (desktop)', 'node tests/browser-export/desktop.mjs'],
   ['gallery', 'npx vitest run -c tests/gallery/vitest.config.ts'],
   ['browser gallery', 'node tests/browser-gallery/run.mjs'],

@@ -13,6 +13,8 @@ export interface CardTheme {
 export interface BeatCard {
   kind: BeatCardKind;
   words?: string;
+  // A line of small text under the words (typing and end cards).
+  sub?: string;
   eye?: { x: number; y: number; w: number };
   seed?: number;
   pulses?: number[];

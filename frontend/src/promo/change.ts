@@ -12,6 +12,7 @@ import type { MediaItem } from '../make/rights';
 import { readBeats, type PromoBeat } from './beats';
 import { isPromo, rebuildPromo, timedBeats } from './maker';
 import { changePromo, type PromoLook } from './prompts';
+import { stockForShots } from './stock';
 import type { PromoLookRecord } from './timeline';
 
 export const VOICE_KEPT = "That would change the words of your voiceover, which stay as you recorded them. Try saying it another way.";
@@ -56,12 +57,12 @@ export interface PromoChangeResult {
   project: ProjectRecord;
   said: string;
   // The project's `updated` the change was built from: the caller drops it when that moved on.
-  from: number;
+  updated: number;
 }
 
 export async function applyPromoChange(project: ProjectRecord, request: string, settings: SettingsRecord, playhead = 0): Promise<PromoChangeResult> {
   if (!isPromo(project)) throw new Error('not a promo');
-  const from = project.updated;
+  const updated = project.updated;
   const promo = project.promo;
   const timed = timedBeats(project);
   const deviceKey = promo.beats.find((b) => b.kind === 'device' && b.media?.length)?.media?.[0];
@@ -70,7 +71,7 @@ export async function applyPromoChange(project: ProjectRecord, request: string, 
   const answer = await changePromo(request, promo.beats, timed, playhead, recordingDur, { look: promo.look as PromoLook, lessons }, settings);
   let beats = mergeBeats(promo.beats, answer.beats);
   if (!beats.length) beats = promo.beats;
-  if (promo.beats.some((b) => b.say) && voiceWords(beats) !== voiceWords(promo.beats)) return { project, said: VOICE_KEPT, from };
+  if (promo.beats.some((b) => b.say) && voiceWords(beats) !== voiceWords(promo.beats)) return { project, said: VOICE_KEPT, updated };
   const look = mergeLook({ ...promo.look }, { ...answer.look }) as PromoLookRecord;
   let said = answer.said;
   if (answer.lesson) {
@@ -78,26 +79,28 @@ export async function applyPromoChange(project: ProjectRecord, request: string, 
     if (kept) said = `${said} I'll remember this for your next videos: "${answer.lesson}" (Profile > What Snipora learned).`.trim();
   }
   // Both lists read the same way, so that field order does not count as a change.
-  if (same(beats, readBeats(promo.beats)) && same(look, promo.look)) return { project, said: said || 'Nothing changed.', from };
-  let next: ProjectRecord = { ...project, promo: { ...promo, look } };
+  if (same(beats, readBeats(promo.beats)) && same(look, promo.look)) return { project, said: said || 'Nothing changed.', updated };
+  const media = { ...project.media };
+  await stockForShots(beats, media, settings, String(project.opts?.format ?? ''));
+  let next: ProjectRecord = { ...project, media, promo: { ...promo, look } };
   let musicKey: string | undefined;
   if (look.music && look.music !== promo.look.music) {
     const changed = await changePromoMusic(next, look.music);
     next = changed.project;
     musicKey = changed.key ?? undefined;
   }
-  return { project: rebuildPromo(next, beats, musicKey), said: said || 'Done.', from };
+  return { project: rebuildPromo(next, beats, musicKey), said: said || 'Done.', updated };
 }
 
 // The catalogue's best track for a mood other than the current one, with its beat grid.
-export async function changePromoMusic(project: ProjectRecord, mood: string): Promise<{ project: ProjectRecord; key: string | null; from: number }> {
-  const from = project.updated;
-  if (!isPromo(project)) return { project, key: null, from };
+export async function changePromoMusic(project: ProjectRecord, mood: string): Promise<{ project: ProjectRecord; key: string | null; updated: number }> {
+  const updated = project.updated;
+  if (!isPromo(project)) return { project, key: null, updated };
   const current = project.tl.tracks.find((t) => t.id === 'music')?.clips[0]?.src;
   try {
     const ranked = rankByMood(await loadMusicCatalog(), mood);
     const track = ranked.find((t) => t.key !== current) ?? null;
-    if (!track || track.key === current) return { project, key: null, from };
+    if (!track || track.key === current) return { project, key: null, updated };
     const loaded = await loadMusicLayer(track.key, track.url ?? '', track.path ?? '');
     const tempo = findTempo(await readMono16k(loaded.ref, 0, Math.min(loaded.duration, 60)), 16_000);
     const until = Math.max(project.tl.duration + 10, 120);
@@ -106,8 +109,8 @@ export async function changePromoMusic(project: ProjectRecord, mood: string): Pr
     const layers = { ...project.layers, [track.key]: { key: track.key, name: track.name, ref: loaded.ref, dur: loaded.duration } };
     const media = { ...project.media, [track.key]: { key: track.key, name: track.name, url: track.url, path: track.path, type: 'audio', credit: track.credit } };
     const next = { ...project, layers, media, promo: { ...project.promo, bpm, grid } };
-    return { project: rebuildPromo(next, project.promo.beats, track.key), key: track.key, from };
+    return { project: rebuildPromo(next, project.promo.beats, track.key), key: track.key, updated };
   } catch {
-    return { project, key: null, from };
+    return { project, key: null, updated };
   }
 }

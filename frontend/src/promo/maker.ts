@@ -20,10 +20,12 @@ import { defaultGraphicsStyle } from '../make/prefs';
 import type { MediaItem } from '../make/rights';
 import { loadMusicLayer } from '../mix/music';
 import { beatGrid, findTempo } from '../mix/tempo';
+import { themeFromMedia } from '../graphics/stage/theme';
 import type { SourceVideo } from '../screens/source';
 import { readBeats, type PromoBeat, type TimedBeat } from './beats';
 import { beatsFromBrief, promoName, stripDirections, talkThroughBeats, voiceFromBrief } from './brief';
 import { planPromo } from './prompts';
+import { stockFaces, stockForShots } from './stock';
 import { promoTimeline, type PromoLookRecord } from './timeline';
 
 export const VOICE_UNREADABLE =
@@ -81,6 +83,21 @@ async function decodeVoice(voice: SourceVideo): Promise<{ ref: SoundCacheRef; en
   }
   if (!got) throw new Error(VOICE_UNREADABLE);
   return got;
+}
+
+// A recording's length in seconds, or null when it cannot be read.
+async function mediaLength(item: MediaItem): Promise<number | null> {
+  if (!item.path && !item.url) return null;
+  let input: ReturnType<typeof openMediaInput> | null = null;
+  try {
+    input = openMediaInput({ path: item.path, name: item.name, url: item.path ? undefined : item.url });
+    const d = await input.computeDuration();
+    return Number.isFinite(d) && d > 0 ? d : null;
+  } catch {
+    return null;
+  } finally {
+    input?.dispose();
+  }
 }
 
 // Footage given by name to the beats that ask for it.
@@ -184,7 +201,7 @@ export async function makePromo(input: PromoInput): Promise<ProjectRecord> {
   const layers: Record<string, unknown> = {};
   for (const m of input.pool) media[m.key] = m;
   const rec = input.recording ?? null;
-  if (rec) media[rec.key] = { ...rec, lic: rec.lic ?? OWN };
+  if (rec) media[rec.key] = { ...rec, dur: rec.dur ?? (await mediaLength(rec)) ?? undefined, lic: rec.lic ?? OWN };
 
   // listen
   onStep('listen');
@@ -229,7 +246,7 @@ export async function makePromo(input: PromoInput): Promise<ProjectRecord> {
         voiceTimed: timedSentenceLines(transcript),
         footage: input.pool.map((m) => m.name),
         lessons: await lessonsBlock(),
-        recording: rec ? { name: rec.name, dur: Number(rec.dur) || 0, moments: [] } : null,
+        recording: rec ? { name: rec.name, dur: Number((media[rec.key] as MediaItem).dur) || 0, moments: [] } : null,
       });
       beats = readBeats(plan.beats);
       mood = plan.mood;
@@ -268,15 +285,26 @@ export async function makePromo(input: PromoInput): Promise<ProjectRecord> {
   // broll
   onStep('broll');
   assignFootage(beats, input.pool);
-  const montages = beats.filter((b) => b.kind === 'montage' && b.media?.length);
-  if (montages.length) {
-    const detect = await faceDetector().catch(() => null);
-    for (const b of montages) b.media = await montageFaces(b.media!, media as Record<string, MediaItem>, detect);
+  const format = formatById(input.opts.format);
+  const montages = beats.filter((b) => b.kind === 'montage');
+  const detect = montages.some((b) => b.media?.length) ? await faceDetector().catch(() => null) : null;
+  for (const b of montages) {
+    if (b.media?.length) b.media = await montageFaces(b.media, media as Record<string, MediaItem>, detect);
+    if (b.media?.length) continue;
+    const note = await stockFaces(b, media, s, format.id);
+    if (note) notes.push(note);
+  }
+  await stockForShots(beats, media, s, format.id);
+  // Device scenes take their colours from the recording shown in them.
+  for (const key of new Set(beats.filter((b) => b.kind === 'device').flatMap((b) => b.media ?? []))) {
+    const item = media[key] as MediaItem | undefined;
+    if (!item?.url || item.theme) continue;
+    const theme = await themeFromMedia(item.url, item.type === 'image' ? 'image' : 'video').catch(() => null);
+    if (theme) media[key] = { ...item, theme };
   }
   if (beats.some((b) => b.kind === 'device' && !b.media?.length)) notes.push(NOTES.noRecording);
   if (beats.some((b) => b.kind === 'beforeafter' && (b.media?.length ?? 0) < 2)) notes.push(NOTES.beforeAfter);
 
-  const format = formatById(input.opts.format);
   const style = await defaultGraphicsStyle().catch(() => null);
   const opts: StyleOptions = { ...presetOptions('promo', format.id), captions: 'none', zoom: false, ...(style ? { gfxStyle: style } : {}) } as StyleOptions;
   const voice = voiceLayer ? { key: voiceLayer.key, words: transcript?.words.length ? transcript.words : null, dur: voiceLayer.dur } : null;

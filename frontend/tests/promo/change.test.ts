@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { defaultSettings, type SettingsRecord } from '../../src/bridge';
 import { presetOptions } from '../../src/edit/options';
-import { applyPromoChange, makePromo, mergeBeats, readBeats, VOICE_KEPT, type PromoRecord } from '../../src/promo';
+import { applyPromoChange, changePromoMusic, makePromo, mergeBeats, readBeats, VOICE_KEPT, type PromoRecord } from '../../src/promo';
 import { fakeCore } from '../make/fake';
 
 const withKey: SettingsRecord = { ...defaultSettings(), keys: { openai: 'sk-1' } };
@@ -37,7 +37,6 @@ describe('changing a promo on request', () => {
     const r = await applyPromoChange(project, 'make it punchier', withKey);
     expect(r.said).toBe(VOICE_KEPT);
     expect(r.project).toBe(project);
-    expect(r.from).toBe(project.updated);
   });
 
   it('rebuilds the timeline for a change and says nothing changed otherwise', async () => {
@@ -52,5 +51,26 @@ describe('changing a promo on request', () => {
     expect(r.said).toBe('Changed it.');
     expect(r.project.tl.duration).toBeGreaterThan(project.tl.duration);
     await expect(applyPromoChange({ ...project, promo: undefined }, 'x', withKey)).rejects.toThrow('not a promo');
+  });
+
+  // The ask bar drops an answer whose project moved on meanwhile: every answer names the
+  // `updated` it was built from, and a rebuilt project keeps it too.
+  it('carries the project version it was built from on every kind of answer', async () => {
+    const project = { ...(await promo()), updated: 1234 };
+    const beats = (project.promo as PromoRecord).beats;
+    const same = beats.map((b, i) => ({ ...b, was: i + 1 }));
+    const cases: [string, unknown[]][] = [
+      ['refused', beats.map((b, i) => ({ ...b, say: b.say ? b.say + ' again' : '', was: i + 1 }))],
+      ['unchanged', same],
+      ['rebuilt', same.map((b) => (b.kind === 'endcard' ? { ...b, dur: 5 } : b))],
+    ];
+    for (const [what, answered] of cases) {
+      fakeCore({ store_get: () => null, ai_chat: () => answer(answered) });
+      const r = await applyPromoChange(project, 'x', withKey);
+      expect({ what, updated: r.updated, from: (r as Record<string, unknown>).from }).toEqual({ what, updated: 1234, from: undefined });
+      expect(r.project.updated).toBe(1234);
+    }
+    fakeCore({ store_get: () => null, music_catalog: () => [] });
+    expect((await changePromoMusic(project, 'chill')).updated).toBe(1234);
   });
 });

@@ -9,61 +9,13 @@ import type { ClipPicture, Ctx2D } from '../../render/scene';
 import { DEFAULT_END_CARD } from '../beats';
 import type { BeatCard } from '../card';
 import { cardAlpha, clockFace, endCardPill, PRODUCT, PROMO, pulseStrength, wipeAt } from './state';
+import { defaultTap, placeholderScreen, screenShapeOf } from './placeholder';
+import { backdrop, coverFocus, font, revealText, roundRect, scribble, smallText, smooth, tapRipple, usable } from './basics';
+import { beforeAfter, flatDevice } from './device';
+
+export { backdrop, coverFocus, revealText, scribble, tapRipple } from './basics';
 
 const STAGE_ROTATION = ['studio', 'color', 'aurora', 'night', 'grid', 'beam', 'window'];
-const font = (weight: number, px: number, family = 'Montserrat') => `${weight} ${Math.round(px)}px ${family}, system-ui, sans-serif`;
-const usable = (pic: ClipPicture | null): pic is ClipPicture => !!pic && pic.w > 0 && pic.h > 0;
-
-export function backdrop(g: Ctx2D, W: number, H: number, k: number): void {
-  g.fillStyle = PROMO.bg;
-  g.fillRect(0, 0, W, H);
-  const r = 0.75 * Math.max(W, H);
-  const grad = g.createRadialGradient(0.5 * W, 0.42 * H, 0, 0.5 * W, 0.42 * H, r);
-  grad.addColorStop(0, `rgba(255,107,74,${0.2 * k})`);
-  grad.addColorStop(0.45, `rgba(255,107,74,${0.05 * k})`);
-  grad.addColorStop(1, 'rgba(255,107,74,0)');
-  g.fillStyle = grad;
-  g.fillRect(0, 0, W, H);
-}
-
-// The picture covering a box with a focus point kept at its centre where it can be.
-// Answers where the focus point landed.
-export function coverFocus(g: Ctx2D, pic: ClipPicture, x: number, y: number, w: number, h: number, zoom = 1, fx = 0.5, fy = 0.5): { x: number; y: number } {
-  const s = Math.max(w / pic.w, h / pic.h) * zoom;
-  const dw = pic.w * s;
-  const dh = pic.h * s;
-  const left = Math.min(x, Math.max(x + w - dw, x + w / 2 - fx * dw));
-  const top = Math.min(y, Math.max(y + h - dh, y + h / 2 - fy * dh));
-  g.drawImage(pic.img, left, top, dw, dh);
-  return { x: left + fx * dw, y: top + fy * dh };
-}
-
-// A touch: a white dot and two accent rings, d seconds after the tap.
-export function tapRipple(g: Ctx2D, W: number, H: number, x: number, y: number, d: number, accent: string): void {
-  if (!(d > -0.12 && d < 0.7)) return;
-  const c = Math.min(W, H);
-  const grow = d < 0 ? 1 - (0.15 * (d + 0.12)) / 0.12 : d < 0.1 ? 0.85 + 1.5 * d : 1;
-  g.save();
-  g.globalAlpha = 0.9 * clamp01(1 - d / 0.7);
-  g.fillStyle = 'rgba(255,255,255,0.85)';
-  g.strokeStyle = 'rgba(0,0,0,0.25)';
-  g.lineWidth = 0.003 * c;
-  g.beginPath();
-  g.arc(x, y, 0.032 * c * grow, 0, Math.PI * 2);
-  g.fill();
-  g.stroke();
-  for (const delay of [0, 0.12]) {
-    const p = clamp01((d - delay) / 0.5);
-    if (p <= 0 || p >= 1) continue;
-    g.globalAlpha = 0.9 * (1 - p);
-    g.strokeStyle = accent;
-    g.lineWidth = 0.008 * c * (1 - 0.6 * p);
-    g.beginPath();
-    g.arc(x, y, c * (0.03 + 0.1 * easeOutCubic(p)), 0, Math.PI * 2);
-    g.stroke();
-  }
-  g.restore();
-}
 
 // The numbered step banner near the bottom.
 export function stepPill(g: Ctx2D, W: number, H: number, u: number, card: BeatCard): void {
@@ -97,55 +49,6 @@ export function stepPill(g: Ctx2D, W: number, H: number, u: number, card: BeatCa
   g.fillStyle = '#ffffff';
   g.fillText(step.label, x + 0.04 * c + hw + 0.025 * c, y + ph / 2 + rise);
   g.restore();
-}
-
-// Words that rise in one by one, fitted into a few lines.
-export function revealText(g: Ctx2D, W: number, H: number, text: string, y: number, u: number, o: { max: number; lines: number; hi?: string; color?: string; alpha?: number }): void {
-  if (!text) return;
-  const c = Math.min(W, H);
-  const small = Math.round(0.045 * c);
-  const words = text.split(/\s+/).filter(Boolean);
-  let size = Math.round(o.max * c * (H > W ? 1 : 0.9));
-  let lines: string[][] = [];
-  for (;;) {
-    g.font = font(800, size);
-    lines = [];
-    let cur: string[] = [];
-    for (const w of words) {
-      const tryLine = [...cur, w].join(' ');
-      if (cur.length && g.measureText(tryLine).width > 0.84 * W) {
-        lines.push(cur);
-        cur = [w];
-      } else cur.push(w);
-    }
-    if (cur.length) lines.push(cur);
-    if (lines.length <= o.lines || size <= small) break;
-    size = Math.max(small, Math.round(size * 0.93));
-  }
-  if (size <= small) lines = [words];
-  const pitch = 1.12 * size;
-  const top = y - ((lines.length - 1) * pitch) / 2;
-  g.textAlign = 'left';
-  g.textBaseline = 'middle';
-  let k = 0;
-  const hi = (o.hi ?? '').toLowerCase().replace(/[^\p{L}]/gu, '');
-  lines.forEach((line, li) => {
-    const widths = line.map((w) => g.measureText(w + ' ').width);
-    let x = W / 2 - (widths.reduce((a, b) => a + b, 0) - g.measureText(' ').width) / 2;
-    line.forEach((w, wi) => {
-      const e = easeOutCubic((u - 0.06 * k++) / 0.32);
-      g.globalAlpha = (o.alpha ?? 1) * e;
-      g.fillStyle = hi && w.toLowerCase().replace(/[^\p{L}]/gu, '') === hi ? PROMO.accent : (o.color ?? PROMO.ink);
-      g.fillText(w, x, top + li * pitch + (1 - e) * 0.35 * size);
-      x += widths[wi];
-    });
-  });
-  g.globalAlpha = 1;
-}
-
-function roundRect(g: Ctx2D, x: number, y: number, w: number, h: number, r: number): void {
-  g.beginPath();
-  g.roundRect(x, y, w, h, Math.max(0, Math.min(r, w / 2, h / 2)));
 }
 
 function playBadge(g: Ctx2D, cx: number, cy: number, size: number, bg: string): void {
@@ -338,23 +241,95 @@ export function drawShotView(g: Ctx2D, W: number, H: number, u: number, len: num
   }
   const f = card.focus ?? { x: 0.5, y: 0.45 };
   if (view === 'screen') {
-    g.fillStyle = '#000';
-    g.fillRect(0, 0, W, H);
-    const at = usable(pic) ? coverFocus(g, pic, 0, 0, W, H, 1.22 + 0.18 * clamp01(u / Math.max(0.1, len)), f.x, f.y) : { x: W / 2, y: H / 2 };
-    if (card.tap !== undefined) tapRipple(g, W, H, at.x, at.y, u - card.tap, colours.accent);
-    if (card.spoken?.length) drawSpokenWords(g, W, H, card.spoken, 'pop', u, { ...colours, ink: '#ffffff' }, { x: 0.07 * W, y: 0.63 * H, w: 0.86 * W, h: 0.15 * H });
+    // Coming out of a hero shot the screen grows from a rounded card to the whole frame.
+    const grow = card.enter === 'expand' ? easeOutCubic(u / 0.32) : 1;
+    g.save();
+    if (grow < 1) {
+      const k = 0.42 + 0.58 * grow;
+      g.translate(W / 2, H / 2);
+      g.scale(k, k);
+      g.translate(-W / 2, -H / 2);
+      g.shadowColor = 'rgba(0,0,0,0.5)';
+      g.shadowBlur = 0.05 * c;
+      roundRect(g, 0, 0, W, H, 0.07 * c * (1 - grow));
+      g.fillStyle = '#000';
+      g.fill();
+      g.shadowBlur = 0;
+      g.clip();
+    } else {
+      g.fillStyle = '#000';
+      g.fillRect(0, 0, W, H);
+    }
+    const d = card.tap !== undefined ? u - card.tap : -1;
+    const zoom = (1.22 + 0.18 * smooth(u / Math.max(0.1, len))) * (1 + 0.06 * (1 - easeOutCubic(u / 0.22))) * (d > 0 ? 1 + 0.05 * Math.exp(-5 * d) * Math.sin(Math.min(Math.PI, 14 * d)) : 1);
+    const at = usable(pic) ? coverFocus(g, pic, 0, 0, W, H, zoom, f.x, f.y) : { x: W / 2, y: H / 2 };
+    if (card.tap !== undefined) {
+      tapRipple(g, W, H, at.x, at.y, d, colours.accent);
+      scribble(g, W, H, at.x, at.y, 0.11 * c, d - 0.08, card.seed ?? 0, colours.accent);
+    }
+    if (card.spoken?.length) {
+      const band = g.createLinearGradient(0, 0.52 * H, 0, H);
+      band.addColorStop(0, 'rgba(0,0,0,0)');
+      band.addColorStop(0.22, 'rgba(0,0,0,0.72)');
+      band.addColorStop(0.62, 'rgba(0,0,0,0.78)');
+      band.addColorStop(1, 'rgba(0,0,0,0.5)');
+      g.fillStyle = band;
+      g.fillRect(0, 0.52 * H, W, 0.48 * H);
+      drawSpokenWords(g, W, H, card.spoken, 'pop', u, { ...colours, ink: '#ffffff' }, { x: 0.07 * W, y: 0.63 * H, w: 0.86 * W, h: 0.15 * H });
+    }
+    g.restore();
     return true;
   }
   // spot and split: the recording on a rounded card over the scene.
-  const box = view === 'spot' ? { x: 0.07 * W, y: 0.235 * H, w: 0.86 * W, h: 0.72 * H } : { x: 0.07 * W, y: (0.44 - 0.05 * easeOutCubic(u / 0.3)) * H, w: 0.86 * W, h: 0.56 * H };
+  const spot = view === 'spot';
+  const spotW = Math.min(0.86 * W, usable(pic) ? (0.72 * H * pic.w) / pic.h : 0.86 * W);
+  const box = spot ? { x: (W - spotW) / 2, y: 0.235 * H, w: spotW, h: 0.72 * H } : { x: 0.07 * W, y: (0.44 - 0.05 * easeOutCubic(u / 0.3)) * H, w: 0.86 * W, h: 0.56 * H };
+  const radius = (spot ? 0.045 : 0.04) * c;
   g.save();
-  roundRect(g, box.x, box.y, box.w, box.h, 0.045 * c);
+  if (spot) {
+    const k = 0.965 + 0.035 * smooth(u / Math.max(0.1, len));
+    g.translate(box.x + box.w / 2, box.y + box.h / 2);
+    g.scale(k, k);
+    g.translate(-(box.x + box.w / 2), -(box.y + box.h / 2));
+    g.shadowColor = 'rgba(0,0,0,0.45)';
+    g.shadowBlur = 0.05 * c;
+  } else g.globalAlpha *= clamp01(u / 0.12);
+  roundRect(g, box.x, box.y, box.w, box.h, radius);
+  g.fillStyle = PROMO.panel;
+  g.fill();
+  g.shadowBlur = 0;
+  g.save();
   g.clip();
-  let at = { x: box.x + box.w / 2, y: box.y + box.h / 2 };
-  if (usable(pic)) at = coverFocus(g, pic, box.x, box.y, box.w, box.h, view === 'split' ? 1.12 : 1, f.x, f.y);
-  else {
-    g.fillStyle = PROMO.panel;
+  let at = { x: box.x + f.x * box.w, y: box.y + f.y * box.h };
+  if (usable(pic)) at = coverFocus(g, pic, box.x, box.y, box.w, box.h, spot ? 1 : 1.12, f.x, f.y);
+  if (spot) {
+    g.fillStyle = `rgba(0,0,0,${0.6 * easeOutCubic(u / 0.35)})`;
     g.fillRect(box.x, box.y, box.w, box.h);
+  }
+  g.restore();
+  g.strokeStyle = look.light ? 'rgba(0,0,0,0.1)' : 'rgba(255,255,255,0.14)';
+  g.lineWidth = Math.max(1, 0.002 * c);
+  g.stroke();
+  if (spot) {
+    // The magnifier: the focus shown closer, ringed in the accent.
+    const r = 0.27 * box.w * (0.4 + 0.6 * backOut(u / 0.35));
+    g.save();
+    g.beginPath();
+    g.arc(at.x, at.y, r, 0, Math.PI * 2);
+    g.clip();
+    if (usable(pic)) {
+      const s2 = Math.max(box.w / pic.w, box.h / pic.h) * 1.45;
+      g.drawImage(pic.img, at.x - f.x * pic.w * s2, at.y - f.y * pic.h * s2, pic.w * s2, pic.h * s2);
+    } else {
+      g.fillStyle = PROMO.bg2;
+      g.fill();
+    }
+    g.restore();
+    g.strokeStyle = colours.accent;
+    g.lineWidth = 0.008 * c;
+    g.beginPath();
+    g.arc(at.x, at.y, r, 0, Math.PI * 2);
+    g.stroke();
   }
   g.restore();
   if (card.tap !== undefined) tapRipple(g, W, H, at.x, at.y, u - card.tap, colours.accent);
@@ -365,74 +340,10 @@ export function drawShotView(g: Ctx2D, W: number, H: number, u: number, len: num
   return true;
 }
 
-function flatDevice(g: Ctx2D, W: number, H: number, pic: ClipPicture | null, card: BeatCard, u: number): void {
-  backdrop(g, W, H, 0.7);
-  const portrait = H > W;
-  const wide = card.device === 'laptop' || card.device === 'desktop';
-  const aspect = wide ? 1.6 : card.device === 'tablet' ? 0.75 : 0.46;
-  const boxW = (portrait ? 0.84 : 0.8) * W;
-  const boxH = (portrait ? 0.72 : 0.78) * H;
-  const e = easeOutCubic(u / 0.5);
-  const s = (0.94 + 0.06 * e) * (1 + 0.02 * (u / 8));
-  const bh = Math.min(boxH, boxW / aspect) * s;
-  const bw = bh * aspect;
-  const cx = W / 2;
-  const cy = (portrait ? 0.44 : 0.47) * H;
-  g.fillStyle = PROMO.body;
-  g.shadowColor = 'rgba(0,0,0,0.55)';
-  g.shadowBlur = 0.04 * Math.min(W, H);
-  roundRect(g, cx - bw / 2, cy - bh / 2, bw, bh, (wide ? 0.025 : card.device === 'tablet' ? 0.06 : 0.16) * bw);
-  g.fill();
-  g.shadowBlur = 0;
-  g.strokeStyle = PROMO.edge;
-  g.stroke();
-  const bezel = 0.045 * bw;
-  g.save();
-  roundRect(g, cx - bw / 2 + bezel, cy - bh / 2 + bezel, bw - 2 * bezel, bh - 2 * bezel, (wide ? 0.004 : 0.12) * bw);
-  g.clip();
-  if (usable(pic)) coverFocus(g, pic, cx - bw / 2 + bezel, cy - bh / 2 + bezel, bw - 2 * bezel, bh - 2 * bezel);
-  else {
-    const grad = g.createLinearGradient(0, cy - bh / 2, 0, cy + bh / 2);
-    grad.addColorStop(0, '#3a2a4f');
-    grad.addColorStop(0.6, '#7a3b3b');
-    grad.addColorStop(1, '#ff6b4a');
-    g.fillStyle = grad;
-    g.fillRect(cx - bw / 2, cy - bh / 2, bw, bh);
-  }
-  g.restore();
-}
-
-function beforeAfter(g: Ctx2D, W: number, H: number, u: number, len: number, before: ClipPicture | null, after: ClipPicture | null): void {
-  if (usable(before)) coverFocus(g, before, 0, 0, W, H);
-  else {
-    const grad = g.createLinearGradient(0, 0, W, H);
-    grad.addColorStop(0, '#5b5d63');
-    grad.addColorStop(1, '#3d3f44');
-    g.fillStyle = grad;
-    g.fillRect(0, 0, W, H);
-  }
-  const x = W * wipeAt(u, len);
-  g.save();
-  g.beginPath();
-  g.rect(x, 0, W - x, H);
-  g.clip();
-  if (usable(after)) coverFocus(g, after, 0, 0, W, H);
-  else {
-    g.fillStyle = '#7a3b3b';
-    g.fillRect(0, 0, W, H);
-  }
-  g.restore();
-  g.fillStyle = PROMO.ink;
-  g.fillRect(x - Math.max(2, 0.006 * W) / 2, 0, Math.max(2, 0.006 * W), H);
-  g.fillStyle = PROMO.accent;
-  g.beginPath();
-  g.arc(x, H / 2, 0.045 * Math.min(W, H), 0, Math.PI * 2);
-  g.fill();
-}
-
 const uOf = (t: number, clip: TimelineClip) => t - clip.at;
 
-export function drawPictureBeat(g: Ctx2D, W: number, H: number, t: number, clip: TimelineClip, pic: ClipPicture | null): boolean {
+// `taps` stands in for the card's own (a drawn screen's default tap).
+export function drawPictureBeat(g: Ctx2D, W: number, H: number, t: number, clip: TimelineClip, pic: ClipPicture | null, taps?: BeatCard['taps']): boolean {
   const card = clip.beat as BeatCard | undefined;
   if (!card) return false;
   const u = uOf(t, clip);
@@ -450,9 +361,9 @@ export function drawPictureBeat(g: Ctx2D, W: number, H: number, t: number, clip:
   } else if (card.kind === 'device') {
     if (!drawShotView(g, W, H, u, clip.dur, pic, card)) {
       const src = Math.min((clip.in ?? 0) + u, typeof clip.freezeAt === 'number' ? clip.freezeAt : Infinity);
-      const drew = usable(pic) && hooks.drawDeviceShot(g, W, H, { ...card, words: card.spoken?.length ? card.spoken : card.words, t: u, dur: clip.dur }, pic, src);
+      const drew = usable(pic) && hooks.drawDeviceShot(g, W, H, { ...card, taps: taps ?? card.taps, words: card.spoken?.length ? card.spoken : card.words, t: u, dur: clip.dur }, pic, src);
       if (!drew) {
-        flatDevice(g, W, H, pic, card, u);
+        flatDevice(g, W, H, pic, card, u, taps ?? card.taps ?? [], src);
         revealText(g, W, H, card.words ?? '', H * (H > W ? 0.88 : 0.9), u, { max: 0.07, lines: 2 });
       }
     }
@@ -506,12 +417,17 @@ export function drawCardBeat(g: Ctx2D, W: number, H: number, t: number, clip: Ti
   g.globalAlpha = A;
   backdrop(g, W, H, 0.55 + 0.45 * P);
   switch (card.kind) {
-    case 'device':
-      drawPictureBeat(g, W, H, t, clip, null);
+    case 'device': {
+      // A drawn screen stands in for the recording, tapped once when the card names no tap.
+      const shape = screenShapeOf(card.device);
+      drawPictureBeat(g, W, H, t, clip, placeholderScreen('screen', shape), card.taps?.length ? undefined : [defaultTap(shape)]);
       break;
-    case 'beforeafter':
-      beforeAfter(g, W, H, u, len, null, null);
+    }
+    case 'beforeafter': {
+      const shape = W > H ? 'wide' : 'phone';
+      beforeAfter(g, W, H, u, len, placeholderScreen('before', shape), placeholderScreen('after', shape));
       break;
+    }
     case 'open':
       g.strokeStyle = PROMO.accent;
       g.lineWidth = 0.006 * c;
@@ -521,12 +437,21 @@ export function drawCardBeat(g: Ctx2D, W: number, H: number, t: number, clip: Ti
       g.stroke();
       revealText(g, W, H, card.words ?? '', 0.45 * H, u, { max: 0.09, lines: 2, alpha: A });
       break;
-    case 'quote':
-      revealText(g, W, H, `“${card.words ?? ''}”`, 0.46 * H, u - 0.15, { max: portrait ? 0.13 : 0.12, lines: 3, alpha: A });
+    case 'quote': {
+      const max = portrait ? 0.13 : 0.12;
+      const at = revealText(g, W, H, `“${card.words ?? ''}”`, 0.46 * H + 0.2 * Math.round(max * c), u - 0.15, { max, lines: 3, alpha: A });
+      const size = at.size || Math.round(max * c);
+      g.globalAlpha = A * easeOutCubic(u / 0.25);
       g.fillStyle = PROMO.accent;
+      g.font = font(800, 1.9 * size);
+      g.textAlign = 'center';
+      g.textBaseline = 'alphabetic';
+      g.fillText('“', W / 2, at.top - 0.2 * size);
+      const line = 0.18 * W * easeOutCubic((u - 0.35) / 0.4);
       g.globalAlpha = A;
-      g.fillRect(W / 2 - 0.09 * W * easeOutCubic((u - 0.35) / 0.4), 0.62 * H, 0.18 * W * easeOutCubic((u - 0.35) / 0.4), Math.max(2, 0.008 * c));
+      g.fillRect(W / 2 - line / 2, at.bottom + 0.75 * size, line, Math.max(2, 0.008 * c));
       break;
+    }
     case 'typing': {
       if (u < 0.62 * len) {
         const pw = 0.34 * c;
@@ -542,6 +467,7 @@ export function drawCardBeat(g: Ctx2D, W: number, H: number, t: number, clip: Ti
           g.arc(W / 2 + (k - 1) * 0.08 * c, 0.46 * H - up, 0.022 * c, 0, Math.PI * 2);
           g.fill();
         }
+        if (card.sub) smallText(g, W, H, card.sub, 0.46 * H + ph, A);
       } else {
         const d = (u - 0.62 * len) / 0.45;
         g.fillStyle = PROMO.accent;
@@ -562,6 +488,7 @@ export function drawCardBeat(g: Ctx2D, W: number, H: number, t: number, clip: Ti
     case 'endcard':
       playBadge(g, W / 2, 0.36 * H, 0.16 * c, PROMO.bg);
       revealText(g, W, H, card.words || DEFAULT_END_CARD, 0.56 * H, u - 0.2, { max: 0.085, lines: 3, hi: 'Snipora', alpha: A });
+      if (card.sub && u >= 0.8) smallText(g, W, H, card.sub, 0.82 * H, A * easeOutCubic((u - 0.8) / 0.3));
       break;
     default:
       revealText(g, W, H, card.words ?? '', 0.46 * H, u, { max: 0.12, lines: 3, alpha: A });
