@@ -80,7 +80,9 @@ async function storedPromo(page) {
   const id = await page.evaluate(() => localStorage.getItem('zq.openProject'));
   await page.click('.back');
   await page.waitForSelector(`[data-project="${id}"]`);
-  return JSON.parse(await command(page, 'store_get', { name: 'project-' + id }));
+  const doc = JSON.parse(await command(page, 'store_get', { name: 'project-' + id }));
+  // The store keeps media as a list and layers as pairs.
+  return { ...doc, media: Object.fromEntries(doc.media.map((m) => [m.key, m])), layers: Object.fromEntries(doc.layers) };
 }
 
 const track = (project, id) => project.tl.tracks.find((t) => t.id === id);
