@@ -117,10 +117,12 @@ try {
   const read = await tab.evaluate((f) => window.gallery.read(f), folder);
   const reading = (Date.now() - t0) / 1000;
   const saves = await tab.evaluate(() => window.gallery.saves());
-  const readSaves = saves.slice(1).reduce((a, b) => a + b, 0) / 1000;
+  // the first two saves are the bench's own (the placed seed, then the timed one)
+  const readSaves = saves.slice(2).reduce((a, b) => a + b, 0) / 1000;
 
   console.log(`configuration: chromium headless (Debian), serve mode, ${cpus().length} cores (${cpus()[0].model}), load average ${loadavg().map((l) => fmt(l, 1)).join(' ')}`);
   console.log(`index: ${idx.n} items, ${fmt(storedMB, 1)} MB stored (${fmt(text.length / 1e6, 1)} MB seeded), ${ppl.faces} faces`);
+  console.log(`first load and save of the unplaced seed ${fmt(idx.firstLoad / 1000)} s; stored index ${fmt(storedMB, 1)} MB`);
   console.log(`load ${fmt(idx.load / 1000)} s (target 3), save ${fmt(idx.save / 1000)} s (target 2), ${idx.placed} placements ${fmt(idx.place / 1000)} s (target 3)`);
   console.log(`people rebuild: ${ppl.faces} faces into ${ppl.people} people in ${fmt(ppl.secs)} s (target 10), longest page task ${fmt(ppl.longest, 0)} ms (target 100)`);
   console.log(`peak JS heap of the page ${fmt(peak / 1e6, 0)} MB (target 500)`);

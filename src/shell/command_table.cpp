@@ -47,6 +47,12 @@ std::vector<CommandSpec> make_table() {
        }},
       {"file_close", false, [](R& r, A) { return file_close(r.text("path")); }},
       {"store_put", false, [](R& r, A) {
+         // The page sends a large document as the raw body, its name in a header.
+         if (const Bytes* raw = r.raw_body()) {
+           if (r.h_text("name").empty()) return Reply(fail("The document has no name."));
+           auto name = r.h_path("name");
+           return store_put(name, std::string_view(reinterpret_cast<const char*>(raw->data()), raw->size()));
+         }
          auto name = r.text("name");
          auto text = r.text("json");
          return store_put(name, text);

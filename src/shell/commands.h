@@ -32,7 +32,9 @@ Reply file_read(const std::string& path, std::uint64_t start, std::uint64_t len)
 Reply file_close(const std::string& path);
 
 // Document store and music library (shell/store.cpp, shell/library.cpp)
-Reply store_put(const std::string& name, const std::string& json_text);
+Reply store_put(const std::string& name, std::string_view json_text);
+// store_get answers a document this large as raw bytes, a smaller one as a JSON string.
+inline constexpr std::size_t kRawStoreAnswerFrom = 1 << 20;
 Reply store_get(const std::string& name);
 Reply store_list(const std::string& prefix);
 Reply store_remove(const std::string& name);

@@ -55,16 +55,20 @@ bool local_host(const httplib::Request& req, int port) {
   return host == "127.0.0.1" + p || host == "localhost" + p;
 }
 
-void answer(httplib::Response& res, const Reply& reply) {
+void answer(httplib::Response& res, Reply reply) {
   if (!reply.ok()) {
     res.status = 400;
     res.set_content(reply.error(), "text/plain; charset=utf-8");
     return;
   }
-  const Answer& a = *reply;
+  Answer& a = *reply;
   if (a.is_bytes()) {
-    const Bytes& b = a.as_bytes();
-    res.set_content(std::string(b.begin(), b.end()), "application/octet-stream");
+    // Sent from the answer itself: a stored document runs to tens of megabytes, and the
+    // server's own body would take two copies of it.
+    auto body = std::make_shared<Bytes>(std::move(std::get<1>(a.value)));
+    res.set_content_provider(body->size(), "application/octet-stream", [body](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+      return sink.write(reinterpret_cast<const char*>(body->data()) + offset, length);
+    });
   } else {
     // With a charset the server leaves answers uncompressed: browsers ask for brotli, which
     // takes minutes on a document of tens of megabytes, for nothing on loopback.

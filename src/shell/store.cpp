@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <mutex>
+#include <simdjson.h>
 
 #include "common/utf8.h"
 #include "platform/folders.h"
@@ -30,7 +31,7 @@ Result<fs::path> store_folder() {
 
 std::string sys(int err) { return platform::system_error_text(err); }
 
-Status write_all(int fd, const std::string& text) {
+Status write_all(int fd, std::string_view text) {
   std::size_t done = 0;
   while (done < text.size()) {
     ssize_t n = ::write(fd, text.data() + done, text.size() - done);
@@ -58,11 +59,15 @@ void sync_folder(const fs::path& folder) {
   ::close(fd);
 }
 
-std::optional<std::string> read_whole(const fs::path& path) {
+// Leaves room for the fast JSON check's padding past the end, so it reads the bytes in place.
+std::optional<Bytes> read_whole(const fs::path& path) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
-  std::string out;
-  char buf[65536];
+  struct stat st {};
+  std::size_t size = ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
+  Bytes out;
+  out.reserve(size + simdjson::SIMDJSON_PADDING);
+  std::uint8_t buf[65536];
   for (;;) {
     ssize_t n = ::read(fd, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
@@ -71,7 +76,7 @@ std::optional<std::string> read_whole(const fs::path& path) {
       return std::nullopt;
     }
     if (n == 0) break;
-    out.append(buf, static_cast<std::size_t>(n));
+    out.insert(out.end(), buf, buf + n);
   }
   ::close(fd);
   return out;
@@ -96,12 +101,24 @@ struct DepthCheck : nlohmann::json_sax<json> {
   bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
 };
 
-bool is_json_text(const std::string& text) {
+// Also checks the UTF-8: both readers refuse a text that is not.
+bool is_json_text(Bytes& text) {
+  const char* data = reinterpret_cast<const char*>(text.data());
   // Our reader would skip a byte-order mark; a document that starts with one is not JSON.
-  if (text.rfind("\xEF\xBB\xBF", 0) == 0) return false;
+  if (std::string_view(data, text.size()).rfind("\xEF\xBB\xBF", 0) == 0) return false;
+  // The gallery index runs to tens of megabytes: the vectorised check reads it several times
+  // faster. It refuses some texts that are JSON (integers past 64 bits), so a refusal is
+  // decided by the exact reader below.
+  if (text.capacity() < text.size() + simdjson::SIMDJSON_PADDING) {
+    text.reserve(text.size() + simdjson::SIMDJSON_PADDING);
+    data = reinterpret_cast<const char*>(text.data());
+  }
+  simdjson::dom::parser fast;
+  if (fast.allocate(text.size(), 128) == simdjson::SUCCESS && fast.parse(data, text.size(), false).error() == simdjson::SUCCESS)
+    return true;
   DepthCheck check;
   try {
-    return json::sax_parse(text, &check, json::input_format_t::json, true);
+    return json::sax_parse(text.begin(), text.end(), &check, json::input_format_t::json, true);
   } catch (...) {
     return false;
   }
@@ -109,7 +126,7 @@ bool is_json_text(const std::string& text) {
 
 }  // namespace
 
-Reply store_put(const std::string& name, const std::string& json_text) {
+Reply store_put(const std::string& name, std::string_view json_text) {
   std::lock_guard<std::mutex> hold(put_lock);
   SNIPORA_TRY(folder, store_folder());
   std::error_code ec;
@@ -133,8 +150,13 @@ Reply store_put(const std::string& name, const std::string& json_text) {
   }
   ::close(fd);
 
+  // The backup is the previous document's own file under a second name: documents are only
+  // ever replaced by a rename, never written in place, so nothing is copied.
   struct stat st {};
-  if (::stat(doc.c_str(), &st) == 0) fs::copy_file(doc, backup, fs::copy_options::overwrite_existing, ec);
+  if (::stat(doc.c_str(), &st) == 0) {
+    ::unlink(backup.c_str());
+    if (::link(doc.c_str(), backup.c_str()) != 0) fs::copy_file(doc, backup, fs::copy_options::overwrite_existing, ec);
+  }
   if (::rename(temp.c_str(), doc.c_str()) != 0) return fail(sys(errno));
   sync_folder(folder);
   return Answer();
@@ -146,8 +168,12 @@ Reply store_get(const std::string& name) {
   const std::string clean = clean_store_name(name);
   for (const char* ending : {".json", ".json.bak"}) {
     auto text = read_whole(*folder / (clean + ending));
-    if (!text || !is_valid_utf8(*text) || !is_json_text(*text)) continue;
-    return Answer(json(std::move(*text)));
+    if (!text || !is_json_text(*text)) continue;
+    // A large document (the gallery index runs to tens of megabytes) is answered as its own
+    // bytes: wrapped in a JSON string it would cost an escape here and a second parse in the
+    // page. Smaller ones stay a JSON string, as every other reader of the store takes them.
+    if (text->size() >= kRawStoreAnswerFrom) return Answer(std::move(*text));
+    return Answer(json(std::string(text->begin(), text->end())));
   }
   return Answer();
 }

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/process.h"
+#include "shell/args.h"
 #include "shell/commands.h"
 #include "shell/name_filters.h"
 #include "support/harness.h"
@@ -47,9 +48,11 @@ struct StoreTest : ::testing::Test {
   TempHome home;
   fs::path store() const { return home.data() / "store"; }
   Reply put(const std::string& name, const std::string& text) { return call_json("store_put", {{"name", name}, {"json", text}}); }
+  // The document's text as a JSON string (a large one comes as bytes), or null.
   json get(const std::string& name) {
     auto r = call_json("store_get", {{"name", name}});
     EXPECT_TRUE(r.ok());
+    if (r.ok() && r->is_bytes()) return json(std::string(r->as_bytes().begin(), r->as_bytes().end()));
     return r->as_json();
   }
   json list(const std::string& prefix) {
@@ -98,6 +101,8 @@ TEST_F(StoreTest, GetFallsBackToBackupWhenDocumentIsDamaged) {
       {"nested 129 deep", deep129, false},
       {"nested 128 deep", deep128, true},
       {"trailing white space", "{\"a\": 1} \t\r\n", true},
+      {"integer past 64 bits", "{\"n\": 100000000000000000000}", true},
+      {"bad escape in a long text", "[\"" + std::string(100000, 'a') + "\\q\"]", false},
   };
   for (const auto& c : cases) {
     ASSERT_TRUE(put("doc", "{\"v\":\"old\"}").ok());
@@ -108,6 +113,31 @@ TEST_F(StoreTest, GetFallsBackToBackupWhenDocumentIsDamaged) {
     EXPECT_EQ(get("doc"), c.usable ? json(c.doc) : json(nullptr)) << c.what;
     call_json("store_remove", {{"name", "doc"}});
   }
+}
+
+TEST_F(StoreTest, LargeDocumentsTravelAsRawBytes) {
+  auto raw = [](const std::string& text, Headers headers) {
+    return testing::call("store_put", Payload(Bytes(text.begin(), text.end())), std::move(headers));
+  };
+  const std::string name = encode_base64(reinterpret_cast<const std::uint8_t*>("Café 1"), 7);
+  auto doc = [](char c) { return "{\"v\":\"" + std::string(kRawStoreAnswerFrom, c) + "\"}"; };
+  for (char c : {'a', 'b', 'c'}) ASSERT_TRUE(raw(doc(c), {{"name", name}}).ok());
+  EXPECT_EQ(read_file(store() / "Café1.json"), doc('c'));
+  EXPECT_EQ(read_file(store() / "Café1.json.bak"), doc('b'));
+  // A backup is never the document's own file: replacing one leaves the other as it was.
+  EXPECT_EQ(fs::hard_link_count(store() / "Café1.json"), 1u);
+  auto r = call_json("store_get", {{"name", "Café1"}});
+  ASSERT_TRUE(r.ok() && r->is_bytes());
+  EXPECT_EQ(std::string(r->as_bytes().begin(), r->as_bytes().end()), doc('c'));
+  // Just under the size, the answer is the usual JSON string.
+  const std::string small(kRawStoreAnswerFrom - 1, ' ');
+  ASSERT_TRUE(put("small", "1" + small.substr(1)).ok());
+  r = call_json("store_get", {{"name", "small"}});
+  ASSERT_TRUE(r.ok() && !r->is_bytes());
+
+  const std::string bad = encode_base64(reinterpret_cast<const std::uint8_t*>("caf\xE9"), 4);
+  EXPECT_FALSE(raw("{}", {{"name", bad}}).ok());
+  EXPECT_FALSE(raw("{}", {}).ok());
 }
 
 TEST_F(StoreTest, InvalidJsonIsStoredUnchangedButNotAnswered) {

@@ -32,16 +32,16 @@ export function FinishSheet({ project, onClose }: { project: ProjectRecord; onCl
     <div class="sheet-back" onClick={(e) => e.target === e.currentTarget && onClose()}>
       <div class="sheet finish" role="dialog" aria-label="Finish in another editor">
         <h2>Finish in another editor</h2>
-        <p>Your cut, with its voice, as a project for Premiere, Final Cut Pro or DaVinci Resolve. Your original video is not copied.</p>
+        <p>Your cut, with its voice, as a project another video editor opens. Your original video is not copied.</p>
         <ul>
           <li>
-            <strong>Adobe Premiere</strong> File, Import: choose the .xml file
+            <strong>Editors that read xmeml</strong> File, Import: choose the .xml file
           </li>
           <li>
-            <strong>Final Cut Pro</strong> File, Import, XML: choose the .fcpxml file
+            <strong>Editors that read FCPXML</strong> File, Import, XML: choose the .fcpxml file
           </li>
           <li>
-            <strong>DaVinci Resolve</strong> File, Import, Timeline: choose the .fcpxml file
+            <strong>Editors that import a timeline</strong> File, Import, Timeline: choose the .fcpxml or the .edl file
           </li>
         </ul>
         <p class="note">Music, text and effects stay in Snipora. Captions come as an .srt file.</p>

@@ -189,9 +189,9 @@ export function howToOpen(xmlName: string, fcpName: string, footage: string): st
   return [
     'Your Snipora cut, ready to finish in another editor.',
     '',
-    `Adobe Premiere:   File > Import, choose "${xmlName}"`,
-    `Final Cut Pro:    File > Import > XML, choose "${fcpName}"`,
-    `DaVinci Resolve:  File > Import > Timeline, choose "${fcpName}" (or the .edl)`,
+    `Editors that read xmeml:   File > Import, choose "${xmlName}"`,
+    `Editors that read FCPXML:  File > Import > XML, choose "${fcpName}"`,
+    `Editors that import a timeline:  File > Import > Timeline, choose "${fcpName}" (or the .edl)`,
     '',
     'What comes across: the cut of your video and its voice, in order, linked to your original file.',
     'What does not: music, text, captions style, graphics and effects. Add the captions with the .srt file.',

@@ -3,6 +3,8 @@ import {
   currentIndex, forgetIndex, loadIndex, loadThumb, readGallery, reading, readerKind, rebuildPeople, renamePerson,
   replaceItems, resumeReading, saveIndex, startReading, stopReading, readingDone, setPackWanted, type ReadProgress,
 } from '../../src/gallery';
+import { setTowns } from '../../src/gallery/places';
+import { resetIndexForTest } from '../../src/gallery/store';
 
 const reports: ReadProgress[] = [];
 let unwatch: (() => void) | null = null;
@@ -69,6 +71,13 @@ const api = {
   },
   // The benchmark's steps on the index in the store: load, placements, save, people.
   async benchIndex() {
+    // The seeded index has no places yet: the first load places it and its save is the index
+    // as the app stores it. The load timed is that stored index's, towns table included.
+    const t00 = performance.now();
+    await saveIndex(await loadIndex());
+    const firstLoad = performance.now() - t00;
+    resetIndexForTest();
+    setTowns(null);
     const t0 = performance.now();
     const index = await loadIndex();
     const load = performance.now() - t0;
@@ -80,7 +89,7 @@ const api = {
     const t2 = performance.now();
     await saveIndex(index);
     const save = performance.now() - t2;
-    return { n: index.items.length, placed, load, place, save };
+    return { n: index.items.length, placed, firstLoad, load, place, save };
   },
   async benchPeople() {
     const index = await loadIndex();

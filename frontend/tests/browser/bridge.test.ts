@@ -121,6 +121,32 @@ describe('bridge in serve mode', () => {
     expect(requests[1].meta).toBe('');
   });
 
+  test('documents round-trip whole, a large one as raw bytes both ways', async () => {
+    const seen: { type: string; name?: string }[] = [];
+    await s.page.route('**/ipc/store_*', async (route) => {
+      const res = await route.fetch();
+      seen.push({ type: res.headers()['content-type'] ?? '', name: route.request().headers()['name'] });
+      return route.fulfill({ response: res });
+    });
+    const out = await s.page.evaluate(async () => {
+      const b = window.bridge;
+      const big = { items: Array.from({ length: 40_000 }, (_, i) => ({ i, w: 'été 日本 "q" \\ ' + i })) };
+      await b.storePut('Grand index', big);
+      await b.storePut('small', { a: 'é' });
+      const back = await b.storeGet<typeof big>('Grand index');
+      return { size: JSON.stringify(big).length, same: JSON.stringify(back) === JSON.stringify(big), small: await b.storeGet('small') };
+    });
+    await s.page.unroute('**/ipc/store_*');
+    expect(out.size).toBeGreaterThan(1 << 20);
+    expect(out.same).toBe(true);
+    expect(out.small).toEqual({ a: 'é' });
+    // the large put carries its name in a header; the large answer is bytes, the small JSON
+    expect(Buffer.from(seen[0].name ?? '', 'base64').toString('utf8')).toBe('Grand index');
+    expect(seen[1].name).toBeUndefined();
+    expect(seen[2].type).toBe('application/octet-stream');
+    expect(seen[3].type).toMatch(/^application\/json/);
+  });
+
   test('a non-ASCII path travels as base64 of its UTF-8 and comes back whole', async () => {
     const dir = join(s.home, 'Vidéos été');
     mkdirSync(dir, { recursive: true });

@@ -105,8 +105,8 @@ describe('interchange files', () => {
 
   it('says how to open them and where the footage is', () => {
     const note = projectFiles(twoTakes())[4].text;
-    expect(note.split('\n')[2]).toBe('Adobe Premiere:   File > Import, choose "My talk.xml"');
-    expect(note).toContain('DaVinci Resolve:  File > Import > Timeline, choose "My talk.fcpxml" (or the .edl)\n');
+    expect(note.split('\n')[2]).toBe('Editors that read xmeml:   File > Import, choose "My talk.xml"');
+    expect(note).toContain('Editors that import a timeline:  File > Import > Timeline, choose "My talk.fcpxml" (or the .edl)\n');
     expect(note.endsWith('point it to: /home/me/Videos/talk & co.mp4\n')).toBe(true);
   });
 });
