@@ -254,19 +254,26 @@ export async function openServed(browser, url, settings, pick) {
   return { context, page, revealed, problems };
 }
 
+// From now on every new text of `selector` is kept in the page's window[name].
+export const watchText = (page, selector, name) =>
+  page.evaluate(
+    ([selector, name]) => {
+      window[name] = [];
+      new MutationObserver(() => {
+        const t = document.querySelector(selector)?.textContent;
+        if (t && window[name].at(-1) !== t) window[name].push(t);
+      }).observe(document.body, { subtree: true, childList: true, characterData: true });
+    },
+    [selector, name],
+  );
+
 // Saved from the projects list in `quality` (a button's label); answers the banner's lines, the
 // exports panel's lines and the saved file's path (`revealed` collects the paths "Show file" shows).
 export async function saveFromProjects(page, revealed, id, quality = '1080p') {
   await page.click('.section-head >> text=Select');
   await page.click(`[data-project="${id}"] .card-open`);
   await page.click(`.batchbar >> text=${quality}`);
-  await page.evaluate(() => {
-    window.__lines = [];
-    new MutationObserver(() => {
-      const t = document.querySelector('.sjtext')?.textContent;
-      if (t && window.__lines.at(-1) !== t) window.__lines.push(t);
-    }).observe(document.body, { subtree: true, childList: true, characterData: true });
-  });
+  await watchText(page, '.sjtext', '__lines');
   await page.click('.batchbar >> text=Save video');
   await page.waitForSelector('.sjbar.ok, .sjbar.bad', { timeout: 5 * PAGE_TIMEOUT });
   const lines = await page.evaluate(() => window.__lines);

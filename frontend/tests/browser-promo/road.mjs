@@ -11,7 +11,7 @@ import { buildApp, ffmpeg, workDir } from '../browser-app/serve.mjs';
 import { musicLibrary, openBrowser, PAGE_TIMEOUT, startCore } from '../support/core.mjs';
 import { startFakes, STOCK_RGB } from '../browser-make/fakes.mjs';
 import { meanVolume } from '../browser-export/listen.mjs';
-import { command, frameColour, heardLines, openServed, probe, ROAD_SCRIPT, ROAD_SETTINGS, saveFromProjects } from '../browser-export/tools.mjs';
+import { command, frameColour, heardLines, openServed, probe, ROAD_SCRIPT, ROAD_SETTINGS, saveFromProjects, watchText } from '../browser-export/tools.mjs';
 import { spokenSound, writeWav } from '../support/spoken.mjs';
 
 const dir = workDir('snipora-promo-road');
@@ -63,13 +63,7 @@ async function openCreate(settings, picks) {
 // Starts the make with `request` typed in the ask bar; answers the step lines shown on the way.
 async function make(page, request) {
   await page.fill('.askbar input', request);
-  await page.evaluate(() => {
-    window.__steps = [];
-    new MutationObserver(() => {
-      const t = document.querySelector('[data-screen="making"] .status')?.textContent;
-      if (t && window.__steps.at(-1) !== t) window.__steps.push(t);
-    }).observe(document.body, { subtree: true, childList: true, characterData: true });
-  });
+  await watchText(page, '[data-screen="making"] .status', '__steps');
   await page.click('text=Make my video');
   await page.waitForSelector('[data-screen="editor"], .making-error', { timeout: 5 * PAGE_TIMEOUT });
   return page.evaluate(() => window.__steps);
