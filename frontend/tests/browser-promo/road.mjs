@@ -108,8 +108,10 @@ function checkSaved(project, path) {
   const cards = track(project, 'cards').clips.filter((c) => c.dur > 1 && (c.beat.kind === 'endcard' || c.beat.words?.trim()));
   assert.ok(cards.length, 'cards to look at');
   for (const c of cards) {
-    const spread = frameSpread(path, c.at + c.dur / 2);
-    assert.ok(spread > 8, `the ${c.beat.kind} card at ${c.at} s is drawn (grey spread ${spread.toFixed(1)})`);
+    // A typing card shows its words once the dots have given way to the tick.
+    const t = c.at + c.dur * (c.beat.kind === 'typing' ? 0.85 : 0.5);
+    const spread = frameSpread(path, t);
+    assert.ok(spread > 8, `the ${c.beat.kind} card at ${t.toFixed(2)} s is drawn (grey spread ${spread.toFixed(1)})`);
   }
 }
 
