@@ -13,6 +13,9 @@ import { App } from './App';
 import { ErrorBoundary } from './Boundary';
 import { Consent } from './Consent';
 import { Splash } from './Splash';
+import { registerPromoBeats } from '../promo/draw';
+import { voiceTranscripts } from '../promo/maker';
+import { configureSaving } from '../export/saving';
 
 function capture(where: string, error: unknown): void {
   void flushSave()
@@ -23,6 +26,9 @@ function capture(where: string, error: unknown): void {
 registerGraphicsHooks();
 registerGfx();
 registerDrawingHooks();
+registerPromoBeats();
+// The promo's voice-over words reach captions of saved videos.
+configureSaving({ voiceTranscripts });
 
 window.addEventListener('error', (e) => capture('window', e.error ?? e.message));
 window.addEventListener('unhandledrejection', (e) => capture('promise', e.reason));

@@ -12,7 +12,7 @@ import { buildApp, workDir } from '../browser-app/serve.mjs';
 import { musicLibrary, openBrowser, PAGE_TIMEOUT, startCore, until } from '../support/core.mjs';
 import { startFakes } from '../browser-make/fakes.mjs';
 import { bestMatch, meanVolume, samples } from './listen.mjs';
-import { checkRoad, framePsnr, heardLines, ROAD_SCRIPT, ROAD_SETTINGS, spokenVideo } from './tools.mjs';
+import { checkRoad, command, framePsnr, heardLines, openServed, ROAD_SCRIPT, ROAD_SETTINGS, saveFromProjects, spokenVideo } from './tools.mjs';
 
 let fakes;
 let core;
@@ -38,41 +38,8 @@ after(async () => {
   await fakes?.close();
 });
 
-// A command of the core with the page's own token.
-const command = (page, name, args) =>
-  page.evaluate(
-    async ([name, args]) => {
-      const res = await fetch('/ipc/' + name, { method: 'POST', headers: { 'Content-Type': 'application/json', 'X-Snipora-Token': sessionStorage.getItem('zq.serveToken') }, body: JSON.stringify(args) });
-      if (!res.ok) throw new Error(await res.text());
-      return res.json();
-    },
-    [name, args],
-  );
-
-// The app with these settings; the native file dialog answers with the video, and "Show file"
-// is noted rather than opened.
-async function openApp(settings) {
-  const context = await browser.newContext({ viewport: { width: 1180, height: 820 } });
-  await context.addInitScript((settings) => {
-    if (sessionStorage.getItem('road.set')) return;
-    localStorage.setItem('zq.settings.v2', JSON.stringify(settings));
-    localStorage.setItem('zq.consent', 'no');
-    sessionStorage.setItem('road.set', '1');
-  }, settings);
-  await context.route('**/ipc/plugin/dialog/open', (route) => route.fulfill({ status: 200, contentType: 'application/json', body: JSON.stringify(talk.path) }));
-  const revealed = [];
-  await context.route('**/ipc/reveal', (route) => {
-    revealed.push(JSON.parse(route.request().postData()).path);
-    return route.fulfill({ status: 200, contentType: 'application/json', body: 'null' });
-  });
-  const page = await context.newPage();
-  const problems = [];
-  page.on('pageerror', (e) => problems.push(e.message));
-  page.on('console', (m) => m.type() === 'error' && /Content Security Policy|Refused/.test(m.text()) && problems.push(m.text()));
-  await page.goto(core.url);
-  await page.waitForSelector('[data-screen="tabs"]');
-  return { context, page, revealed, problems };
-}
+// The app with these settings; the file dialog answers with the video.
+const openApp = (settings) => openServed(browser, core.url, settings, () => talk.path);
 
 // The video picked on the create screen in the YouTube shape, a style and a script chosen, the
 // make run to the editor and left; answers the stored project.
@@ -98,28 +65,6 @@ async function makeFromCreate(page, { style = 'talking', script = '' }) {
   await page.waitForSelector('.card');
   const [card] = JSON.parse(await command(page, 'store_get', { name: 'projects-index' }));
   return JSON.parse(await command(page, 'store_get', { name: 'project-' + card.id }));
-}
-
-// Saved in 1080p from the projects list; answers the banner's lines and the saved file's path.
-async function saveFromProjects(page, revealed, id) {
-  await page.click('.section-head >> text=Select');
-  await page.click(`[data-project="${id}"] .card-open`);
-  await page.click('.batchbar >> text=1080p');
-  await page.evaluate(() => {
-    window.__lines = [];
-    new MutationObserver(() => {
-      const t = document.querySelector('.sjtext')?.textContent;
-      if (t && window.__lines.at(-1) !== t) window.__lines.push(t);
-    }).observe(document.body, { subtree: true, childList: true, characterData: true });
-  });
-  await page.click('.batchbar >> text=Save video');
-  await page.waitForSelector('.sjbar.ok, .sjbar.bad', { timeout: 5 * PAGE_TIMEOUT });
-  const lines = await page.evaluate(() => window.__lines);
-  await page.click('[aria-label="Show the exports"]');
-  const jobLine = await page.textContent('.sheet.exports .job .jobline');
-  await page.click('.sheet.exports >> text=Show file');
-  await until(() => revealed.length, 'the saved file shown');
-  return { lines, jobLine, chip: await page.textContent('.section-head button.chip .long'), path: revealed.at(-1) };
 }
 
 // The project saved again after the page is reloaded; answers the new video's path once its

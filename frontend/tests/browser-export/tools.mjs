@@ -5,7 +5,7 @@ import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { STOCK_RGB } from '../browser-make/fakes.mjs';
-import { buildTestPage, frontend } from '../support/core.mjs';
+import { buildTestPage, frontend, PAGE_TIMEOUT, until } from '../support/core.mjs';
 import { LINES, spokenSound, writeWav } from '../support/spoken.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -210,4 +210,77 @@ export function framePsnr(saved, at, recording, srcAt) {
   } finally {
     rmSync(dir, { recursive: true, force: true });
   }
+}
+
+// ---- the app in serve mode, as the roads drive it
+
+// A command of the core with the page's own token.
+export const command = (page, name, args) =>
+  page.evaluate(
+    async ([name, args]) => {
+      const res = await fetch('/ipc/' + name, { method: 'POST', headers: { 'Content-Type': 'application/json', 'X-Snipora-Token': sessionStorage.getItem('zq.serveToken') }, body: JSON.stringify(args) });
+      if (!res.ok) throw new Error(await res.text());
+      return res.json();
+    },
+    [name, args],
+  );
+
+// The app at `url` with these settings in a new context of `browser`; the native file dialog
+// answers what `pick`(kind, multiple) gives, and "Show file" is noted in `revealed` rather than
+// opened. `problems` collects page errors and refusals of the page's policy.
+export async function openServed(browser, url, settings, pick) {
+  const context = await browser.newContext({ viewport: { width: 1180, height: 820 } });
+  await context.addInitScript((settings) => {
+    if (sessionStorage.getItem('road.set')) return;
+    localStorage.setItem('zq.settings.v2', JSON.stringify(settings));
+    localStorage.setItem('zq.consent', 'no');
+    sessionStorage.setItem('road.set', '1');
+  }, settings);
+  await context.route('**/ipc/plugin/dialog/open', (route) => {
+    const { multiple, filters } = JSON.parse(route.request().postData());
+    return route.fulfill({ status: 200, contentType: 'application/json', body: JSON.stringify(pick(filters?.[0]?.name, multiple) ?? null) });
+  });
+  const revealed = [];
+  await context.route('**/ipc/reveal', (route) => {
+    revealed.push(JSON.parse(route.request().postData()).path);
+    return route.fulfill({ status: 200, contentType: 'application/json', body: 'null' });
+  });
+  const page = await context.newPage();
+  const problems = [];
+  page.on('pageerror', (e) => problems.push(e.message));
+  page.on('console', (m) => m.type() === 'error' && /Content Security Policy|Refused/.test(m.text()) && problems.push(m.text()));
+  await page.goto(url);
+  await page.waitForSelector('[data-screen="tabs"]');
+  return { context, page, revealed, problems };
+}
+
+// From now on every new text of `selector` is kept in the page's window[name].
+export const watchText = (page, selector, name) =>
+  page.evaluate(
+    ([selector, name]) => {
+      window[name] = [];
+      new MutationObserver(() => {
+        const t = document.querySelector(selector)?.textContent;
+        if (t && window[name].at(-1) !== t) window[name].push(t);
+      }).observe(document.body, { subtree: true, childList: true, characterData: true });
+    },
+    [selector, name],
+  );
+
+// Saved from the projects list in `quality` (a button's label); answers the banner's lines, the
+// exports panel's lines and the saved file's path (`revealed` collects the paths "Show file" shows).
+export async function saveFromProjects(page, revealed, id, quality = '1080p') {
+  await page.click('.section-head >> text=Select');
+  await page.click(`[data-project="${id}"] .card-open`);
+  await page.click(`.batchbar >> text=${quality}`);
+  await watchText(page, '.sjtext', '__lines');
+  await page.click('.batchbar >> text=Save video');
+  await page.waitForSelector('.sjbar.ok, .sjbar.bad', { timeout: 5 * PAGE_TIMEOUT });
+  const lines = await page.evaluate(() => window.__lines);
+  await page.click('[aria-label="Show the exports"]');
+  const jobLine = await page.textContent('.sheet.exports .job .jobline');
+  const shown = revealed.length;
+  await page.click('.sheet.exports >> text=Show file');
+  await until(() => revealed.length > shown, 'the saved file shown');
+  return { lines, jobLine, chip: await page.textContent('.section-head button.chip .long'), path: revealed.at(-1) };
 }

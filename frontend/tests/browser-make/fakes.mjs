@@ -183,8 +183,33 @@ function graphics(user) {
   return { graphics: [{ ...blank, kind: 'type', mode: 'rise', lines: ['The whole *secret*'], kicker: 'Fresh', said: last.id, until: last.id, title: '', items: [] }] };
 }
 
+// The promo planner: an opening title, the voice-over split over three beats (device beats on the
+// screen recording when there is one, else words on screen, with a shot between them), a face
+// montage and the end card.
+function promoPlan(user) {
+  const voice = /^Voiceover \(exact words, in order\):\n(.*)$/m.exec(user)?.[1]?.trim() ?? '';
+  const words = voice.split(/\s+/).filter(Boolean);
+  const n = Math.ceil(words.length / 3);
+  const say = [0, 1, 2].map((k) => words.slice(k * n, (k + 1) * n).join(' '));
+  const screen = /^The screen recording: /m.test(user);
+  const beat = (kind, fields) => ({ kind, words: '', say: '', dur: 3, music: 'under', shot: '', device: '', from: -1, taps: [], ...fields });
+  const told = (k, from) => (screen ? beat('device', { say: say[k], dur: 5, device: 'phone', from }) : beat('title', { say: say[k], words: 'Fresh beans' }));
+  return {
+    beats: [
+      beat('open', { words: 'Great coffee', dur: 2, music: 'alone' }),
+      told(0, 0),
+      beat('shot', { say: say[1], dur: 4, shot: 'coffee beans' }),
+      told(2, 8),
+      beat('montage', { dur: 2, music: 'rise' }),
+      beat('endcard', { words: 'Try Snipora today', music: 'drop' }),
+    ],
+    mood: 'chill',
+  };
+}
+
 export function modelAnswer(system, user, state = {}) {
   if (system.startsWith('You are the motion designer')) return state.graphics ? graphics(user) : {};
+  if (system.startsWith('You plan short promos')) return promoPlan(user);
   if (system.startsWith("You are a video editor's assistant watching raw footage")) return watch(user, state.interest ?? (() => 0.5));
   if (system.startsWith('You are the hands of a video editing app.')) return chatEdit(user);
   // the final review shares the director's opening words; it answers that the edit is good
