@@ -6,7 +6,7 @@
 import assert from 'node:assert/strict';
 import { copyFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { runDesktop } from '../support/core.mjs';
+import { DRIVER_WAIT_FOR, runDesktop } from '../support/core.mjs';
 import { ACCOUNT, startHosted, TOKEN } from './hosted.mjs';
 import { shots } from './pages.mjs';
 import { buildApp, workDir } from './serve.mjs';
@@ -19,15 +19,7 @@ const code = 'c'.repeat(40);
 
 const driver = `(async () => {
   const report = {};
-  const waitFor = async (test, ms = 120000) => {
-    const end = Date.now() + ms;
-    while (Date.now() < end) {
-      const v = test();
-      if (v) return v;
-      await new Promise((r) => setTimeout(r, 50));
-    }
-    return null;
-  };
+  ${DRIVER_WAIT_FOR}
   const text = (sel) => document.querySelector(sel)?.textContent ?? null;
   const violations = [];
   document.addEventListener('securitypolicyviolation', (e) => violations.push(e.violatedDirective + ' ' + e.blockedURI));

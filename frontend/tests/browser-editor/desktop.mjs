@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { copyFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { runDesktop } from '../support/core.mjs';
+import { DRIVER_WAIT_FOR, runDesktop } from '../support/core.mjs';
 import { bareProject, shots, testVideo } from '../browser-app/pages.mjs';
 import { buildApp, workDir } from '../browser-app/serve.mjs';
 
@@ -24,15 +24,7 @@ const card = { id: project.id, name: project.name, updated: project.updated, cre
 
 const driver = `(async () => {
   const ipc = (cmd, args) => fetch('ipc://localhost/' + cmd, { method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify(args ?? {}) });
-  const waitFor = async (test, ms = 120000) => {
-    const end = Date.now() + ms;
-    while (Date.now() < end) {
-      const v = test();
-      if (v) return v;
-      await new Promise((r) => setTimeout(r, 50));
-    }
-    return null;
-  };
+  ${DRIVER_WAIT_FOR}
   const report = {};
   try {
     if (window.__SNIPORA_SMOKE_RUN__ === 1) {

@@ -181,6 +181,18 @@ export async function runDesktop({ assets, driver, out, env = {}, seconds = 900,
 
 // A driver for `runDesktop` that waits for `ready` (an expression) and reports what `body` (an
 // async function body, with `ipc(command, args)` at hand) answers, or its error.
+// The polling wait that a hand-written driver script puts first: answers test()'s first truthy
+// value, or null once ms have passed.
+export const DRIVER_WAIT_FOR = `const waitFor = async (test, ms = 120000) => {
+    const end = Date.now() + ms;
+    while (Date.now() < end) {
+      const v = test();
+      if (v) return v;
+      await new Promise((r) => setTimeout(r, 50));
+    }
+    return null;
+  };`;
+
 export function driverScript(ready, body) {
   return `(async () => {
   const ipc = (cmd, args) => fetch('ipc://localhost/' + cmd, { method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify(args ?? {}) });
