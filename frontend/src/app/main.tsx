@@ -16,6 +16,7 @@ import { Splash } from './Splash';
 import { registerPromoBeats } from '../promo/draw';
 import { voiceTranscripts } from '../promo/maker';
 import { configureSaving } from '../export/saving';
+import { registerChatPanels } from '../chat/editorpanels';
 
 function capture(where: string, error: unknown): void {
   void flushSave()
@@ -27,6 +28,7 @@ registerGraphicsHooks();
 registerGfx();
 registerDrawingHooks();
 registerPromoBeats();
+registerChatPanels();
 // The promo's voice-over words reach captions of saved videos.
 configureSaving({ voiceTranscripts });
 

@@ -1,6 +1,5 @@
-// Where the screens meet the parts of other areas. The make pipeline, the save queue and the
-// profile and the promo maker are the real modules; the editor is a STAND-IN
-// of its interface until that area lands.
+// Where the screens meet the parts of other areas: the make pipeline, the save queue, the
+// profile and the promo maker.
 import type { ProjectRecord } from '../edit/model';
 import { CONSENT_KEY, deleteMyStyle, loadMyStyles, renameMyStyle, subscribeMyStyles } from '../export';
 import type { MediaItem } from '../make';

@@ -9,22 +9,27 @@ import { after, before, describe, it } from 'node:test';
 import { until } from '../support/core.mjs';
 import { buildApp, openBrowser, startCore, workDir } from '../browser-app/serve.mjs';
 import { bareProject, doc, noSplash, openApp, putProject, shoot, testVideo, themes } from '../browser-app/pages.mjs';
+import { startFakes } from '../browser-make/fakes.mjs';
 
 let core;
 let browser;
 let video;
+// the language model the ask bar talks to
+let fakes;
 
 before(async () => {
   video = testVideo('Morning run.mp4', 180, 320);
   const out = workDir('snipora-editor-page');
   buildApp(out);
-  core = await startCore(out);
+  fakes = await startFakes();
+  core = await startCore(out, fakes.env);
   browser = await openBrowser();
 });
 
 after(async () => {
   await browser?.close();
   await core?.stop();
+  await fakes?.close();
 });
 
 // Two seconds of footage cut into two main clips, the same footage as a B-roll layer, and a title.
@@ -47,8 +52,8 @@ function project(id) {
   });
 }
 
-async function openEditor(id, viewport) {
-  const app = await openApp(browser, core.url);
+async function openEditor(id, viewport, settings = null) {
+  const app = await openApp(browser, core.url, { settings });
   if (viewport) await app.page.setViewportSize(viewport);
   await putProject(app.page, project(id));
   await app.page.reload();
@@ -98,6 +103,22 @@ function psnrAgainst(video, n, png, w, h) {
 }
 
 describe('editor', () => {
+  it('asks for a change in the ask bar and shows the caption and spelling panels in their tabs', async () => {
+    const { page, context, errors } = await openEditor('ed6', null, { keys: { openai: 'sk-test' } });
+    const box = page.locator('.ask-bar .chat-box');
+    await box.fill('Make the captions bigger please');
+    await box.press('Enter');
+    await page.locator('.ask-bar .ask-reply').waitFor({ timeout: 120_000 });
+    assert.equal(await page.textContent('.ask-bar .ask-reply'), 'Captions are bigger now. Not right? Tap undo at the top.');
+    await until(async () => (await doc(page, 'project-ed6'))?.opts?.capSize === 1.3, 'the bigger captions stored');
+    for (const tab of ['Captions', 'Spelling']) {
+      await page.click(`[role="tab"]:has-text("${tab}")`);
+      assert.equal(await page.locator(`[data-slot="${tab}"]`).count(), 0, `${tab} is a real panel`);
+    }
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
   it('drags a clip with the mouse, undoes it with the keyboard, and keeps Space in the name field', async () => {
     const { page, context, errors } = await openEditor('ed1');
     // Zoom in so the clips are wide enough to grab.
