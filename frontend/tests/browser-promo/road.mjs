@@ -62,7 +62,7 @@ async function openCreate(settings, picks) {
 
 // Starts the make with `request` typed in the ask bar; answers the step lines shown on the way.
 async function make(page, request) {
-  await page.fill('.askbar input', request);
+  await page.fill('.askbar .chat-box', request);
   await watchText(page, '[data-screen="making"] .status', '__steps');
   await page.click('text=Make my video');
   await page.waitForSelector('[data-screen="editor"], .making-error', { timeout: 5 * PAGE_TIMEOUT });
