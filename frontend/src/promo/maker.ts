@@ -1,6 +1,6 @@
 // The promo maker: a brief, a voice-over, a screen recording and footage become a project whose
 // timeline is made of beats.
-import { cleanVoice, editProvider, optimizeVideo, speechProvider, type SettingsRecord } from '../bridge';
+import { cleanVoice, editProvider, optimizeVideo, pictureProvider, speechProvider, type SettingsRecord } from '../bridge';
 import type { SoundCacheRef } from '../bridge/commands';
 import { formatById } from '../edit/formats';
 import { newId, trackRole, type CompactWord, type ProjectRecord, type Transcript, type TimelineClip, type TimelineTrack } from '../edit/model';
@@ -247,8 +247,9 @@ export async function makePromo(input: PromoInput): Promise<ProjectRecord> {
   let mood = '';
   if (editProvider(s)) {
     const recDur = rec ? Number((media[rec.key] as MediaItem).dur) || 0 : 0;
-    // The planner reads the recording's screen at its moments when it can take pictures.
-    const frames = rec && recDur > 0 ? await framesForLook(rec as MediaSource, lookTimes(moments.map((m) => ({ ...m, strength: 1 })), recDur)).catch(() => []) : [];
+    // The planner reads the recording's screen at its moments when it can take pictures (a
+    // prompt naming pictures it was not sent would mislead it).
+    const frames = rec && recDur > 0 && pictureProvider(s) ? await framesForLook(rec as MediaSource, lookTimes(moments.map((m) => ({ ...m, strength: 1 })), recDur)).catch(() => []) : [];
     try {
       const plan = await planPromo(input.brief, s, {
         voice: voiceText,

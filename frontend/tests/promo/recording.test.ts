@@ -82,6 +82,15 @@ describe('a screen recording in the promo maker', () => {
     // The device shots on the timeline carry the taps inside their part of the recording.
     const shots = project.tl.tracks.find((t) => t.id === 'beats')!.clips.filter((c) => c.src === recording.key);
     expect(shots.length).toBeGreaterThan(0);
+
+    // A planner that takes no pictures is neither sent nor told of any.
+    clicks.looked = [];
+    const groq = core();
+    await make({ ...defaultSettings(), keys: { groq: 'gsk-test' } });
+    expect(clicks.looked).toEqual([]);
+    const [plain] = groq.calls.filter((c) => c.command === 'ai_chat');
+    expect(String(plain.args.user)).toContain('Its moments: 2.4s');
+    expect(String(plain.args.user)).not.toContain('The pictures show');
   });
 
   it('asks without pictures when there is no picture to show, and searches an unknown length over 600 s', async () => {
@@ -97,12 +106,20 @@ describe('a screen recording in the promo maker', () => {
     expect(beatsOf(project)[0].taps).toBeUndefined();
   });
 
-  it('gives the recording’s taps to a talk-through without AI', async () => {
-    core();
-    const project = await make(defaultSettings());
+  it('reads a talk-through by rules without AI, with the taps, and notes directions it cannot follow', async () => {
+    const fake = core();
+    const brief = 'Open the app and pick a clip. Then share it with friends.\nDirections: zoom in on the share button.';
+    const project = await makePromo({ brief, recording, opts: presetOptions('promo', 'reel'), s: defaultSettings(), pool: [], onStep: () => undefined });
+    expect(fake.count('ai_chat') + fake.count('ai_chat_images')).toBe(0);
     expect(clicks.looked).toEqual([]);
-    const devices = beatsOf(project).filter((b) => b.kind === 'device');
-    expect(devices.length).toBeGreaterThan(0);
-    for (const b of devices) expect(b.taps).toEqual([{ t: 2.35, x: 0.123, y: 0.877 }, { t: 11.5, x: 0.5, y: 0.5 }]);
+    const beats = beatsOf(project);
+    expect(beats.map((b) => b.kind)).toEqual(['open', 'device', 'endcard']);
+    // The directions are not part of what is said.
+    expect(beats[1].say).toBe('Open the app and pick a clip. Then share it with friends.');
+    expect(beats[1].taps).toEqual([{ t: 2.35, x: 0.123, y: 0.877 }, { t: 11.5, x: 0.5, y: 0.5 }]);
+    expect(project.notes).toContain('Your directions need AI: turn it on in Profile, then make it again. For now it is a talk-through.');
+    // A brief without directions gets no such note.
+    const plain = await make(defaultSettings());
+    expect(plain.notes.some((n) => n.startsWith('Your directions need AI'))).toBe(false);
   });
 });
