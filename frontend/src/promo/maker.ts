@@ -29,7 +29,8 @@ import { beatsFromBrief, promoName, stripDirections, talkThroughBeats, voiceFrom
 import { musicGrid } from './grid';
 import { planPromo } from './prompts';
 import { stockFaces, stockForShots } from './stock';
-import { promoTimeline, type PromoLookRecord } from './timeline';
+import { promoTimeline, styleTheme, type PromoLookRecord } from './timeline';
+import type { GraphicsStyle } from '../graphics/looks';
 
 export const VOICE_UNREADABLE =
   "This voice recording's sound can't be opened on this device. Share or save it as M4A or MP3 from your recorder app and add it again.";
@@ -324,7 +325,7 @@ export async function makePromo(input: PromoInput): Promise<ProjectRecord> {
   const style = await defaultGraphicsStyle().catch(() => null);
   const opts: StyleOptions = { ...presetOptions('promo', format.id), captions: 'none', zoom: false, ...(style ? { gfxStyle: style } : {}) } as StyleOptions;
   const voice = voiceLayer ? { key: voiceLayer.key, words: transcript?.words.length ? transcript.words : null, dur: voiceLayer.dur } : null;
-  const { tl } = promoTimeline(beats, { media: media as Record<string, MediaItem>, voice, music: music ? { key: music.key } : null, grid, bpm, look });
+  const { tl } = promoTimeline(beats, { media: media as Record<string, MediaItem>, voice, music: music ? { key: music.key } : null, grid, bpm, look, theme: styleTheme(style) });
   const now = Date.now();
   const promo: PromoRecord = { brief: input.brief, beats, bpm, grid, look };
   return {
@@ -406,6 +407,7 @@ export function rebuildPromo(project: ProjectRecord, beats: PromoBeat[], musicKe
     grid,
     bpm: promo.bpm,
     look: promo.look,
+    theme: styleTheme(project.opts?.gfxStyle as GraphicsStyle | undefined),
   });
   const own = project.tl.tracks.filter((t) => !PROMO_TRACKS.has(t.id));
   const userFx = project.tl.tracks.find((t) => t.id === 'sfx')?.clips.filter((c) => !c.auto) ?? [];
