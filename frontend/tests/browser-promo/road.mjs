@@ -293,7 +293,8 @@ describe('promos on the create screen', () => {
     const quiet = quietSpan(fx, made.tl.duration);
     const played = await playInEditor(page, Math.min(quiet[0], riser.at - 0.2), end.at + 1.2);
     assert.ok(played.accent > 0.003, `the end card drawn on the stage (${(played.accent * 100).toFixed(2)} % accent pixels)`);
-    const rise = loudestIn(played.heard, riser.at + 0.6, riser.at + riser.dur);
+    // Its louder part, short of the boom that follows it.
+    const rise = loudestIn(played.heard, riser.at + 0.5, riser.at + riser.dur - 0.25);
     assert.ok(rise > 0.005, `the riser heard in the preview (block rms ${rise})`);
     const hush = loudestIn(played.heard, quiet[0] + 0.45, quiet[1] - 0.45);
     assert.ok(hush < 1e-4, `nothing heard in the preview between effects (${quiet}: block rms ${hush})`);
@@ -304,7 +305,8 @@ describe('promos on the create screen', () => {
     checkSaved(project, saved.path);
     // The saved sound holds each effect where it plays, and silence between them.
     for (const c of fx.filter((c) => /whoosh|riser|boom|hit/.test(c.src))) {
-      const level = meanVolume(saved.path, c.at + 0.05, c.at + c.dur - 0.05);
+      // A riser swells: its second half.
+      const level = meanVolume(saved.path, c.at + (c.src === 'sfx:riser' ? c.dur / 2 : 0.05), c.at + c.dur - 0.05);
       assert.ok(level > -45, `${c.src} at ${c.at} s heard in the saved video (${level.toFixed(1)} dB)`);
     }
     const gap = meanVolume(saved.path, quiet[0] + 0.1, quiet[1] - 0.1);
