@@ -6,7 +6,7 @@ import type { ProjectRecord } from '../edit/model';
 import { exportFps } from '../export/encoder';
 import { currentTier } from '../media/tier';
 import { projectMixer } from '../mix/project';
-import { soundEffectLayers } from '../gfx/sfx';
+import { prepareSoundEffects, soundEffectLayers, usesSoundEffects } from '../gfx/sfx';
 import { findSubjectMasks, setRecordingSource } from '../gfx/cutout';
 import type { MediaSource } from '../media/input';
 import { captionCharLimit } from '../graphics/captions';
@@ -68,6 +68,8 @@ export function mountPlayer(canvas: HTMLCanvasElement, options: MountOptions = {
       const n = ++loads;
       const sample = project.transcript?.words.map((w) => w.w).join(' ') ?? '';
       await loadFontsFor(project.opts, sample).catch(() => undefined);
+      // A mixer made before the effects' caches exist would play the promo without them.
+      if (usesSoundEffects(project.tl)) await prepareSoundEffects().catch(() => undefined);
       if (n !== loads) return;
       const f = formatById(project.opts?.format);
       const long = options.long ?? currentTier().previewLong;
