@@ -55,6 +55,7 @@ async function make(path: string, settings: Partial<SettingsRecord>, style = 'ta
       plans,
       opts: p.opts,
       texts: p.tl.tracks.find((t) => t.id === 'text')?.clips.map((c) => ({ tkind: c.tkind, text: c.text, at: c.at })) ?? [],
+      gfx: p.tl.tracks.find((t) => t.id === 'gfx')?.clips.map((c) => ({ at: c.at, dur: c.dur, auto: !!c.auto, gfx: c.gfx })) ?? [],
     };
   } catch (e) {
     return { ok: false, steps, error: (e as Error).message };
