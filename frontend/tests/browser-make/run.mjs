@@ -197,12 +197,15 @@ describe('the make with AI set up', () => {
 
 describe('drawn animations in the make', () => {
   const settings = { keys: { openai: 'sk-test' }, language: 'en' };
+  // Half the video for pictures, all of them animations: the automatic mix of so short a talk
+  // leaves no room for a drawing.
+  const mix = { ownShare: 0.5, animShare: 1 };
   const writerAsks = () => fakes.state.asked.filter((a) => a.system.startsWith('You draw ONE ANIMATED MOMENT'));
 
   it('writes the planned drawing with the animation writer, judged in the drawing worker, and places it on the graphics lane', async () => {
     const before = writerAsks().length;
     fakes.state.graphics = 'draw';
-    const r = await call('make', files.talk, settings).finally(() => (fakes.state.graphics = false));
+    const r = await call('make', files.talk, settings, 'talking', 'reel', '', null, mix).finally(() => (fakes.state.graphics = false));
     assert.equal(r.ok, true, r.error);
     const asks = writerAsks().slice(before);
     // the first program passed the judge: one request
@@ -226,7 +229,7 @@ describe('drawn animations in the make', () => {
     const before = writerAsks().length;
     fakes.state.graphics = 'draw';
     fakes.state.drawing = 'broken';
-    const r = await call('make', files.talk, settings).finally(() => {
+    const r = await call('make', files.talk, settings, 'talking', 'reel', '', null, mix).finally(() => {
       fakes.state.graphics = false;
       fakes.state.drawing = 'fine';
     });
