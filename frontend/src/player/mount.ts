@@ -7,7 +7,7 @@ import { exportFps } from '../export/encoder';
 import { currentTier } from '../media/tier';
 import { projectMixer } from '../mix/project';
 import { prepareSoundEffects, soundEffectLayers, usesSoundEffects } from '../gfx/sfx';
-import { findSubjectMasks, setRecordingSource } from '../gfx/cutout';
+import { findSubjectMasks, onSubjectMasks, setRecordingSource } from '../gfx/cutout';
 import type { MediaSource } from '../media/input';
 import { captionCharLimit } from '../graphics/captions';
 import { loadFontsFor } from '../graphics/fonts';
@@ -48,6 +48,8 @@ export function mountPlayer(canvas: HTMLCanvasElement, options: MountOptions = {
   let address = '';
   let fps = 30;
   let loads = 0;
+  // A paused preview shows the cut-out as soon as its mask lands, not on the next move.
+  const stopMasks = onSubjectMasks(() => current?.refresh());
 
   const fresh = (): Player => {
     const p = new Player(canvas, options);
@@ -115,6 +117,7 @@ export function mountPlayer(canvas: HTMLCanvasElement, options: MountOptions = {
     },
     destroy: () => {
       loads++;
+      stopMasks();
       current?.destroy();
       current = null;
       playing.value = false;

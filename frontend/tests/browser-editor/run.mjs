@@ -7,7 +7,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { until } from '../support/core.mjs';
-import { buildApp, openBrowser, startCore, workDir } from '../browser-app/serve.mjs';
+import { buildApp, ffmpeg, openBrowser, startCore, workDir } from '../browser-app/serve.mjs';
 import { bareProject, doc, noSplash, openApp, putProject, shoot, testVideo, themes } from '../browser-app/pages.mjs';
 import { startFakes } from '../browser-make/fakes.mjs';
 
@@ -156,6 +156,35 @@ describe('editor', () => {
     await b.dblclick();
     await page.waitForSelector('.inspector[data-clip="b1"]');
     await themes(page, 'editor-wide-inspector');
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  it('finds the click in a screen recording from the inspector and marks it on the graphics lane', async () => {
+    // Six seconds of a still screen on which a button lights up at 3 s.
+    const screen = ffmpeg(join(workDir('snipora-app-fixtures'), 'Screen click.mp4'), ['-f', 'lavfi', '-i', 'color=c=0x404850:s=320x568:d=6:r=30', '-vf', "drawbox=x=140:y=300:w=40:h=40:color=white:t=fill:enable='gte(t,3)'", '-c:v', 'libx264', '-preset', 'ultrafast', '-pix_fmt', 'yuv420p']);
+    const app = await openApp(browser, core.url);
+    const { page, context, errors } = app;
+    await putProject(page, bareProject('ed7', 'Click check', screen, {
+      info: { width: 320, height: 568, duration: 6, hasAudio: false, fps: 30 },
+      tl: { duration: 6, tracks: [{ id: 'main', kind: 'video', name: 'Your video', clips: [{ id: 'm1', kind: 'main', src: 'main', in: 0, at: 0, dur: 6 }] }] },
+    }));
+    await page.reload();
+    await noSplash(page);
+    await page.click('[data-project="ed7"] .card-open');
+    await page.locator('.lanes [data-clip="m1"]').dblclick();
+    await page.waitForSelector('.inspector[data-clip="m1"]');
+    assert.equal(await page.textContent('.inspector .ins-section:has(h4:text("Clicks in a screen recording")) .fine'), 'Finds where the screen changes after a click and adds a click mark with a punch-in at each.');
+    await page.click('.inspector button:has-text("Find the clicks")');
+    await page.waitForSelector('.inspector .fine:text("Marked 1 click. Move or delete any on the graphics lane.")', { timeout: 120_000 });
+    const marks = await until(async () => (await doc(page, 'project-ed7'))?.tl.tracks.find((t) => t.id === 'gfx')?.clips, 'the click mark stored');
+    assert.equal(marks.length, 1);
+    const [mark] = marks;
+    assert.equal(mark.gfx.kind, 'callout');
+    // the light comes on at 3 s, in the picture's lower middle; the mark starts 0.55 s before it
+    assert.ok(Math.abs(mark.at + 0.55 - 3) <= 0.2, `the mark at ${mark.at}`);
+    const [point] = mark.gfx.motion.at;
+    assert.ok(Math.abs(point.x - 0.5) < 0.05 && Math.abs(point.y - 320 / 568) < 0.05, JSON.stringify(point));
     assert.deepEqual(errors, []);
     await context.close();
   });

@@ -8,6 +8,7 @@ import { clockText } from '../timing';
 import { voiceSummary } from '../lanes/waveforms';
 import { keyAvailable, NEW_KEY } from '../../render/colourpass';
 import * as V from './values';
+import { ClickFinder } from './ClickFinder';
 
 const COMMIT_MS = 320;
 
@@ -313,6 +314,11 @@ export function Inspector({ store, track, clipId, playhead, onClose }: Inspector
                 </>
               )}
               <p class="fine">For screen recordings: the recording floats on a stage like a product film.</p>
+            </Section>
+          )}
+          {onMain && clip.kind === 'main' && (
+            <Section title="Clicks in a screen recording">
+              <ClickFinder store={store} clipId={clip.id} />
             </Section>
           )}
           {off.nextTo && (
