@@ -125,4 +125,23 @@ describe('gallery finder', () => {
     assert.match(await page.textContent('.gf-found'), /No photo has all of them in it\. Try fewer people, or each one on their own\./);
     await context.close();
   });
+  it('tells of a reading that ended after the finder was left, and its Find opens the finder', async () => {
+    const { page, context, answer } = await openApp(browser, core.url);
+    await noSplash(page);
+    await command(page, 'store_put', { name: 'gallery-index', json: JSON.stringify({ v: 1, source: null, items: [], people: [], updated: 1 }) });
+    await page.reload();
+    await noSplash(page);
+    await page.click('text=More options');
+    await page.click('text=Find in my Gallery');
+    await ask(page, 'everything');
+    await page.waitForSelector('.gf-access');
+    answer.path = library;
+    await page.click('text=Choose my photos folder');
+    await page.click('.gf-screen .back');
+    await page.waitForSelector('[data-screen="create"]');
+    await page.waitForSelector('.gf-toast >> text=Your Gallery is ready: 5 photos and videos', { timeout: 300_000 });
+    await page.click('.gf-toast >> text=Find');
+    await page.waitForSelector('[data-screen="find"]');
+    await context.close();
+  });
 });
