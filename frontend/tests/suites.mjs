@@ -39,6 +39,7 @@ const SUITES = [
   ['browser finder', 'node tests/browser-gallery/finder.mjs'],
   ['browser takes', 'node tests/browser-gallery/takes.mjs'],
   ['gallery (desktop)', 'node tests/browser-gallery/desktop.mjs'],
+  ['finder (desktop)', 'node tests/browser-gallery/finder-desktop.mjs'],
   ['desktop sound', 'node tests/desktop-sound/run.mjs'],
   ['app', 'npx vitest run -c tests/app/vitest.config.ts'],
   ['browser app', 'node tests/browser-app/run.mjs'],

@@ -1,7 +1,7 @@
 // Ready-made moments offered before the user asks: trips away from home, big days, this day
 // in earlier years and the year so far.
 import { countryName } from './places';
-import { byTaken } from './order';
+import { firstAt, sortTaken } from './order';
 import type { GalleryItem } from './types';
 
 export interface Moment {
@@ -25,15 +25,41 @@ const WEEKDAYS = ['Sunday', 'Monday', 'Tuesday', 'Wednesday', 'Thursday', 'Frida
 const placeLabel = (i: GalleryItem) => i.city || i.region || (i.country ?? (i.cc ? countryName(i.cc) : '')) || '';
 const dayOf = (ms: number) => Math.floor(ms / DAY) * DAY;
 
-function mostFrequent(labels: string[]): string {
-  const counts = new Map<string, number>();
-  let best = '';
-  for (const l of labels) {
-    if (!l) continue;
-    const n = (counts.get(l) ?? 0) + 1;
-    counts.set(l, n);
-    if (n > (counts.get(best) ?? 0)) best = l;
+// Place labels as small numbers (0 is no place), so counting them over a range needs no map.
+interface Labels {
+  names: string[];
+  ids: Int32Array;
+  counts: Int32Array;
+}
+
+function labelsOf(items: GalleryItem[]): Labels {
+  const seen = new Map<string, number>([['', 0]]);
+  const names = [''];
+  const ids = new Int32Array(items.length);
+  for (let k = 0; k < items.length; k++) {
+    const l = placeLabel(items[k]);
+    if (l === '') continue;
+    let id = seen.get(l);
+    if (id === undefined) {
+      id = names.length;
+      seen.set(l, id);
+      names.push(l);
+    }
+    ids[k] = id;
   }
+  return { names, ids, counts: new Int32Array(names.length) };
+}
+
+// The label of [a, b) that first reaches the highest count (0 for none); counts are left at zero.
+function mostFrequent(l: Labels, a: number, b: number): number {
+  const { ids, counts } = l;
+  let best = 0;
+  for (let k = a; k < b; k++) {
+    const id = ids[k];
+    if (id === 0) continue;
+    if (++counts[id] > counts[best]) best = id;
+  }
+  for (let k = a; k < b; k++) counts[ids[k]] = 0;
   return best;
 }
 
@@ -56,22 +82,24 @@ export function rangeText(from: number, to: number, now: number): string {
 const recency = (now: number, to: number) => Math.max(0, 1 - (now - to) / YEAR);
 
 export function findMoments(all: GalleryItem[], now: number, n = 6): Moment[] {
-  const items = byTaken(all.filter((i) => typeof i.taken === 'number'));
+  const { items, taken } = sortTaken(all, true);
   if (items.length < 12) return [];
-  // every item's place once; sessions are ranges [start, end) of the sorted items
-  const labels = items.map(placeLabel);
-  const home = mostFrequent(labels);
+  // every item's place once; sessions are ranges [start, end) of the sorted items, and a day
+  // or a span of days is found by halving
+  const labels = labelsOf(items);
+  const home = mostFrequent(labels, 0, items.length);
+  // the items in [from, to)
+  const span = (from: number, to: number) => items.slice(firstAt(taken, from), firstAt(taken, to));
   const moments: Moment[] = [];
 
   const starts = [0];
-  for (let k = 1; k < items.length; k++) if (items[k].taken! - items[k - 1].taken! >= 8 * 3_600_000) starts.push(k);
+  for (let k = 1; k < items.length; k++) if (taken[k] - taken[k - 1] >= 8 * 3_600_000) starts.push(k);
   const ends = [...starts.slice(1), items.length];
   const away = starts.map((a, s) => {
-    const here = labels.slice(a, ends[s]);
-    const label = mostFrequent(here);
+    const label = mostFrequent(labels, a, ends[s]);
     let atHome = 0;
-    for (const l of here) if (l === home) atHome++;
-    return !!label && !!home && label !== home && atHome < here.length / 2;
+    for (let k = a; k < ends[s]; k++) if (labels.ids[k] === home) atHome++;
+    return label !== 0 && home !== 0 && label !== home && atHome < (ends[s] - a) / 2;
   });
 
   const tripDays = new Set<number>();
@@ -79,13 +107,13 @@ export function findMoments(all: GalleryItem[], now: number, n = 6): Moment[] {
   for (let i = 0; i < starts.length; ) {
     if (!away[i]) { i++; continue; }
     let j = i + 1;
-    while (j < starts.length && away[j] && items[starts[j]].taken! - items[ends[j - 1] - 1].taken! < 2 * DAY) j++;
+    while (j < starts.length && away[j] && taken[starts[j]] - taken[ends[j - 1] - 1] < 2 * DAY) j++;
     const [a, b] = [starts[i], ends[j - 1]];
     if (b - a >= 15) {
       const tripItems = items.slice(a, b);
-      const from = dayOf(tripItems[0].taken!);
-      const to = dayOf(tripItems[tripItems.length - 1].taken!) + DAY - 1;
-      const place = mostFrequent(labels.slice(a, b));
+      const from = dayOf(taken[a]);
+      const to = dayOf(taken[b - 1]) + DAY - 1;
+      const place = labels.names[mostFrequent(labels, a, b)];
       for (let d = from; d <= to; d += DAY) tripDays.add(d);
       for (let k = i; k < j; k++) inTrip.add(k);
       moments.push({
@@ -98,22 +126,16 @@ export function findMoments(all: GalleryItem[], now: number, n = 6): Moment[] {
     i = j;
   }
 
-  const byDay = new Map<number, GalleryItem[]>();
-  for (const i of items) {
-    const d = dayOf(i.taken!);
-    const list = byDay.get(d);
-    if (list) list.push(i);
-    else byDay.set(d, [i]);
-  }
   const daysTaken = new Set<number>();
   for (const [k, a] of starts.entries()) {
     if (ends[k] - a < 30 || inTrip.has(k)) continue;
-    const from = dayOf(items[a].taken!);
+    const from = dayOf(taken[a]);
     if (tripDays.has(from) || daysTaken.has(from)) continue;
-    const dayItems = byDay.get(from) ?? [];
-    if (dayItems.length < 30) continue;
+    const [da, db] = [firstAt(taken, from), firstAt(taken, from + DAY)];
+    if (db - da < 30) continue;
     daysTaken.add(from);
-    const place = mostFrequent(dayItems.map(placeLabel));
+    const dayItems = items.slice(da, db);
+    const place = labels.names[mostFrequent(labels, da, db)];
     const to = from + DAY - 1;
     moments.push({
       id: `day:${from}`, kind: 'day', title: WEEKDAYS[new Date(from).getUTCDay()] + (place ? ` in ${place}` : ''),
@@ -128,7 +150,7 @@ export function findMoments(all: GalleryItem[], now: number, n = 6): Moment[] {
     const year = today.getUTCFullYear() - k;
     const mid = Date.UTC(year, today.getUTCMonth(), today.getUTCDate());
     const [from, to] = [mid - DAY, mid + 2 * DAY - 1];
-    const hit = [mid - DAY, mid, mid + DAY].flatMap((d) => byDay.get(d) ?? []);
+    const hit = span(mid - DAY, mid + 2 * DAY);
     if (hit.length < 8) continue;
     const date = `${new Date(mid).getUTCDate()} ${MONTH_NAMES[new Date(mid).getUTCMonth()]}`;
     moments.push({
@@ -141,7 +163,7 @@ export function findMoments(all: GalleryItem[], now: number, n = 6): Moment[] {
   const year = today.getUTCMonth() === 0 ? today.getUTCFullYear() - 1 : today.getUTCFullYear();
   const yFrom = Date.UTC(year, 0, 1);
   const yTo = Date.UTC(year + 1, 0, 1) - 1;
-  const inYear = items.filter((i) => i.taken! >= yFrom && i.taken! <= yTo);
+  const inYear = items.slice(firstAt(taken, yFrom), firstAt(taken, yTo, true));
   if (inYear.length >= 60) {
     moments.push({
       id: `year:${year}`, kind: 'year', title: year === today.getUTCFullYear() ? 'Your year so far' : `Your ${year}`,

@@ -103,4 +103,45 @@ describe('gallery finder', () => {
     assert.equal(await page.locator('.gf-more').count(), 0);
     await context.close();
   });
+  it('says when no photo has all of three people in it', async () => {
+    const { page, context } = await openApp(browser, core.url);
+    await noSplash(page);
+    const names = ['Anna', 'Ben', 'Cleo'];
+    const people = names.map((name, k) => ({ id: `p${k}`, name, faces: 2 }));
+    // each in two photos of their own, never together
+    const items = Array.from({ length: 6 }, (_, k) => ({
+      id: `n${k}`, path: `/nowhere/n${k}.jpg`, name: `n${k}.jpg`, kind: 'photo', size: 1, mtime: 0, seen: 3,
+      taken: Date.UTC(2024, 0, 1) + k * 3_600_000, faces: [{ x: 0.3, y: 0.3, w: 0.2, h: 0.2, person: `p${k % 3}` }],
+    }));
+    await command(page, 'store_put', { name: 'gallery-index', json: JSON.stringify({ v: 1, source: null, items, people, updated: 1 }) });
+    await page.reload();
+    await noSplash(page);
+    await page.click('text=More options');
+    await page.click('text=Find in my Gallery');
+    for (const name of names) await page.click(`.gf-person:has-text("${name}")`);
+    await page.click('text=Find Anna and Ben and Cleo together');
+    await page.waitForSelector('.gf-found');
+    assert.match(await page.textContent('.gf-found'), /I could not find anything for that/);
+    assert.match(await page.textContent('.gf-found'), /No photo has all of them in it\. Try fewer people, or each one on their own\./);
+    await context.close();
+  });
+  it('tells of a reading that ended after the finder was left, and its Find opens the finder', async () => {
+    const { page, context, answer } = await openApp(browser, core.url);
+    await noSplash(page);
+    await command(page, 'store_put', { name: 'gallery-index', json: JSON.stringify({ v: 1, source: null, items: [], people: [], updated: 1 }) });
+    await page.reload();
+    await noSplash(page);
+    await page.click('text=More options');
+    await page.click('text=Find in my Gallery');
+    await ask(page, 'everything');
+    await page.waitForSelector('.gf-access');
+    answer.path = library;
+    await page.click('text=Choose my photos folder');
+    await page.click('.gf-screen .back');
+    await page.waitForSelector('[data-screen="create"]');
+    await page.waitForSelector('.gf-toast >> text=Your Gallery is ready: 5 photos and videos', { timeout: 300_000 });
+    await page.click('.gf-toast >> text=Find');
+    await page.waitForSelector('[data-screen="find"]');
+    await context.close();
+  });
 });

@@ -11,6 +11,8 @@ let unwatch: (() => void) | null = null;
 
 const api = {
   readerKind,
+  // the finder benchmark in this engine (bench/finder-page.mjs)
+  finderBench: async (o: import('../../bench/finderrun').FinderBenchOptions) => (await import('../../bench/finderrun')).finderBench(o),
   setPackWanted,
   async read(folder: string) {
     const seen: ReadProgress[] = [];
