@@ -1,0 +1,22 @@
+// The editor's whole-video panels in their tabs.
+import { fillSlot } from '../editor/slots';
+import { BrollPanel } from './BrollPanel';
+import { CaptionsPanel } from './CaptionsPanel';
+import { CleanupPanel } from './CleanupPanel';
+import { ColourPanel } from './ColourPanel';
+import { MusicPanel } from './MusicPanel';
+import { PostPanel } from './PostPanel';
+import { StylePanel } from './StylePanel';
+import { TextPanel } from './TextPanel';
+import './panels.css';
+
+export function registerEditorPanels(): void {
+  fillSlot('Style', (_t, api) => <StylePanel api={api} />);
+  fillSlot('Edit', (_t, api) => <CleanupPanel api={api} />);
+  fillSlot('Captions', (_t, api) => <CaptionsPanel api={api} />);
+  fillSlot('Colour', (_t, api) => <ColourPanel api={api} />);
+  fillSlot('Music', (_t, api) => <MusicPanel api={api} />);
+  fillSlot('B-roll', (_t, api) => <BrollPanel api={api} />);
+  fillSlot('Text', (_t, api) => <TextPanel api={api} />);
+  fillSlot('Post', (_t, api) => <PostPanel api={api} />);
+}
