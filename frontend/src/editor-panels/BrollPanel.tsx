@@ -10,8 +10,8 @@ import { findStockMedia } from '../make/stock';
 import type { MediaItem } from '../make/rights';
 import { settings } from '../screens/state';
 import { addToPool, MixPanel, poolOf } from './MixPanel';
-import { applyIfCurrent, latest, STALE } from './results';
-import { addedText, brollLine, brollSeconds, hasStock, notFoundText, placeShot, poolItem, shotWant } from './shots';
+import { applyIfCurrent, STALE } from './results';
+import { addedText, brollLine, brollSeconds, hasStock, notFoundText, placeShot, poolItem, shotSearcher, shotWant } from './shots';
 import { Block, message } from './ui';
 
 // Follows the playhead on its own, so playing redraws only this button.
@@ -30,31 +30,36 @@ export function BrollPanel({ api }: { api: PanelApi }) {
   const pool = poolOf(project.id);
   const [query, setQuery] = useState('');
   const [line, setLine] = useState('');
-  const searches = useRef(latest()).current;
+  // The newest search wins; the finder reads the project as it is when the search starts.
+  const search = useRef(shotSearcher((q) => {
+    const p = api.store.project();
+    return findStockMedia(settings.value, q, shotWant(p.opts?.format, p.opts?.style), new Set(Object.keys(p.media ?? {})));
+  })).current;
+  const pending = useRef(0);
   const canPlace = pool.length > 0 || hasStock(s);
 
   const find = async () => {
     const q = query.trim();
     if (!q) return;
-    const n = searches.next();
     const at = api.playhead;
+    const id = api.store.project().id;
+    pending.current++;
     api.setBusy('Finding a shot');
     setLine('');
     try {
-      const p = api.store.project();
-      const item = await findStockMedia(s, q, shotWant(p.opts?.format, p.opts?.style), new Set(Object.keys(p.media ?? {})));
-      // A slower, older search never replaces the newest one.
-      if (!searches.current(n) || api.store.project().id !== p.id) return;
-      if (!item) return setLine(notFoundText(q, s, p.opts?.style));
+      const found = await search(q);
+      if (!found || api.store.project().id !== id) return;
       const now = api.store.project();
+      if (!found.item) return setLine(notFoundText(q, settings.value, now.opts?.style));
+      const item = found.item;
       const placed = placeShot(now.tl, item, at);
       api.store.set({ ...now, media: { ...now.media, [item.key]: item }, tl: placed.tl });
       setLine(addedText(placed.clip.at, item));
       setQuery('');
     } catch (e) {
-      if (searches.current(n)) api.setError(message(e));
+      api.setError(message(e));
     } finally {
-      if (searches.current(n)) api.setBusy('');
+      if (--pending.current === 0) api.setBusy('');
     }
   };
 

@@ -1,18 +1,8 @@
-// Results that arrive after a while: only the latest request of a kind counts, and a long result
-// is put in only while the project is still open with the timeline it was made from.
+// A long result is put in only while the project is still open with the timeline it was made from.
 import type { ProjectRecord, Timeline } from '../edit/model';
 import type { EditorStore } from '../editor/store';
 
 export const STALE = 'The edit changed while this was working, so its result was left out. Try again.';
-
-// Each call of `next` starts a request; `current(n)` is true only for the newest one.
-export function latest() {
-  let n = 0;
-  return {
-    next: () => ++n,
-    current: (k: number) => k === n,
-  };
-}
 
 // Applies a project made from `from` (an undo step); false when the user changed the edit meanwhile.
 export function applyIfCurrent(store: EditorStore, id: string, from: Timeline, next: ProjectRecord): boolean {

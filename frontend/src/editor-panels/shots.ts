@@ -61,3 +61,19 @@ export function poolItem(path: string, name: string, url: string): MediaItem {
 export function brollLine(c: TimelineClip): string {
   return clockText(c.at) + ' · ' + c.dur.toFixed(1) + ' s' + (c.credit ? ' · ' + c.credit : '');
 }
+
+// Each search answers its find, or null when a newer search started meanwhile: a slower, older
+// request never overwrites the newest one. An older one's failure is dropped the same way.
+export function shotSearcher(find: (query: string) => Promise<MediaItem | null>) {
+  let latest = 0;
+  return async (query: string): Promise<{ item: MediaItem | null } | null> => {
+    const n = ++latest;
+    try {
+      const item = await find(query);
+      return n === latest ? { item } : null;
+    } catch (e) {
+      if (n === latest) throw e;
+      return null;
+    }
+  };
+}
