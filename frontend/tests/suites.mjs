@@ -50,6 +50,7 @@ const SUITES = [
   ['editor', 'npx vitest run -c tests/editor/vitest.config.ts'],
   ['editor panels', 'npx vitest run -c tests/editor-panels/vitest.config.ts'],
   ['browser editor', 'node tests/browser-editor/run.mjs'],
+  ['browser editor panels', 'node tests/browser-editor/panels.mjs'],
   ['editor (desktop)', 'node tests/browser-editor/desktop.mjs'],
 ];
 

@@ -11,7 +11,7 @@ import type { MediaItem } from '../make/rights';
 import { settings } from '../screens/state';
 import { addToPool, MixPanel, poolOf } from './MixPanel';
 import { applyIfCurrent, STALE } from './results';
-import { addedText, brollLine, brollSeconds, hasStock, notFoundText, placeShot, poolItem, shotSearcher, shotWant } from './shots';
+import { addedText, brollLine, brollSeconds, canPlaceBroll, notFoundText, placeShot, poolItem, shotSearcher, shotWant } from './shots';
 import { Block, message } from './ui';
 
 // Follows the playhead on its own, so playing redraws only this button.
@@ -36,7 +36,7 @@ export function BrollPanel({ api }: { api: PanelApi }) {
     return findStockMedia(settings.value, q, shotWant(p.opts?.format, p.opts?.style), new Set(Object.keys(p.media ?? {})));
   })).current;
   const pending = useRef(0);
-  const canPlace = pool.length > 0 || hasStock(s);
+  const canPlace = canPlaceBroll(pool.length, s);
 
   const find = async () => {
     const q = query.trim();

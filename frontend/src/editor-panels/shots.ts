@@ -13,6 +13,11 @@ export function hasStock(s: SettingsRecord): boolean {
   return !!(s.stockKeys?.pexels || s.stockKeys?.pixabay || s.licence);
 }
 
+// B-roll over the whole video needs somewhere to take it from: own clips, an account or a stock key.
+export function canPlaceBroll(pool: number, s: SettingsRecord): boolean {
+  return pool > 0 || hasStock(s);
+}
+
 export function notFoundText(query: string, s: SettingsRecord, style: string | undefined): string {
   if (!hasStock(s)) return 'Nothing in your Gallery. Add a free Pexels or Pixabay key in Profile → Advanced for stock.';
   const advert = COMMERCIAL_STYLES.includes(style ?? '');

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import type { SettingsRecord } from '../../src/bridge';
 import type { MediaItem } from '../../src/make/rights';
-import { addedText, brollSeconds, notFoundText, placeShot, poolItem, shotSearcher, shotWant } from '../../src/editor-panels/shots';
+import { addedText, brollSeconds, canPlaceBroll, notFoundText, placeShot, poolItem, shotSearcher, shotWant } from '../../src/editor-panels/shots';
 import { mainClip, timelineOf } from '../edit/helpers';
 
 const settings = (over: Partial<SettingsRecord> = {}): SettingsRecord => ({ keys: {}, language: '', vocab: '', quality: 'best', theme: 'dark', bigText: false, recentMusic: [], ...over });
@@ -70,6 +70,16 @@ describe('a shot at the playhead', () => {
     expect(await old).toBeNull();
     expect(await fresh).toEqual({ item: null });
     await expect(search('bad')).rejects.toThrow('Could not reach the stock site');
+  });
+
+  it.each([
+    ['signed out with no keys and no clips', 0, {}, false],
+    ['with own clips', 2, {}, true],
+    ['with a Pixabay key', 0, { stockKeys: { pixabay: 'k' } }, true],
+    ['signed in', 0, { licence: 'L' }, true],
+    ['with only a model key', 0, { keys: { openai: 'sk' } }, false],
+  ])('offers "Place B-roll" %s: %s', (_what, pool, over, want) => {
+    expect(canPlaceBroll(pool as number, settings(over as Partial<SettingsRecord>))).toBe(want);
   });
 
   it('adds own files as pictures or videos by their extension', () => {
