@@ -4,6 +4,7 @@ import { BrollPanel } from './BrollPanel';
 import { CaptionsPanel } from './CaptionsPanel';
 import { CleanupPanel } from './CleanupPanel';
 import { ColourPanel } from './ColourPanel';
+import { MomentFinder } from './MomentFinder';
 import { MusicPanel } from './MusicPanel';
 import { PostPanel } from './PostPanel';
 import { StylePanel } from './StylePanel';
@@ -12,7 +13,12 @@ import './panels.css';
 
 export function registerEditorPanels(): void {
   fillSlot('Style', (_t, api) => <StylePanel api={api} />);
-  fillSlot('Edit', (_t, api) => <CleanupPanel api={api} />);
+  fillSlot('Edit', (_t, api) => (
+    <>
+      <CleanupPanel api={api} />
+      <MomentFinder api={api} />
+    </>
+  ));
   fillSlot('Captions', (_t, api) => <CaptionsPanel api={api} />);
   fillSlot('Colour', (_t, api) => <ColourPanel api={api} />);
   fillSlot('Music', (_t, api) => <MusicPanel api={api} />);

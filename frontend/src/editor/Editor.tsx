@@ -20,7 +20,7 @@ import { MUSIC_FAILED, musicChooser, recentWith } from './music';
 import { loadMusicLayer } from '../mix/music';
 import { mergeSettings, settings } from '../screens/state';
 import { createEditorStore, type EditorStore } from './store';
-import { clockText, shorterText, sourceTimeAt } from './timing';
+import { clockText, shorterText, sourceTimeAt, timelineAtSource } from './timing';
 import { Lanes } from './lanes/Lanes';
 import { Inspector } from './inspector/Inspector';
 import { StageEditor } from './stage/StageEditor';
@@ -305,6 +305,12 @@ export function Editor(props: EditorProps) {
     setTimeline: (tl) => store.setTimeline(tl),
     mergeOptions: (patch) => store.set((p) => ({ ...p, opts: { ...p.opts, ...patch } })),
     seek,
+    watch(s) {
+      const t = timelineAtSource(store.project().tl, s);
+      if (t === null || !mount) return;
+      seek(t);
+      if (!mount.playing.value) mount.play();
+    },
     get playhead() {
       return position.peek();
     },

@@ -37,6 +37,8 @@ export interface PanelApi {
   setTimeline: (tl: Timeline) => void;
   mergeOptions: (patch: Partial<StyleOptions>) => void;
   seek: (t: number) => void;
+  // Plays from where a second of the recording is on the cut (the moment finder's "Watch").
+  watch: (sourceTime: number) => void;
   // Where the playhead is now; a panel that follows it reads `position.value` while it draws.
   playhead: number;
   position: ReadonlySignal<number>;
