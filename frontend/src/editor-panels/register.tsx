@@ -1,5 +1,6 @@
 // The editor's whole-video panels in their tabs.
-import { fillSlot } from '../editor/slots';
+import { fillClipFinder, fillSlot } from '../editor/slots';
+import { ClipFinder } from './ClipFinder';
 import { BrollPanel } from './BrollPanel';
 import { CaptionsPanel } from './CaptionsPanel';
 import { CleanupPanel } from './CleanupPanel';
@@ -24,5 +25,6 @@ export function registerEditorPanels(): void {
   fillSlot('Music', (_t, api) => <MusicPanel api={api} />);
   fillSlot('B-roll', (_t, api) => <BrollPanel api={api} />);
   fillSlot('Text', (_t, api) => <TextPanel api={api} />);
+  fillClipFinder((api, close) => <ClipFinder api={api} close={close} />);
   fillSlot('Post', (_t, api) => <PostPanel api={api} />);
 }

@@ -88,3 +88,15 @@ export function AskBarSlot({ api, compact }: { api: PanelApi; compact: boolean }
     </p>
   );
 }
+
+// The clip finder: a sheet opened from "Clips"; until it is filled the editor shows no button.
+export type ClipSheet = (api: PanelApi, close: () => void) => ComponentChildren | null;
+let clipSheet: ClipSheet | null = null;
+export function fillClipFinder(sheet: ClipSheet): void {
+  clipSheet = sheet;
+}
+export const hasClipFinder = () => clipSheet !== null;
+
+export function ClipFinderSlot({ api, close }: { api: PanelApi; close: () => void }) {
+  return <>{clipSheet?.(api, close) ?? null}</>;
+}

@@ -46,3 +46,32 @@ describe('moment finder', () => {
     expect(momentLine({ ...pick, start: 12.2, end: 40.9 })).toBe('0:12-0:40 · 29 s · It ends the talk.');
   });
 });
+
+describe('clip finder choices', () => {
+  it.each([
+    [40 * 60, 20],
+    [15 * 60, 10],
+    [600, 5],
+    [601, 10],
+    [1801, 20],
+  ])('a %d s source offers %d clips', async (seconds, want) => {
+    const { defaultCount } = await import('../../src/editor-panels/clipfinder');
+    expect(defaultCount(seconds)).toBe(want);
+  });
+
+  it('says why clips cannot be found, and badges scores', async () => {
+    const { badgeClass, clipsBlocked, CLIPS_NO_AI, CLIPS_NO_SOUND, findFailure, plural } = await import('../../src/editor-panels/clipfinder');
+    const p = (over: object) => ({ transcript: null, sound: { raw: null, clean: null, env: null }, ...over }) as never;
+    const ref = { id: 's', channels: 1, frames: 10 };
+    expect(clipsBlocked(p({ transcript: t }), keyed)).toBeNull();
+    expect(clipsBlocked(p({ sound: { raw: ref, env: [-20] } }), keyed)).toBeNull();
+    expect(clipsBlocked(p({ sound: { raw: ref, env: [-20] } }), none)).toBe(CLIPS_NO_AI);
+    // words need a speech provider; a model key of another kind is not enough
+    expect(clipsBlocked(p({ sound: { raw: ref, env: [-20] } }), { ...none, keys: { anthropic: 'k' } })).toBe(CLIPS_NO_AI);
+    expect(clipsBlocked(p({}), keyed)).toBe(CLIPS_NO_SOUND);
+    expect([80, 79, 60, 59].map(badgeClass)).toEqual(['hi', 'mid', 'mid', 'lo']);
+    expect([plural(1, 'clip'), plural(3, 'clip')]).toEqual(['1 clip', '3 clips']);
+    expect(findFailure(new Error('NO_AI'))).toBe(CLIPS_NO_AI);
+    expect(findFailure(new Error('timeout'))).toBe('Finding clips failed: timeout');
+  });
+});
