@@ -1,6 +1,7 @@
 // The editor's whole-video panels in their tabs.
 import { fillClipFinder, fillSlot } from '../editor/slots';
 import { ClipFinder } from './ClipFinder';
+import { BeatList } from './BeatList';
 import { BrollPanel } from './BrollPanel';
 import { CaptionsPanel } from './CaptionsPanel';
 import { CleanupPanel } from './CleanupPanel';
@@ -13,6 +14,7 @@ import { TextPanel } from './TextPanel';
 import './panels.css';
 
 export function registerEditorPanels(): void {
+  fillSlot('Beats', (_t, api) => <BeatList api={api} />);
   fillSlot('Style', (_t, api) => <StylePanel api={api} />);
   fillSlot('Edit', (_t, api) => (
     <>
