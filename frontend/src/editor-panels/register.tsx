@@ -2,6 +2,7 @@
 import { fillClipFinder, fillSlot } from '../editor/slots';
 import { ClipFinder } from './ClipFinder';
 import { BeatList } from './BeatList';
+import { BrandPanel } from './BrandPanel';
 import { BrollPanel } from './BrollPanel';
 import { CaptionsPanel } from './CaptionsPanel';
 import { CleanupPanel } from './CleanupPanel';
@@ -23,6 +24,7 @@ export function registerEditorPanels(): void {
     </>
   ));
   fillSlot('Captions', (_t, api) => <CaptionsPanel api={api} />);
+  fillSlot('Brand', (_t, api) => <BrandPanel api={api} />);
   fillSlot('Colour', (_t, api) => <ColourPanel api={api} />);
   fillSlot('Music', (_t, api) => <MusicPanel api={api} />);
   fillSlot('B-roll', (_t, api) => <BrollPanel api={api} />);
