@@ -44,9 +44,9 @@ const sentences = [
   { id: 2, a: 12, b: 13, s: 8.9, e: 11.8, text: 'Done here.' },
 ];
 
-function project(id) {
+function project(id, sourceSeconds = 12) {
   return bareProject(id, 'Coffee talk', video, {
-    info: { width: 180, height: 320, duration: 12, hasAudio: true, fps: 30 },
+    info: { width: 180, height: 320, duration: sourceSeconds, hasAudio: true, fps: 30 },
     opts: { format: 'reel', style: 'talking', caption: 'bold', font: 'heavy', look: 'natural', capPos: 0.7, musicVol: 0.35, layout: 'fill', broll: true, graphics: false, ownShare: 0.7 },
     transcript: { words, sentences, language: 'en' },
     ai: { drop: [], title: 'Great coffee at home', description: 'How to brew it. Follow for more.', hashtags: ['#coffee', '#brew'], chapters: [] },
@@ -64,9 +64,9 @@ function project(id) {
 
 const settings = { keys: { openai: 'sk-test' }, stockKeys: { pexels: 'px-test' }, language: 'en' };
 
-async function openEditor(id, tab) {
+async function openEditor(id, tab, sourceSeconds = 12) {
   const app = await openApp(browser, core.url, { settings });
-  await putProject(app.page, project(id));
+  await putProject(app.page, project(id, sourceSeconds));
   await app.page.reload();
   await noSplash(app.page);
   await app.page.click(`[data-project="${id}"] .card-open`);
@@ -209,6 +209,58 @@ describe('editor side panels', () => {
     await page.click('[role="tab"]:has-text("Music")');
     await page.waitForSelector('.music-panel [data-block="library"] .music-row');
     await themes(page, 'editor-panel-music');
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  it('starts a brand kit whose opening card shows on the picture', async () => {
+    const { page, context, errors } = await openEditor('sp6', 'Brand');
+    await seekTo(page, 0.5);
+    await page.click('text=Start a new brand kit');
+    const before = await page.$eval('.stage-canvas', (c) => c.toDataURL());
+    await page.check('[aria-label="Opening card"]');
+    await page.fill('.brand-panel [placeholder="Your name or business"]', 'Ana Bakes');
+    await until(async () => (await stored(page, 'sp6'))?.opts?.brand?.intro?.text === 'Ana Bakes', 'the kit stored on the project');
+    await until(async () => (await page.$eval('.stage-canvas', (c) => c.toDataURL())) !== before, 'the opening card drawn');
+    const kept = await page.evaluate(() => JSON.parse(localStorage.getItem('snipora.brandkit')));
+    assert.equal(kept.intro.text, 'Ana Bakes', 'the kit kept on the device');
+    await themes(page, 'editor-panel-brand');
+    await page.click('text=Turn off the brand kit for this video');
+    await until(async () => !(await stored(page, 'sp6')).opts.brand, 'the kit off for this video');
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  it('finds a moment by its words and makes a clip of it', async () => {
+    const { page, context, errors } = await openEditor('sp7', 'Edit');
+    await page.fill('[aria-label="What are you looking for"]', 'going home');
+    await page.click('.moments button:has-text("Find")');
+    // the model finds nothing here, so the words are searched
+    await page.waitForSelector('.moments .moment', { timeout: 120_000 });
+    assert.equal(await page.textContent('.moments .moment strong'), 'Then we go home.');
+    await themes(page, 'editor-panel-moments');
+    await page.click('.moments button:has-text("Make a clip")');
+    await page.waitForSelector('.editor-top .clip-of', { timeout: 120_000 });
+    assert.match(await page.textContent('.editor-top .clip-of'), /^Clip of Coffee talk · \d+$/);
+    const index = await doc(page, 'projects-index');
+    assert.ok(index.some((c) => c.id !== 'sp7' && c.clipOf === 'Coffee talk'), 'the clip stored in the projects');
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  it('opens the clip finder for a long source, with its choices and its answer', async () => {
+    const { page, context, errors } = await openEditor('sp8', null, 40 * 60);
+    await page.click('.editor-top .clips');
+    const sheet = page.getByRole('dialog', { name: 'Clips' });
+    await sheet.waitFor();
+    assert.equal(await page.getAttribute('.clip-finder [aria-label="How many"] [aria-checked="true"]', 'aria-checked'), 'true');
+    assert.equal(await page.textContent('.clip-finder [aria-label="How many"] [aria-checked="true"]'), '20');
+    await themes(page, 'editor-clip-finder');
+    await page.click('text=Find the best clips');
+    await page.waitForSelector('.clip-finder .note.error', { timeout: 120_000 });
+    assert.equal(await page.textContent('.clip-finder .note.error'), 'No strong standalone moments were found in this video.');
+    await page.click('.clip-finder >> text=Close');
+    await sheet.waitFor({ state: 'detached' });
     assert.deepEqual(errors, []);
     await context.close();
   });
