@@ -2,6 +2,7 @@
 // mode with the model and the stock site faked on 127.0.0.1: `node tests/browser-editor/panels.mjs`.
 // Screenshots of each panel in dark, light and big text go to <build>/screenshots/.
 import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { until } from '../support/core.mjs';
@@ -97,6 +98,34 @@ async function seekTo(page, t) {
   );
 }
 
+// Saves the open project at the small quality and answers the saved file's path.
+async function saveVideo(page, context) {
+  await page.click('.editor-top .export');
+  await page.click('.export-sheet [data-quality="small"]');
+  await page.waitForSelector('.sjbar.ok, .sjbar.bad', { timeout: 5 * 120_000 });
+  if (!(await page.locator('.sjbar.ok').count())) {
+    await page.click('[aria-label="Show the exports"]');
+    assert.fail('the save failed: ' + (await page.textContent('.sheet.exports')));
+  }
+  const revealed = [];
+  await context.route('**/ipc/reveal', (route) => {
+    revealed.push(JSON.parse(route.request().postData()).path);
+    return route.fulfill({ status: 200, contentType: 'application/json', body: 'null' });
+  });
+  await page.click('[aria-label="Show the exports"]');
+  await page.click('.sheet.exports >> text=Show file');
+  const path = await until(() => revealed.at(-1), 'the saved file shown');
+  await page.click('.sheet.exports >> text=Close');
+  return path;
+}
+
+// The mean colour of the middle of the saved video's frame at t seconds.
+function frameRgb(path, t) {
+  const r = spawnSync('ffmpeg', ['-v', 'error', '-ss', String(t), '-i', path, '-frames:v', '1', '-vf', 'crop=iw/4:ih/4,scale=1:1:flags=area', '-f', 'rawvideo', '-pix_fmt', 'rgb24', '-'], { maxBuffer: 1 << 20 });
+  if (r.status !== 0 || r.stdout.length < 3) throw new Error('no frame at ' + t + ' s: ' + r.stderr);
+  return [...r.stdout.subarray(0, 3)];
+}
+
 const near = (a, b, tol) => a.every((v, i) => Math.abs(v - b[i]) <= tol);
 
 describe('editor side panels', () => {
@@ -173,6 +202,10 @@ describe('editor side panels', () => {
     }, 'a black-and-white picture');
     assert.equal((await stored(page, 'sp3')).opts.look, 'mono');
     await themes(page, 'editor-panel-colour');
+    // and the saved video is black and white too
+    const saved = await saveVideo(page, context);
+    const [r, g, b] = frameRgb(saved, 6);
+    assert.ok(Math.abs(r - g) < 8 && Math.abs(g - b) < 8, `a grey picture in the saved video (${r}, ${g}, ${b})`);
     assert.deepEqual(errors, []);
     await context.close();
   });
