@@ -178,6 +178,9 @@ describe('editor side panels', () => {
     assert.equal(clip.at, 10.5);
     assert.match(await page.textContent('.broll-panel [data-block="lane"] .fine'), /^0:10 · 1\.5 s/);
     await themes(page, 'editor-panel-broll');
+    const saved = await saveVideo(page, context);
+    const rgb = frameRgb(saved, clip.at + clip.dur / 2);
+    assert.ok(near(rgb, STOCK_RGB, 40), `the stock shot in the saved video (${rgb})`);
     assert.deepEqual(errors, []);
     await context.close();
   });
