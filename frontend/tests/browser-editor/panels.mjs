@@ -243,7 +243,12 @@ describe('editor side panels', () => {
     assert.match(await page.textContent('.mix-value .lbl'), /% you · \d+% pictures$/);
     await themes(page, 'editor-panel-style');
     await page.click('[role="tab"]:has-text("Music")');
-    await page.waitForSelector('.music-panel [data-block="library"] .music-row');
+    const row = page.locator('.music-panel [data-block="library"] .music-row').first();
+    await row.waitFor();
+    const key = await row.getAttribute('data-track');
+    await row.locator('.link').click();
+    await until(async () => (await stored(page, 'sp5')).tl.tracks.find((t) => t.id === 'music').clips.some((c) => c.src === key && c.auto), 'the chosen track on the music lane');
+    await row.locator('text=In this video').waitFor();
     await themes(page, 'editor-panel-music');
     assert.deepEqual(errors, []);
     await context.close();
