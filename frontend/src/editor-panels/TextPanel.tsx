@@ -44,7 +44,8 @@ export function TextPanel({ api }: { api: PanelApi }) {
   return (
     <div class="sp-panel text-panel" data-panel="Text">
       <AddHere api={api} />
-      <Toggle label="Big-word graphics" on={!!opts.graphics} onChange={(graphics) => api.mergeOptions({ graphics })} />
+      {/* big words are laid out by the cut, so the switch rebuilds it */}
+      <Toggle label="Big-word graphics" on={!!opts.graphics} onChange={(graphics) => api.rebuild({ ...api.store.project().opts, graphics })} />
       <label class="sp-field">
         <span>Your name or business (name tag)</span>
         <input class="field" aria-label="Your name or business (name tag)" placeholder="Shown in brand, product and promo videos" value={opts.brandName ?? ''} onInput={(e) => api.mergeOptions({ brandName: e.currentTarget.value })} />
