@@ -1,6 +1,6 @@
 // The talking-and-pictures control: automatic with its reason, or two sliders and where the
 // pictures go. Slider moves stay here until the finger or key lets go.
-import { useState } from 'preact/hooks';
+import { useRef, useState } from 'preact/hooks';
 import { PIC_PLACEMENTS } from '../edit/formats';
 import type { PictureMix } from '../edit/mix';
 
@@ -35,7 +35,13 @@ export function nextWhere(w: PictureMix['where']): PictureMix['where'] {
 const whereLabel = (w: PictureMix['where']) => PIC_PLACEMENTS.find((p) => p.id === w)?.label ?? PIC_PLACEMENTS[0].label;
 
 export function MixControl(p: MixControlProps) {
-  const [held, setHeld] = useState<PictureMix | null>(null);
+  const [held, setHeldState] = useState<PictureMix | null>(null);
+  // Read on release, which can come before the move's redraw.
+  const heldNow = useRef<PictureMix | null>(null);
+  const setHeld = (m: PictureMix | null) => {
+    heldNow.current = m;
+    setHeldState(m);
+  };
   const m = held ?? p.value;
   const d = picturesOf(m);
   const f = animationOf(m);
@@ -68,8 +74,8 @@ export function MixControl(p: MixControlProps) {
     p.onChange?.(next);
   };
   const commit = () => {
-    if (!held) return;
-    const done = held;
+    const done = heldNow.current;
+    if (!done) return;
     setHeld(null);
     p.onDone(done);
   };
