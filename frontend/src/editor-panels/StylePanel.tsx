@@ -1,6 +1,6 @@
 // The Style panel: presets, the talking-and-pictures mix, matching a reference look, pace and switches.
 import { useState } from 'preact/hooks';
-import { insideApp, mediaUrl, pickFiles } from '../bridge';
+import { insideApp, pickFiles } from '../bridge';
 import { STYLE_PRESETS } from '../edit/formats';
 import type { StyleOptions } from '../edit/options';
 import type { PanelApi } from '../editor/slots';
@@ -39,7 +39,7 @@ export function StylePanel({ api }: { api: PanelApi }) {
     try {
       const paths = (await pickFiles('image', true)).slice(0, MAX_REFERENCES);
       const made: string[] = [];
-      for (const p of paths) made.push(await referencePicture(mediaUrl(p)));
+      for (const p of paths) made.push(await referencePicture(p));
       setPictures([...pictures, ...made].slice(0, MAX_REFERENCES));
     } catch (e) {
       api.setError(message(e));

@@ -1,21 +1,25 @@
 // Reference pictures for "Make it look like…": at most three, each a JPEG no longer than 768 px.
+import { fileSize, readFileRange } from '../bridge';
 import type { StyleOptions } from '../edit/options';
 import type { StyleMatch } from '../make/clips';
 
 export const MAX_REFERENCES = 3;
 const LONG_SIDE = 768;
 
-export async function referencePicture(url: string): Promise<string> {
-  const img = new Image();
-  img.decoding = 'async';
-  img.src = url;
-  await img.decode();
-  const k = Math.min(1, LONG_SIDE / Math.max(img.naturalWidth, img.naturalHeight, 1));
-  const canvas = document.createElement('canvas');
-  canvas.width = Math.max(1, Math.round(img.naturalWidth * k));
-  canvas.height = Math.max(1, Math.round(img.naturalHeight * k));
-  canvas.getContext('2d')!.drawImage(img, 0, 0, canvas.width, canvas.height);
-  return canvas.toDataURL('image/jpeg', 0.82);
+// The file's bytes come through the core, so the canvas stays readable whatever the file's origin.
+export async function referencePicture(path: string): Promise<string> {
+  const bytes = await readFileRange(path, 0, await fileSize(path));
+  const img = await createImageBitmap(new Blob([bytes as BlobPart]));
+  try {
+    const k = Math.min(1, LONG_SIDE / Math.max(img.width, img.height, 1));
+    const canvas = document.createElement('canvas');
+    canvas.width = Math.max(1, Math.round(img.width * k));
+    canvas.height = Math.max(1, Math.round(img.height * k));
+    canvas.getContext('2d')!.drawImage(img, 0, 0, canvas.width, canvas.height);
+    return canvas.toDataURL('image/jpeg', 0.82);
+  } finally {
+    img.close();
+  }
 }
 
 // The options a reference match changes; its notes are for the person, not the options.

@@ -14,11 +14,13 @@ let core;
 let browser;
 let fakes;
 let video;
+let picture;
 
 before(async () => {
   const fx = workDir('snipora-editor-panels-fixtures');
   // 12 s of an upright test picture with a tone under it
   video = ffmpeg(join(fx, 'Coffee talk.mp4'), ['-f', 'lavfi', '-i', 'testsrc2=s=180x320:d=12:r=30', '-f', 'lavfi', '-i', 'sine=f=300:d=12:r=48000', '-c:v', 'libx264', '-preset', 'ultrafast', '-pix_fmt', 'yuv420p', '-c:a', 'aac', '-shortest']);
+  picture = ffmpeg(join(fx, 'Reference look.png'), ['-f', 'lavfi', '-i', 'testsrc2=s=1600x900:d=1', '-frames:v', '1']);
   const out = workDir('snipora-editor-panels-page');
   buildApp(out);
   fakes = await startFakes();
@@ -65,7 +67,7 @@ function project(id, sourceSeconds = 12) {
 
 const settings = { keys: { openai: 'sk-test' }, stockKeys: { pexels: 'px-test' }, language: 'en' };
 
-async function openEditor(id, tab, sourceSeconds = 12) {
+async function openEditor(id, tab, sourceSeconds = 12, own = null) {
   const app = await openApp(browser, core.url, { settings });
   await putProject(app.page, project(id, sourceSeconds));
   await app.page.reload();
@@ -302,6 +304,23 @@ describe('editor side panels', () => {
     assert.equal(await page.textContent('.clip-finder .note.error'), 'No strong standalone moments were found in this video.');
     await page.click('.clip-finder >> text=Close');
     await sheet.waitFor({ state: 'detached' });
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  it('matches a reference picture, sent no longer than 768 px', async () => {
+    const { page, context, answer, errors } = await openEditor('sp9', 'Style');
+    answer.path = [picture];
+    await page.click('text=Add pictures');
+    await page.waitForSelector('.style-panel .ref-pic');
+    await page.fill('[aria-label="Describe the look"]', 'Warm colours, fast cuts');
+    const asked = fakes.state.pictures.length;
+    await page.click('text=Match this look');
+    await until(() => fakes.state.pictures.length > asked, 'the reference sent to the model');
+    assert.deepEqual(fakes.state.pictures.at(-1), [768]);
+    await page.waitForSelector('.note.busy', { state: 'detached', timeout: 120_000 });
+    await page.click('text=Clear');
+    assert.equal(await page.locator('.style-panel .ref-pic').count(), 0);
     assert.deepEqual(errors, []);
     await context.close();
   });
