@@ -67,7 +67,7 @@ function project(id, sourceSeconds = 12) {
 
 const settings = { keys: { openai: 'sk-test' }, stockKeys: { pexels: 'px-test' }, language: 'en' };
 
-async function openEditor(id, tab, sourceSeconds = 12, own = null) {
+async function openEditor(id, tab, sourceSeconds = 12) {
   const app = await openApp(browser, core.url, { settings });
   await putProject(app.page, project(id, sourceSeconds));
   await app.page.reload();
