@@ -190,7 +190,7 @@ describe('editor side panels', () => {
   it('sets when captions show, the font and the colour look, seen in the preview', async () => {
     const { page, context, errors } = await openEditor('sp3', 'Captions');
     assert.ok(await page.locator('.captions-panel .cap-presets').count(), 'the caption presets sit in the panel');
-    await page.click('.captions-panel [role="radio"]:has-text("Off")');
+    await page.click('.captions-panel [data-block="when"] [role="radio"]:has-text("Off")');
     assert.equal(await page.textContent('.captions-panel [data-block="when"] .fine'), 'No captions in this video.');
     await page.click('.captions-panel [aria-label="Font"] [role="radio"]:has-text("Tall")');
     await until(async () => {
