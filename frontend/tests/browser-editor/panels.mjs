@@ -218,7 +218,8 @@ describe('editor side panels', () => {
   it('adds and edits text, and scores the edit with its title and description', async () => {
     const { page, context, errors } = await openEditor('sp4', 'Text');
     await page.click('text=/^Add text here/');
-    const field = page.locator('.text-panel .sp-card input').nth(1);
+    const field = page.locator('.text-panel .sp-card:not([data-clip="t1"]) input');
+    assert.equal(await field.inputValue(), 'Your text');
     await field.fill('Fresh beans');
     await until(async () => (await stored(page, 'sp4')).tl.tracks.find((t) => t.id === 'text').clips.some((c) => c.text === 'Fresh beans' && c.auto === false), 'the edited text stored as the user’s');
     await themes(page, 'editor-panel-text');
@@ -319,7 +320,7 @@ describe('editor side panels', () => {
     await until(() => fakes.state.pictures.length > asked, 'the reference sent to the model');
     assert.deepEqual(fakes.state.pictures.at(-1), [768]);
     await page.waitForSelector('.note.busy', { state: 'detached', timeout: 120_000 });
-    await page.click('text=Clear');
+    await page.click('.style-panel >> text=Clear');
     assert.equal(await page.locator('.style-panel .ref-pic').count(), 0);
     assert.deepEqual(errors, []);
     await context.close();
