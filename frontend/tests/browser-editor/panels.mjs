@@ -325,4 +325,30 @@ describe('editor side panels', () => {
     assert.deepEqual(errors, []);
     await context.close();
   });
+
+  it('takes the talking-and-pictures mix set on the create screen into the make', async () => {
+    // without AI the make only cuts silences, so it needs no fake of the words
+    const { page, context, answer, errors } = await openApp(browser, core.url, { settings: { language: 'en' } });
+    await noSplash(page);
+    await page.click('text=More options');
+    await page.waitForSelector('[data-screen="create"]');
+    answer.path = video;
+    await page.click('text=Add from Gallery');
+    await page.waitForSelector('.picked');
+    await page.click('.create-mix [aria-label="Set talking and pictures yourself"]');
+    const slider = page.locator('.create-mix [aria-label="Talking or pictures"]');
+    const d = Number(await slider.inputValue());
+    await slider.focus();
+    await slider.press('ArrowRight');
+    await until(async () => (await page.textContent('.create-mix .mix-value .lbl')) === `${95 - d}% you · ${d + 5}% pictures`, 'the new mix shown');
+    await themes(page, 'create-mix');
+    await page.click('text=Make my video');
+    await page.waitForSelector('[data-screen="editor"]', { timeout: 5 * 120_000 });
+    const id = (await doc(page, 'projects-index'))[0].id;
+    const o = (await doc(page, 'project-' + id)).opts;
+    assert.equal(o.mixAuto, false);
+    assert.equal(o.ownShare, (95 - d) / 100);
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
 });
