@@ -205,7 +205,7 @@ describe('editor side panels', () => {
       const [r, g, b] = await middlePixel(page);
       return Math.abs(r - g) < 6 && Math.abs(g - b) < 6;
     }, 'a black-and-white picture');
-    assert.equal((await stored(page, 'sp3')).opts.look, 'mono');
+    await until(async () => (await stored(page, 'sp3')).opts.look === 'mono', 'the look stored');
     await themes(page, 'editor-panel-colour');
     // and the saved video is black and white too
     const saved = await saveVideo(page, context);
@@ -320,8 +320,8 @@ describe('editor side panels', () => {
     await until(() => fakes.state.pictures.length > asked, 'the reference sent to the model');
     assert.deepEqual(fakes.state.pictures.at(-1), [768]);
     await page.waitForSelector('.note.busy', { state: 'detached', timeout: 120_000 });
-    await page.click('.style-panel >> text=Clear');
-    assert.equal(await page.locator('.style-panel .ref-pic').count(), 0);
+    await page.locator('.style-panel').getByRole('button', { name: 'Clear', exact: true }).click();
+    await page.locator('.style-panel .ref-pic').waitFor({ state: 'detached' });
     assert.deepEqual(errors, []);
     await context.close();
   });
@@ -343,6 +343,9 @@ describe('editor side panels', () => {
     await until(async () => (await page.textContent('.create-mix .mix-value .lbl')) === `${95 - d}% you · ${d + 5}% pictures`, 'the new mix shown');
     await themes(page, 'create-mix');
     await page.click('text=Make my video');
+    // the plan sheet asks what kind of video it is; its first answer is kept
+    await page.getByRole('dialog', { name: 'Your edit plan' }).waitFor({ timeout: 5 * 120_000 });
+    await page.click('text=Start editing now');
     await page.waitForSelector('[data-screen="editor"]', { timeout: 5 * 120_000 });
     const id = (await doc(page, 'projects-index'))[0].id;
     const o = (await doc(page, 'project-' + id)).opts;
