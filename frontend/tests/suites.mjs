@@ -49,7 +49,9 @@ const SUITES = [
   ['browser player', 'node tests/browser-player/run.mjs'],
   ['player (desktop)', 'node tests/browser-player/desktop.mjs'],
   ['editor', 'npx vitest run -c tests/editor/vitest.config.ts'],
+  ['editor panels', 'npx vitest run -c tests/editor-panels/vitest.config.ts'],
   ['browser editor', 'node tests/browser-editor/run.mjs'],
+  ['browser editor panels', 'node tests/browser-editor/panels.mjs'],
   ['editor (desktop)', 'node tests/browser-editor/desktop.mjs'],
 ];
 

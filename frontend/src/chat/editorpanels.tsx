@@ -1,8 +1,8 @@
-// The ask bar and the caption and spelling panels in the editor's slots.
+// The ask bar and the spelling panel in the editor's slots; the caption presets sit in the
+// Captions panel (editor-panels).
 import { fillAskBar, fillSlot } from '../editor/slots';
 import { settings } from '../screens/state';
 import { AskBar } from './AskBar';
-import { CaptionPresetPanel } from './CaptionPresetPanel';
 import { SpellingPanel } from './SpellingPanel';
 
 export function registerChatPanels(): void {
@@ -10,7 +10,6 @@ export function registerChatPanels(): void {
   fillAskBar((api, compact) => (
     <AskBar project={api.store.project()} settings={settings.value} playhead={api.position.value} setProject={(p) => api.store.set(p)} compact={compact} />
   ));
-  fillSlot('Captions', (_tab, api) => <CaptionPresetPanel options={api.store.project().opts} setOpts={api.mergeOptions} />);
   fillSlot('Spelling', (_tab, api) => (
     <SpellingPanel
       project={api.store.project()}

@@ -13,14 +13,14 @@ import { Icon } from '../theme/icons';
 import { haptic } from '../theme/motion';
 import { ExportSheet } from './ExportSheet';
 import { editorKey, keySeek } from './keys';
-import { AskBarSlot, SlotPanel, tabsFor, type PanelApi, type TabId } from './slots';
+import { AskBarSlot, ClipFinderSlot, hasClipFinder, SlotPanel, tabsFor, type PanelApi, type TabId } from './slots';
 import { mainShapedByHand, rebuildWith, STYLE_QUESTION } from './rebuild';
 import { presetOptions } from '../edit/options';
 import { MUSIC_FAILED, musicChooser, recentWith } from './music';
 import { loadMusicLayer } from '../mix/music';
 import { mergeSettings, settings } from '../screens/state';
 import { createEditorStore, type EditorStore } from './store';
-import { clockText, shorterText, sourceTimeAt } from './timing';
+import { clockText, shorterText, sourceTimeAt, timelineAtSource } from './timing';
 import { Lanes } from './lanes/Lanes';
 import { Inspector } from './inspector/Inspector';
 import { StageEditor } from './stage/StageEditor';
@@ -118,6 +118,7 @@ export function Editor(props: EditorProps) {
   const [toast, setToast] = useState('');
   const [exporting, setExporting] = useState(false);
   const [finishing, setFinishing] = useState(false);
+  const [clipSheet, setClipSheet] = useState(false);
   const [sheet, setSheet] = useState<TabId | null>(null);
   const [full, setFull] = useState(false);
   const [question, setQuestion] = useState<{ text: string; answer: (yes: boolean) => void } | null>(null);
@@ -215,6 +216,7 @@ export function Editor(props: EditorProps) {
   useEffect(() => (full ? pushBack(() => setFull(false)) : undefined), [full]);
   useEffect(() => (sheet ? pushBack(() => setSheet(null)) : undefined), [sheet]);
   useEffect(() => (finishing ? pushBack(() => setFinishing(false)) : undefined), [finishing]);
+  useEffect(() => (clipSheet ? pushBack(() => setClipSheet(false)) : undefined), [clipSheet]);
 
   const leave = () => {
     store.commitLive();
@@ -305,6 +307,12 @@ export function Editor(props: EditorProps) {
     setTimeline: (tl) => store.setTimeline(tl),
     mergeOptions: (patch) => store.set((p) => ({ ...p, opts: { ...p.opts, ...patch } })),
     seek,
+    watch(s) {
+      const t = timelineAtSource(store.project().tl, s);
+      if (t === null || !mount) return;
+      seek(t);
+      if (!mount.playing.value) mount.play();
+    },
     get playhead() {
       return position.peek();
     },
@@ -390,6 +398,11 @@ export function Editor(props: EditorProps) {
           <Icon name="redo" />
         </button>
         <ExportsPanel banner />
+        {!narrow && !project.clipOf && hasClipFinder() && (src?.duration ?? 0) > 45 && (
+          <button class="btn sm ghost clips" onClick={() => setClipSheet(true)}>
+            Clips
+          </button>
+        )}
         {!narrow && project.clipOf && (
           <span class="chip clip-of" title={project.clipOf.why}>
             {'Clip of ' + project.clipOf.name + ' · ' + project.clipOf.score}
@@ -466,6 +479,12 @@ export function Editor(props: EditorProps) {
                   </button>
                 ) : null,
               ])}
+              {hasClipFinder() && (
+                <button class="tool" onClick={() => setClipSheet(true)}>
+                  <Icon name="clips" />
+                  <span>Clips</span>
+                </button>
+              )}
               <button class="tool" onClick={() => setNaming((project.opts?.brandName as string) || 'My style')}>
                 <Icon name="save" />
                 <span>Save style</span>
@@ -599,6 +618,7 @@ export function Editor(props: EditorProps) {
           onClose={() => setExporting(false)}
         />
       )}
+      {clipSheet && <ClipFinderSlot api={api} close={() => setClipSheet(false)} />}
       {finishing && <FinishSheet project={store.project()} onClose={() => setFinishing(false)} />}
       {toast && (
         <button class="toast" onClick={() => setToast('')}>

@@ -37,6 +37,8 @@ export interface PanelApi {
   setTimeline: (tl: Timeline) => void;
   mergeOptions: (patch: Partial<StyleOptions>) => void;
   seek: (t: number) => void;
+  // Plays from where a second of the recording is on the cut (the moment finder's "Watch").
+  watch: (sourceTime: number) => void;
   // Where the playhead is now; a panel that follows it reads `position.value` while it draws.
   playhead: number;
   position: ReadonlySignal<number>;
@@ -85,4 +87,16 @@ export function AskBarSlot({ api, compact }: { api: PanelApi; compact: boolean }
       Asking for a change in your own words comes in a later update.
     </p>
   );
+}
+
+// The clip finder: a sheet opened from "Clips"; until it is filled the editor shows no button.
+export type ClipSheet = (api: PanelApi, close: () => void) => ComponentChildren | null;
+let clipSheet: ClipSheet | null = null;
+export function fillClipFinder(sheet: ClipSheet): void {
+  clipSheet = sheet;
+}
+export const hasClipFinder = () => clipSheet !== null;
+
+export function ClipFinderSlot({ api, close }: { api: PanelApi; close: () => void }) {
+  return <>{clipSheet?.(api, close) ?? null}</>;
 }

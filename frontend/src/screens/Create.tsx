@@ -1,6 +1,7 @@
 // The create screen: the video, its voiceover and B-roll, the shape and the style, and the ask bar.
 import { editProvider } from '../bridge';
 import { FORMATS, PRESETS_SHOWN, STYLE_PRESETS } from '../edit/formats';
+import { CreateMix } from '../editor-panels/CreateMix';
 import { goBack, startFromCreate } from '../app/root';
 import { ChatBar } from '../chat/ChatBar';
 import { ScriptBox } from '../chat/ScriptBox';
@@ -135,6 +136,7 @@ export function CreateScreen() {
             More
           </button>
         )}
+        <CreateMix />
         <ScriptBox value={script.value} onChange={(t) => (script.value = t)} />
         {notes.value.length > 0 && (
           <div class="chips">

@@ -1,0 +1,357 @@
+// The editor's whole-video panels on a stored spoken project, against the real core in serve
+// mode with the model and the stock site faked on 127.0.0.1: `node tests/browser-editor/panels.mjs`.
+// Screenshots of each panel in dark, light and big text go to <build>/screenshots/.
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import { join } from 'node:path';
+import { after, before, describe, it } from 'node:test';
+import { until } from '../support/core.mjs';
+import { buildApp, ffmpeg, openBrowser, startCore, workDir } from '../browser-app/serve.mjs';
+import { bareProject, doc, noSplash, openApp, putProject, themes } from '../browser-app/pages.mjs';
+import { startFakes, STOCK_RGB } from '../browser-make/fakes.mjs';
+
+let core;
+let browser;
+let fakes;
+let video;
+let picture;
+
+before(async () => {
+  const fx = workDir('snipora-editor-panels-fixtures');
+  // 12 s of an upright test picture with a tone under it
+  video = ffmpeg(join(fx, 'Coffee talk.mp4'), ['-f', 'lavfi', '-i', 'testsrc2=s=180x320:d=12:r=30', '-f', 'lavfi', '-i', 'sine=f=300:d=12:r=48000', '-c:v', 'libx264', '-preset', 'ultrafast', '-pix_fmt', 'yuv420p', '-c:a', 'aac', '-shortest']);
+  picture = ffmpeg(join(fx, 'Reference look.png'), ['-f', 'lavfi', '-i', 'testsrc2=s=1600x900:d=1', '-frames:v', '1']);
+  const out = workDir('snipora-editor-panels-page');
+  buildApp(out);
+  fakes = await startFakes();
+  fakes.serveStock(fx);
+  core = await startCore(out, fakes.env);
+  browser = await openBrowser();
+});
+
+after(async () => {
+  await browser?.close();
+  await core?.stop();
+  await fakes?.close();
+});
+
+// The words of the take: a filler at 1 s, "the the" at 3 s, long pauses at 5 s and 8 s.
+const SAID = 'So@0.2-0.6 um@1.0-1.4 we@1.6-1.9 start@2.0-2.5 the@3.0-3.2 the@3.3-3.5 plan@3.6-4.1 now.@4.2-4.6 Then@5.5-5.9 we@6.0-6.3 go@6.4-6.8 home.@6.9-7.3 Done@8.9-9.3 here.@9.4-11.8';
+const words = SAID.split(' ').map((t) => {
+  const [, w, s, e] = /^(.*)@([\d.]+)-([\d.]+)$/.exec(t);
+  return { w, s: Number(s), e: Number(e) };
+});
+const sentences = [
+  { id: 0, a: 0, b: 7, s: 0.2, e: 4.6, text: 'So um we start the the plan now.' },
+  { id: 1, a: 8, b: 11, s: 5.5, e: 7.3, text: 'Then we go home.' },
+  { id: 2, a: 12, b: 13, s: 8.9, e: 11.8, text: 'Done here.' },
+];
+
+function project(id, sourceSeconds = 12) {
+  return bareProject(id, 'Coffee talk', video, {
+    info: { width: 180, height: 320, duration: sourceSeconds, hasAudio: true, fps: 30 },
+    opts: { format: 'reel', style: 'talking', caption: 'bold', font: 'heavy', look: 'natural', capPos: 0.7, musicVol: 0.35, layout: 'fill', broll: true, graphics: false, ownShare: 0.7 },
+    transcript: { words, sentences, language: 'en' },
+    ai: { drop: [], title: 'Great coffee at home', description: 'How to brew it. Follow for more.', hashtags: ['#coffee', '#brew'], chapters: [] },
+    tl: {
+      duration: 12,
+      tracks: [
+        { id: 'main', kind: 'video', name: 'Your video', clips: [{ id: 'm1', kind: 'main', src: 'main', in: 0, at: 0, dur: 12, auto: true }] },
+        { id: 'broll', kind: 'video', name: 'B-roll', clips: [] },
+        { id: 'text', kind: 'text', name: 'Titles & graphics', clips: [{ id: 't1', kind: 'text', tkind: 'hook', text: 'Great coffee', at: 0.15, dur: 2.6, auto: true }] },
+        { id: 'music', kind: 'audio', name: 'Music', clips: [] },
+      ],
+    },
+  });
+}
+
+const settings = { keys: { openai: 'sk-test' }, stockKeys: { pexels: 'px-test' }, language: 'en' };
+
+async function openEditor(id, tab, sourceSeconds = 12) {
+  const app = await openApp(browser, core.url, { settings });
+  await putProject(app.page, project(id, sourceSeconds));
+  await app.page.reload();
+  await noSplash(app.page);
+  await app.page.click(`[data-project="${id}"] .card-open`);
+  await app.page.waitForSelector('[data-screen="editor"] .lanes [data-clip="m1"]');
+  if (tab) await app.page.click(`[role="tab"]:has-text("${tab}")`);
+  return app;
+}
+
+const stored = (page, id) => doc(page, 'project-' + id);
+
+// The preview's middle pixel once the preview drew.
+async function middlePixel(page) {
+  return page.$eval('.stage-canvas', (c) => {
+    const g = c.getContext('2d');
+    return [...g.getImageData(c.width >> 1, c.height >> 1, 1, 1).data.slice(0, 3)];
+  });
+}
+
+async function seekTo(page, t) {
+  await until(async () => (await page.$eval('.stage-canvas', (c) => c.getContext('2d').getImageData(c.width >> 1, c.height >> 1, 1, 1).data[3])) > 0, 'the preview drew its first picture');
+  await page.$eval(
+    '.transport .scrub',
+    (el, v) => {
+      el.value = String(v);
+      el.dispatchEvent(new Event('input', { bubbles: true }));
+    },
+    t,
+  );
+}
+
+// Saves the open project at the small quality and answers the saved file's path.
+async function saveVideo(page, context) {
+  await page.click('.editor-top .export');
+  await page.click('.export-sheet [data-quality="small"]');
+  await page.waitForSelector('.sjbar.ok, .sjbar.bad', { timeout: 5 * 120_000 });
+  if (!(await page.locator('.sjbar.ok').count())) {
+    await page.click('[aria-label="Show the exports"]');
+    assert.fail('the save failed: ' + (await page.textContent('.sheet.exports')));
+  }
+  const revealed = [];
+  await context.route('**/ipc/reveal', (route) => {
+    revealed.push(JSON.parse(route.request().postData()).path);
+    return route.fulfill({ status: 200, contentType: 'application/json', body: 'null' });
+  });
+  await page.click('[aria-label="Show the exports"]');
+  await page.click('.sheet.exports >> text=Show file');
+  const path = await until(() => revealed.at(-1), 'the saved file shown');
+  await page.click('.sheet.exports >> text=Close');
+  return path;
+}
+
+// The mean colour of the middle of the saved video's frame at t seconds.
+function frameRgb(path, t) {
+  const r = spawnSync('ffmpeg', ['-v', 'error', '-ss', String(t), '-i', path, '-frames:v', '1', '-vf', 'crop=iw/4:ih/4,scale=1:1:flags=area', '-f', 'rawvideo', '-pix_fmt', 'rgb24', '-'], { maxBuffer: 1 << 20 });
+  if (r.status !== 0 || r.stdout.length < 3) throw new Error('no frame at ' + t + ' s: ' + r.stderr);
+  return [...r.stdout.subarray(0, 3)];
+}
+
+const near = (a, b, tol) => a.every((v, i) => Math.abs(v - b[i]) <= tol);
+
+describe('editor side panels', () => {
+  it('cleans up speech, keeps an unticked item, and puts everything back to the same length', async () => {
+    const { page, context, errors } = await openEditor('sp1', 'Edit');
+    await page.click('text=Find fillers and pauses');
+    const boxes = page.locator('.cleanup input[type="checkbox"]');
+    await until(async () => (await boxes.count()) === 4, 'a filler, a doubled word and two pauses over 0.8 s');
+    await boxes.nth(0).uncheck();
+    // a higher threshold drops the 0.9 s pause, and the filler stays unticked
+    await page.$eval('.cleanup input[type="range"]', (el) => {
+      el.value = '1.2';
+      el.dispatchEvent(new Event('input', { bubbles: true }));
+    });
+    await until(async () => (await boxes.count()) === 3, 'only the 1.6 s pause over 1.2 s');
+    assert.equal(await boxes.nth(0).isChecked(), false);
+    assert.match(await page.textContent('.cleanup button.brand'), /^Remove 2 \(\d\.\d s\)$/);
+    await themes(page, 'editor-panel-cleanup');
+    await page.click('.cleanup button.brand');
+    await page.waitForSelector('.cleanup.done');
+    const cut = await until(async () => {
+      const p = await stored(page, 'sp1');
+      return p.tl.duration < 12 ? p : null;
+    }, 'the shorter cut stored');
+    assert.ok(cut.tl.duration > 8 && cut.tl.duration < 11.5, `cut to ${cut.tl.duration} s`);
+    for (let i = 0; i < 2; i++) await page.locator('.cleanup.done button:has-text("Put back")').first().click();
+    await until(async () => Math.abs((await stored(page, 'sp1')).tl.duration - 12) < 1e-6, 'everything put back');
+    assert.match(await page.textContent('.cleanup.done .fine'), /^0 removed, 0\.0 s shorter/);
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  it('finds a stock shot for the playhead that shows in the preview', async () => {
+    const { page, context, errors } = await openEditor('sp2', 'B-roll');
+    await seekTo(page, 11.2);
+    await page.fill('[aria-label="Find a shot"]', 'coffee beans');
+    await page.press('[aria-label="Find a shot"]', 'Enter');
+    await page.waitForSelector('.shot-line', { timeout: 120_000 });
+    // near the end the shot starts early enough to play whole
+    assert.equal(await page.textContent('.shot-line'), 'Added at 0:10: free from Pexels, by Ana');
+    const p = await until(async () => {
+      const d = await stored(page, 'sp2');
+      return d.tl.tracks.find((t) => t.id === 'broll').clips.length ? d : null;
+    }, 'the shot stored');
+    const clip = p.tl.tracks.find((t) => t.id === 'broll').clips[0];
+    assert.ok(clip.at + clip.dur <= 12 + 1e-9, `the shot ends inside the video (${clip.at} + ${clip.dur})`);
+    assert.ok(p.media.some((m) => m.key === clip.src), 'its media joined the pool');
+    await seekTo(page, clip.at + clip.dur / 2);
+    await until(async () => near(await middlePixel(page), STOCK_RGB, 40), 'the stock colour in the preview');
+    assert.equal(clip.at, 10.5);
+    assert.match(await page.textContent('.broll-panel [data-block="lane"] .fine'), /^0:10 · 1\.5 s/);
+    await themes(page, 'editor-panel-broll');
+    const saved = await saveVideo(page, context);
+    const rgb = frameRgb(saved, clip.at + clip.dur / 2);
+    assert.ok(near(rgb, STOCK_RGB, 40), `the stock shot in the saved video (${rgb})`);
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  it('sets when captions show, the font and the colour look, seen in the preview', async () => {
+    const { page, context, errors } = await openEditor('sp3', 'Captions');
+    assert.ok(await page.locator('.captions-panel .cap-presets').count(), 'the caption presets sit in the panel');
+    await page.click('.captions-panel [data-block="when"] [role="radio"]:has-text("Off")');
+    assert.equal(await page.textContent('.captions-panel [data-block="when"] .fine'), 'No captions in this video.');
+    await page.click('.captions-panel [aria-label="Font"] [role="radio"]:has-text("Tall")');
+    await until(async () => {
+      const o = (await stored(page, 'sp3')).opts;
+      return o.capMode === 'off' && o.font === 'condensed' && !o.capPreset;
+    }, 'the caption choices stored');
+    await themes(page, 'editor-panel-captions');
+    await page.click('[role="tab"]:has-text("Colour")');
+    await seekTo(page, 6);
+    await page.click('.colour-panel [data-look="mono"]');
+    await until(async () => {
+      const [r, g, b] = await middlePixel(page);
+      return Math.abs(r - g) < 6 && Math.abs(g - b) < 6;
+    }, 'a black-and-white picture');
+    await until(async () => (await stored(page, 'sp3')).opts.look === 'mono', 'the look stored');
+    await themes(page, 'editor-panel-colour');
+    // and the saved video is black and white too
+    const saved = await saveVideo(page, context);
+    const [r, g, b] = frameRgb(saved, 6);
+    assert.ok(Math.abs(r - g) < 8 && Math.abs(g - b) < 8, `a grey picture in the saved video (${r}, ${g}, ${b})`);
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  it('adds and edits text, and scores the edit with its title and description', async () => {
+    const { page, context, errors } = await openEditor('sp4', 'Text');
+    await page.click('text=/^Add text here/');
+    const field = page.locator('.text-panel .sp-card:not([data-clip="t1"]) input');
+    assert.equal(await field.inputValue(), 'Your text');
+    await field.fill('Fresh beans');
+    await until(async () => (await stored(page, 'sp4')).tl.tracks.find((t) => t.id === 'text').clips.some((c) => c.text === 'Fresh beans' && c.auto === false), 'the edited text stored as the user’s');
+    await themes(page, 'editor-panel-text');
+    await page.click('[role="tab"]:has-text("Post")');
+    const total = Number(await page.getAttribute('.score-card', 'data-total'));
+    assert.ok(total > 0 && total <= 100, `score ${total}`);
+    assert.equal(await page.inputValue('.post-panel textarea[aria-label="Title"]'), 'Great coffee at home');
+    assert.equal(await page.inputValue('.post-panel textarea[aria-label="Description"]'), 'How to brew it. Follow for more.\n\n#coffee #brew');
+    await themes(page, 'editor-panel-post');
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  it('sets talking and pictures by hand, which places the pictures again', async () => {
+    const { page, context, errors } = await openEditor('sp5', 'Style');
+    await page.click('[aria-label="Set talking and pictures yourself"]');
+    const slider = page.locator('[aria-label="Talking or pictures"]');
+    await slider.focus();
+    await slider.press('ArrowRight');
+    await until(async () => {
+      const o = (await stored(page, 'sp5')).opts;
+      return o.mixAuto === false && typeof o.animShare === 'number' ? o : null;
+    }, 'the chosen mix stored');
+    assert.match(await page.textContent('.mix-value .lbl'), /% you · \d+% pictures$/);
+    await themes(page, 'editor-panel-style');
+    await page.click('[role="tab"]:has-text("Music")');
+    const row = page.locator('.music-panel [data-block="library"] .music-row').first();
+    await row.waitFor();
+    const key = await row.getAttribute('data-track');
+    await row.locator('.link').click();
+    await until(async () => (await stored(page, 'sp5')).tl.tracks.find((t) => t.id === 'music').clips.some((c) => c.src === key && c.auto), 'the chosen track on the music lane');
+    await row.locator('text=In this video').waitFor();
+    await themes(page, 'editor-panel-music');
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  it('starts a brand kit whose opening card shows on the picture', async () => {
+    const { page, context, errors } = await openEditor('sp6', 'Brand');
+    await seekTo(page, 0.5);
+    await page.click('text=Start a new brand kit');
+    const before = await page.$eval('.stage-canvas', (c) => c.toDataURL());
+    await page.check('[aria-label="Opening card"]');
+    await page.fill('.brand-panel [placeholder="Your name or business"]', 'Ana Bakes');
+    await until(async () => (await stored(page, 'sp6'))?.opts?.brand?.intro?.text === 'Ana Bakes', 'the kit stored on the project');
+    await until(async () => (await page.$eval('.stage-canvas', (c) => c.toDataURL())) !== before, 'the opening card drawn');
+    const kept = await page.evaluate(() => JSON.parse(localStorage.getItem('snipora.brandkit')));
+    assert.equal(kept.intro.text, 'Ana Bakes', 'the kit kept on the device');
+    await themes(page, 'editor-panel-brand');
+    await page.click('text=Turn off the brand kit for this video');
+    await until(async () => !(await stored(page, 'sp6')).opts.brand, 'the kit off for this video');
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  it('finds a moment by its words and makes a clip of it', async () => {
+    const { page, context, errors } = await openEditor('sp7', 'Edit');
+    await page.fill('[aria-label="What are you looking for"]', 'going home');
+    await page.click('.moments button:has-text("Find")');
+    // the model finds nothing here, so the words are searched
+    await page.waitForSelector('.moments .moment', { timeout: 120_000 });
+    assert.equal(await page.textContent('.moments .moment strong'), 'Then we go home.');
+    await themes(page, 'editor-panel-moments');
+    await page.click('.moments button:has-text("Make a clip")');
+    await page.waitForSelector('.editor-top .clip-of', { timeout: 120_000 });
+    assert.match(await page.textContent('.editor-top .clip-of'), /^Clip of Coffee talk · \d+$/);
+    const index = await doc(page, 'projects-index');
+    assert.ok(index.some((c) => c.id !== 'sp7' && c.clipOf === 'Coffee talk'), 'the clip stored in the projects');
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  it('opens the clip finder for a long source, with its choices and its answer', async () => {
+    const { page, context, errors } = await openEditor('sp8', null, 40 * 60);
+    await page.click('.editor-top .clips');
+    const sheet = page.getByRole('dialog', { name: 'Clips' });
+    await sheet.waitFor();
+    assert.equal(await page.getAttribute('.clip-finder [aria-label="How many"] [aria-checked="true"]', 'aria-checked'), 'true');
+    assert.equal(await page.textContent('.clip-finder [aria-label="How many"] [aria-checked="true"]'), '20');
+    await themes(page, 'editor-clip-finder');
+    await page.click('text=Find the best clips');
+    await page.waitForSelector('.clip-finder .note.error', { timeout: 120_000 });
+    assert.equal(await page.textContent('.clip-finder .note.error'), 'No strong standalone moments were found in this video.');
+    await page.click('.clip-finder >> text=Close');
+    await sheet.waitFor({ state: 'detached' });
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  it('matches a reference picture, sent no longer than 768 px', async () => {
+    const { page, context, answer, errors } = await openEditor('sp9', 'Style');
+    answer.path = [picture];
+    await page.click('text=Add pictures');
+    await page.waitForSelector('.style-panel .ref-pic');
+    await page.fill('[aria-label="Describe the look"]', 'Warm colours, fast cuts');
+    const asked = fakes.state.pictures.length;
+    await page.click('text=Match this look');
+    await until(() => fakes.state.pictures.length > asked, 'the reference sent to the model');
+    assert.deepEqual(fakes.state.pictures.at(-1), [768]);
+    await page.waitForSelector('.note.busy', { state: 'detached', timeout: 120_000 });
+    await page.locator('.style-panel').getByRole('button', { name: 'Clear', exact: true }).click();
+    await page.locator('.style-panel .ref-pic').waitFor({ state: 'detached' });
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  it('takes the talking-and-pictures mix set on the create screen into the make', async () => {
+    // without AI the make only cuts silences, so it needs no fake of the words
+    const { page, context, answer, errors } = await openApp(browser, core.url, { settings: { language: 'en' } });
+    await noSplash(page);
+    await page.click('text=More options');
+    await page.waitForSelector('[data-screen="create"]');
+    answer.path = video;
+    await page.click('text=Add from Gallery');
+    await page.waitForSelector('.picked');
+    await page.click('.create-mix [aria-label="Set talking and pictures yourself"]');
+    const slider = page.locator('.create-mix [aria-label="Talking or pictures"]');
+    const d = Number(await slider.inputValue());
+    await slider.focus();
+    await slider.press('ArrowRight');
+    await until(async () => (await page.textContent('.create-mix .mix-value .lbl')) === `${95 - d}% you · ${d + 5}% pictures`, 'the new mix shown');
+    await themes(page, 'create-mix');
+    await page.click('text=Make my video');
+    // the plan sheet asks what kind of video it is; its first answer is kept
+    await page.getByRole('dialog', { name: 'Your edit plan' }).waitFor({ timeout: 5 * 120_000 });
+    await page.click('text=Start editing now');
+    await page.waitForSelector('[data-screen="editor"]', { timeout: 5 * 120_000 });
+    const id = (await doc(page, 'projects-index'))[0].id;
+    const o = (await doc(page, 'project-' + id)).opts;
+    assert.equal(o.mixAuto, false);
+    assert.equal(o.ownShare, (95 - d) / 100);
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+});
