@@ -31,7 +31,7 @@ const driver = `(async () => {
   };
   const button = (text, root = document) => [...root.querySelectorAll('button')].find((b) => b.textContent.trim().startsWith(text));
   const ask = async (text) => {
-    const input = document.querySelector('.gf-screen .askbar input');
+    const input = document.querySelector('.gf-screen .askbar textarea');
     input.value = text;
     input.dispatchEvent(new Event('input', { bubbles: true }));
     // the bar takes the text on its next render

@@ -30,7 +30,7 @@ after(async () => {
 
 const texts = (page, sel) => page.$$eval(sel, (els) => els.map((e) => e.textContent.trim()));
 const ask = async (page, text) => {
-  await page.fill('.gf-screen .askbar input', text);
+  await page.fill('.gf-screen .askbar textarea', text);
   await page.click('.gf-screen .askbar button:has-text("Find")');
 };
 

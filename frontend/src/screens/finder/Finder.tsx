@@ -14,6 +14,8 @@ import { RANGE_PRESETS, topCameras, topPlaces, type RangePreset } from '../../ga
 import { findMoments, type Moment } from '../../gallery/moments';
 import { wallNow } from '../../gallery';
 import { Icon } from '../../theme/icons';
+import { ChatBar } from '../../chat/ChatBar';
+import { settings } from '../state';
 import {
   answer, ask, askPicked, bestOnly, forgetGallery, picked, readAgain, resetTalk, busy, format, index, known, msgs, readingEnded, refreshIndex, roleQuestion, displayRole, say, scope, skipped, skipRoles, startScope, title, unticked, visible, type Msg,
 } from './talk';
@@ -574,9 +576,9 @@ export function FinderScreen({ onBack, onReady }: { onBack: () => void; onReady:
   const lastFound = [...list].reverse().find((m) => !m.me && m.kind === 'found');
   const items = (index.value?.items.length ?? 0) > 0;
   const waiting = busy.value || !!teachStatus.value;
-  const send = () => {
+  const send = (t: string) => {
     if (waiting) return;
-    void ask(text);
+    void ask(t);
     setText('');
   };
   return (
@@ -620,10 +622,15 @@ export function FinderScreen({ onBack, onReady }: { onBack: () => void; onReady:
       </main>
       <footer class="askbar">
         {waiting && <p class="fine">{teachStatus.value || 'Working out what you mean…'}</p>}
-        <div class="askrow">
-          <input class="field" placeholder={items ? 'What should it show?' : 'Like “my baby in June”'} value={text} onInput={(e) => setText(e.currentTarget.value)} onKeyDown={(e) => e.key === 'Enter' && send()} />
-          <button class="btn brand" disabled={waiting} onClick={send}>Find</button>
-        </div>
+        <ChatBar
+          settings={settings.value}
+          placeholder={items ? 'What should it show?' : 'Like “my baby in June”'}
+          value={text}
+          onValue={setText}
+          send={send}
+          sendLabel="Find"
+          busy={waiting}
+        />
       </footer>
     </div>
   );
