@@ -48,6 +48,7 @@ const SUITES = [
   ['browser player', 'node tests/browser-player/run.mjs'],
   ['player (desktop)', 'node tests/browser-player/desktop.mjs'],
   ['editor', 'npx vitest run -c tests/editor/vitest.config.ts'],
+  ['editor graphics', 'npx vitest run -c tests/editor-graphics/vitest.config.ts'],
   ['browser editor', 'node tests/browser-editor/run.mjs'],
   ['editor (desktop)', 'node tests/browser-editor/desktop.mjs'],
 ];

@@ -17,6 +17,7 @@ import { registerPromoBeats } from '../promo/draw';
 import { voiceTranscripts } from '../promo/maker';
 import { configureSaving } from '../export/saving';
 import { registerChatPanels } from '../chat/editorpanels';
+import { registerGraphicsPanel } from '../editor-graphics';
 
 function capture(where: string, error: unknown): void {
   void flushSave()
@@ -29,6 +30,7 @@ registerGfx();
 registerDrawingHooks();
 registerPromoBeats();
 registerChatPanels();
+registerGraphicsPanel();
 // The promo's voice-over words reach captions of saved videos.
 configureSaving({ voiceTranscripts });
 

@@ -48,6 +48,9 @@ export interface PanelApi {
   changeStyle: (style: string) => Promise<void>;
   rebuild: (options: StyleOptions) => void;
   chooseMusic: (track: MusicChoice | null) => Promise<void>;
+  // The clip chosen on the picture or the timeline, and choosing another (null: none).
+  selected: { track: string; clip: string } | null;
+  select: (s: { track: string; clip: string } | null) => void;
 }
 
 export type Slot = (tab: TabId, api: PanelApi) => ComponentChildren | null;
