@@ -51,6 +51,7 @@ const SUITES = [
   ['editor graphics', 'npx vitest run -c tests/editor-graphics/vitest.config.ts'],
   ['browser editor', 'node tests/browser-editor/run.mjs'],
   ['editor (desktop)', 'node tests/browser-editor/desktop.mjs'],
+  ['browser graphics panel', 'node tests/browser-graphics-panel/run.mjs'],
 ];
 
 const only = process.argv.slice(2);

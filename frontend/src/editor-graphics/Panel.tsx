@@ -73,11 +73,11 @@ export function GraphicsPanel({ api }: { api: PanelApi }) {
   const count = gfxClips(project.tl).length;
   return (
     <section class="gfx-panel" data-panel="graphics">
-      <div class="seg small gp-views" role="tablist">
-        <button role="tab" aria-selected={view.value === 'style'} class={view.value === 'style' ? 'on' : ''} onClick={() => (haptic(4), (view.value = 'style'))}>
+      <div class="seg small gp-views" role="group" aria-label="Show">
+        <button aria-pressed={view.value === 'style'} class={view.value === 'style' ? 'on' : ''} onClick={() => (haptic(4), (view.value = 'style'))}>
           Style
         </button>
-        <button role="tab" aria-selected={view.value === 'list'} class={view.value === 'list' ? 'on' : ''} onClick={() => (haptic(4), (view.value = 'list'))}>
+        <button aria-pressed={view.value === 'list'} class={view.value === 'list' ? 'on' : ''} onClick={() => (haptic(4), (view.value = 'list'))}>
           Graphics{count ? <small> {count}</small> : null}
         </button>
       </div>

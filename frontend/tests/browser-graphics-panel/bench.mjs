@@ -1,0 +1,28 @@
+// Opening the style view's look tiles: the first and the last of 40 tiles drawn, and the longest
+// task meanwhile, in Debian's chromium against the core in serve mode:
+// `node tests/browser-graphics-panel/bench.mjs [runs]`. Each run is a fresh page (nothing cached).
+import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { buildTestPage, openBrowser, openPage, startCore } from '../support/core.mjs';
+import { workDir } from '../browser-media/serve.mjs';
+
+const here = fileURLToPath(new URL('.', import.meta.url));
+const runs = Number(process.argv[2] ?? 5);
+const out = workDir('snipora-tiles-page');
+buildTestPage(join(here, 'bench/vite.config.ts'), 'TILES_PAGE_OUT', out, 'the tiles page did not build');
+const core = await startCore(out, { name: 'tiles' });
+const browser = await openBrowser();
+try {
+  const rows = [];
+  for (let i = 0; i < runs; i++) {
+    const page = await openPage(browser, core.url);
+    rows.push(await page.evaluate(() => window.tiles.bench(40, true)));
+    await page.close();
+  }
+  const med = (k) => [...rows.map((r) => r[k])].sort((a, b) => a - b)[rows.length >> 1];
+  for (const r of rows) console.log(`tiles ${r.tiles}: first ${r.first.toFixed(0)} ms, all ${r.all.toFixed(0)} ms, longest task ${r.longest?.toFixed(0) ?? '-'} ms (${r.longTasks ?? '-'} over 50 ms)`);
+  console.log(`median of ${runs}: first ${med('first').toFixed(0)} ms, all ${med('all').toFixed(0)} ms, longest task ${med('longest')?.toFixed(0) ?? '-'} ms`);
+} finally {
+  await browser.close();
+  await core.stop();
+}
