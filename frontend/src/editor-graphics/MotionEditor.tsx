@@ -28,6 +28,10 @@ import {
   setItem,
   setMotion,
   toggleSide,
+  backdropOf,
+  behindLine,
+  letterDefault,
+  templateChosen,
 } from './edits';
 import type { PanelContext } from './Panel';
 import { userDefault } from './state';
@@ -65,20 +69,6 @@ const CALLOUT_NAMES: [string, string][] = [
 ];
 const BOX_KINDS = ['circle', 'highlight', 'spot'];
 
-// A stored "glow" is night; no backdrop is the studio.
-export const backdropOf = (m: MotionSpec) => (m.backdrop === 'glow' ? 'night' : (m.backdrop ?? 'studio'));
-export const letterDefault = (m: MotionSpec) => (!m.mode || m.mode === 'typewriter' || m.mode === 'prompt' ? 'sans' : 'heavy');
-
-export function templateChosen(m: MotionSpec, t: (typeof TYPE_TEMPLATES)[number]): boolean {
-  const want = t.motion;
-  return (
-    backdropOf(m) === (want.backdrop ?? 'studio') &&
-    (m.mode ?? 'typewriter') === (want.mode ?? 'typewriter') &&
-    (m.layout ?? 'center') === (want.layout ?? 'center') &&
-    !!m.behind === !!want.behind
-  );
-}
-
 // Whether the core's subject finder runs here, asked once; and its running status.
 const finder = signal<boolean | null>(null);
 const cutoutLine = signal('');
@@ -88,12 +78,6 @@ function askFinder(): void {
   asked = true;
   void subjectFinderReady().then((ok) => (finder.value = ok));
   onCutoutStatus((s) => (cutoutLine.value = s));
-}
-
-export function behindLine(on: boolean, ready: boolean | null, status: string): string {
-  if (status) return status;
-  if (ready === false) return 'The subject finder is not part of this build, so the words stay in front here.';
-  return on ? 'The person, pet or product stands in front of the words.' : 'Put the words behind the person, pet or product.';
 }
 
 function Behind({ spec, set }: { spec: GraphicSpec; set: (s: GraphicSpec) => void }) {

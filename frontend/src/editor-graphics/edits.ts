@@ -1,6 +1,6 @@
 // Changes the data and motion editors make to a graphic: each returns a new spec.
 import type { BoardLink, GraphicItem, GraphicSpec } from '../graphics/spec';
-import { motionOf, type MotionSpec } from '../graphics/motionspec';
+import { motionOf, type MotionSpec, type TypeTemplate } from '../graphics/motionspec';
 
 // A value field: blank or not a number clears the value; it never stores NaN.
 export function readNumber(text: string): number | undefined {
@@ -133,3 +133,27 @@ export function setBox(spec: GraphicSpec, patch: Partial<typeof DEFAULT_BOX>): G
 
 // Kinetic text: at most 8 lines, one per row of the text area.
 export const linesOf = (text: string) => text.split(/\r?\n/).map((l) => l.trim()).filter(Boolean).slice(0, 8);
+
+// ---- kinetic text ----
+
+// A stored "glow" is night; no backdrop is the studio.
+export const backdropOf = (m: MotionSpec) => (m.backdrop === 'glow' ? 'night' : (m.backdrop ?? 'studio'));
+export const letterDefault = (m: MotionSpec) => (!m.mode || m.mode === 'typewriter' || m.mode === 'prompt' ? 'sans' : 'heavy');
+
+export function templateChosen(m: MotionSpec, t: TypeTemplate): boolean {
+  const want = t.motion;
+  return (
+    backdropOf(m) === (want.backdrop ?? 'studio') &&
+    (m.mode ?? 'typewriter') === (want.mode ?? 'typewriter') &&
+    (m.layout ?? 'center') === (want.layout ?? 'center') &&
+    !!m.behind === !!want.behind
+  );
+}
+
+// The line under "Behind the subject": the finder's progress, else what this build can do.
+export function behindLine(on: boolean, ready: boolean | null, status: string): string {
+  if (status) return status;
+  if (ready === false) return 'The subject finder is not part of this build, so the words stay in front here.';
+  return on ? 'The person, pet or product stands in front of the words.' : 'Put the words behind the person, pet or product.';
+}
+

@@ -2,7 +2,8 @@
 // 127.0.0.1: `node tests/browser-graphics-panel/run.mjs`. Screenshots go to
 // $GRAPHICS_PANEL_SHOTS (default: <tmp>/graphics-panel-shots).
 import assert from 'node:assert/strict';
-import { mkdirSync } from 'node:fs';
+import { spawnSync } from 'node:child_process';
+import { existsSync, mkdirSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
@@ -152,6 +153,16 @@ async function themes(page, name) {
 }
 
 const gfxLane = (p) => p.tl.tracks.find((t) => t.id === 'gfx')?.clips ?? [];
+
+// PSNR in dB of frame `n` of a saved video against a PNG, the video scaled to the PNG's size.
+function psnrAgainst(file, n, png, w, h) {
+  const r = spawnSync('ffmpeg', ['-v', 'info', '-i', file, '-i', png, '-lavfi', `[0:v]select=eq(n\\,${n}),setpts=PTS-STARTPTS,scale=${w}:${h},format=rgb24[a];[1:v]format=rgb24[b];[a][b]psnr`, '-frames:v', '1', '-f', 'null', '-'], { encoding: 'utf8' });
+  const m = /average:([\d.]+|inf)/.exec(r.stderr);
+  if (!m) throw new Error(`no PSNR for frame ${n}: ${r.stderr.slice(-400)}`);
+  return m[1] === 'inf' ? Infinity : Number(m[1]);
+}
+
+const previewPng = (page) => page.$eval('.stage-canvas', (c) => c.toDataURL('image/png')).then((u) => Buffer.from(u.split(',')[1], 'base64'));
 const status = (page) => page.textContent('.gfx-panel .gp-status');
 
 describe('the graphics panel', () => {
@@ -202,6 +213,11 @@ describe('the graphics panel', () => {
     assert.deepEqual(gfxLane(await doc(page, 'project-gp1')).map((c) => c.gfx.style), [undefined, undefined], 'own styles cleared');
     const news = await previewPixels(page);
     assert.ok(changedShare(chalk, news) > 0.2, 'the preview shows the new look');
+
+    // Words alone, with no model to read them: the panel says what it needs.
+    await page.fill('.gp-style textarea[aria-label="Describe a look"]', 'Soft shapes, warm colours');
+    await page.click('.gp-style button:has-text("Match this look")');
+    await until(async () => (await page.textContent('.panel-body .note.error').catch(() => '')) === 'Add a picture, or turn on AI in Profile to describe a look in words.', 'the match error');
     assert.deepEqual(errors, []);
     await context.close();
   });
@@ -233,6 +249,58 @@ describe('the graphics panel', () => {
     const line = await until(async () => (await page.textContent('.gp-behind .fine'))?.trim(), 'the behind line');
     assert.ok(!/Mac app/.test(line), line);
     await themes(page, 'graphics-motion');
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  it('shows a starter of each family in the preview, and one in the saved video', async () => {
+    const { page, context, errors } = await openEditor('gp3');
+    await page.click('.gp-views button:has-text("Graphics")');
+    await seekTo(page, 2);
+    const empty = await previewPixels(page);
+    for (const kind of ['bars', 'explain', '3d', 'type', 'chat']) {
+      await seekTo(page, 1);
+      await page.click(`.gp-add[data-kind="${kind}"]`);
+      await until(async () => gfxLane(await doc(page, 'project-gp3')).length === 1, `the ${kind} stored`);
+      await seekTo(page, 2);
+      const shown = await previewPixels(page);
+      assert.ok(changedShare(empty, shown) > 0.05, `the ${kind} starter shows (${(100 * changedShare(empty, shown)).toFixed(1)} % changed)`);
+      await page.click('.gp-items button[aria-label="Remove this graphic"]');
+      await until(async () => gfxLane(await doc(page, 'project-gp3')).length === 0, `the ${kind} removed`);
+    }
+
+    await seekTo(page, 1);
+    await page.click('.gp-add[data-kind="counter"]');
+    await until(async () => gfxLane(await doc(page, 'project-gp3')).length === 1, 'the big number stored');
+    await seekTo(page, 2);
+    await previewPixels(page);
+    const dir = workDir('snipora-graphics-panel-frames');
+    const withPng = join(dir, 'counter.png');
+    writeFileSync(withPng, await previewPng(page));
+    const emptyPng = join(dir, 'empty.png');
+    await page.click('.editor-top .export');
+    const revealed = [];
+    await context.route('**/ipc/reveal', (route) => {
+      revealed.push(JSON.parse(route.request().postData()).path);
+      return route.fulfill({ status: 200, contentType: 'application/json', body: 'null' });
+    });
+    await page.click('.export-sheet [data-quality="small"]');
+    await page.waitForSelector('.sjbar.ok, .sjbar.bad', { timeout: 5 * 120_000 });
+    assert.ok(await page.locator('.sjbar.ok').count(), 'the save finished');
+    await page.click('[aria-label="Show the exports"]');
+    await page.click('.sheet.exports >> text=Show file');
+    const saved = await until(() => revealed.at(-1), 'the saved file shown');
+    assert.ok(existsSync(saved), saved);
+    await page.click('.sheet.exports >> text=Close');
+    await page.click('.gp-items button[aria-label="Remove this graphic"]');
+    await seekTo(page, 2);
+    await previewPixels(page);
+    writeFileSync(emptyPng, await previewPng(page));
+    const { w, h } = await page.$eval('.stage-canvas', (c) => ({ w: c.width, h: c.height }));
+    const withIt = psnrAgainst(saved, 60, withPng, w, h);
+    const without = psnrAgainst(saved, 60, emptyPng, w, h);
+    console.log(`saved frame at 2 s against the preview: with the big number ${withIt.toFixed(1)} dB, without it ${without.toFixed(1)} dB`);
+    assert.ok(withIt >= 20 && withIt > without + 3, 'the saved video shows the big number the preview showed');
     assert.deepEqual(errors, []);
     await context.close();
   });

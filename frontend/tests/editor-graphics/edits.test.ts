@@ -1,8 +1,13 @@
 import { describe, expect, it } from 'vitest';
+import { applyTypePreset, TYPE_TEMPLATES } from '../../src/graphics/motionspec';
 import type { GraphicSpec } from '../../src/graphics/spec';
 import {
   addItem,
   addMessage,
+  backdropOf,
+  behindLine,
+  letterDefault,
+  templateChosen,
   anotherClick,
   canAddItem,
   canAddMessage,
@@ -124,5 +129,38 @@ describe('app pieces and callouts', () => {
 
   it('keeps at most 8 lines, one a row', () => {
     expect(linesOf('a\n\n b \n' + 'x\n'.repeat(10))).toEqual(['a', 'b', 'x', 'x', 'x', 'x', 'x', 'x']);
+  });
+});
+
+describe('kinetic text', () => {
+  const tpl = (id: string) => TYPE_TEMPLATES.find((t) => t.id === id)!;
+
+  it.each([
+    ['a template applied is chosen', applyTypePreset(starterOf('type')!, 'soft').motion!, 'soft', true],
+    ['defaults: studio, typed, centred', {}, 'clean', false],
+    ['a stored glow counts as night', { backdrop: 'glow', mode: 'rise', layout: 'hero' }, 'headline', true],
+    ['the behind flag must match', { backdrop: 'none', mode: 'rise', layout: 'hero' }, 'behind', false],
+    ['studio with rise and the centre', { mode: 'rise' }, 'clean', true],
+  ])('%s', (_what, motion, id, chosen) => {
+    expect(templateChosen(motion, tpl(id))).toBe(chosen);
+  });
+
+  it.each([
+    [{}, 'sans'],
+    [{ mode: 'typewriter' }, 'sans'],
+    [{ mode: 'prompt' }, 'sans'],
+    [{ mode: 'slam' }, 'heavy'],
+  ])('letters default for %j', (m, font) => expect(letterDefault(m as never)).toBe(font));
+
+  it.each([
+    [true, true, '', 'The person, pet or product stands in front of the words.'],
+    [false, true, '', 'Put the words behind the person, pet or product.'],
+    [false, null, '', 'Put the words behind the person, pet or product.'],
+    [true, true, 'Finding the subject: 40%', 'Finding the subject: 40%'],
+  ])('behind the subject (on %s, finder %s)', (on, ready, status, line) => expect(behindLine(on, ready, status)).toBe(line));
+
+  it('says what this build can do when the finder is missing, naming no other application', () => {
+    expect(behindLine(true, false, '')).not.toMatch(/Mac|app/i);
+    expect(backdropOf({})).toBe('studio');
   });
 });
