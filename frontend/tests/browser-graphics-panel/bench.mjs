@@ -1,10 +1,15 @@
 // Opening the style view's look tiles: the first and the last of 40 tiles drawn, and the longest
 // task meanwhile, in Debian's chromium against the core in serve mode:
 // `node tests/browser-graphics-panel/bench.mjs [runs]`. Each run is a fresh page (nothing cached).
+import { execFileSync } from 'node:child_process';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { buildTestPage, openBrowser, openPage, startCore } from '../support/core.mjs';
 import { workDir } from '../browser-media/serve.mjs';
+import { engineOf, machine } from '../../bench/report.mjs';
+
+const uptime = () => execFileSync('uptime', { encoding: 'utf8' }).trim();
+console.log(`before: ${machine()}; uptime: ${uptime()}`);
 
 const here = fileURLToPath(new URL('.', import.meta.url));
 const runs = Number(process.argv[2] ?? 5);
@@ -16,6 +21,7 @@ try {
   const rows = [];
   for (let i = 0; i < runs; i++) {
     const page = await openPage(browser, core.url);
+    if (!i) console.log(`engine ${engineOf(await page.evaluate(() => navigator.userAgent))} (headless), 2D canvases, upright tiles 84 x 150 drawn at twice the size`);
     rows.push(await page.evaluate(() => window.tiles.bench(40, true)));
     await page.close();
   }
@@ -26,3 +32,4 @@ try {
   await browser.close();
   await core.stop();
 }
+console.log(`after: ${machine()}; uptime: ${uptime()}`);
