@@ -149,6 +149,8 @@ export function StyleView({ ctx }: { ctx: PanelContext }) {
   const apply = (next: GraphicsStyle) => applyStyleIn(ctx, next);
   const bg = backgroundInForce(S);
   const custom = S.colors === 'custom' && S.custom?.accent ? S.custom.accent : null;
+  // Without colours of its own the style shows the look's.
+  const colours = S.colors ?? LOOK_CATALOGUE.find((l) => l.id === (S.look ?? 'norvel'))?.colors;
   const line = status.value;
   return (
     <div class="gp-style">
@@ -188,13 +190,13 @@ export function StyleView({ ctx }: { ctx: PanelContext }) {
       <h4>Colours</h4>
       <div class="chips">
         {COLOUR_SETS.map((c) => (
-          <button key={c.id} class={'chip gp-chip' + (!custom && S.colors === c.id ? ' on' : '')} aria-pressed={!custom && S.colors === c.id} onClick={() => apply(withColours(S, c.id))}>
+          <button key={c.id} class={'chip gp-chip' + (!custom && colours === c.id ? ' on' : '')} aria-pressed={!custom && colours === c.id} onClick={() => apply(withColours(S, c.id))}>
             <Dots colours={[c.accent, c.second, c.third]} />
             {c.name}
           </button>
         ))}
         {SINGLE_COLOURS.map((c) => (
-          <button key={c.id} class={'gp-dot' + (!custom && S.colors === c.id ? ' on' : '')} aria-label={c.name} title={c.name} aria-pressed={!custom && S.colors === c.id} style={{ background: c.hex }} onClick={() => apply(withColours(S, c.id))} />
+          <button key={c.id} class={'gp-dot' + (!custom && colours === c.id ? ' on' : '')} aria-label={c.name} title={c.name} aria-pressed={!custom && colours === c.id} style={{ background: c.hex }} onClick={() => apply(withColours(S, c.id))} />
         ))}
         {custom && (
           <span class="chip gp-chip on">

@@ -142,7 +142,11 @@ const changedShare = (a, b) => {
   return n / (a.length / 4);
 };
 
+// Each theme, the window tall enough to show the whole panel.
 async function themes(page, name) {
+  const size = page.viewportSize();
+  await page.setViewportSize({ width: size.width, height: 2600 });
+  await page.$eval('.editor-side .panel-body', (el) => el.scrollTo(0, 0)).catch(() => {});
   for (const [cls, suffix] of [['dark', 'dark'], ['light', 'light'], ['dark big', 'big']]) {
     await page.evaluate((c) => (document.documentElement.className = c), cls);
     await page.evaluate(() => document.fonts.ready);
@@ -150,6 +154,7 @@ async function themes(page, name) {
     await page.screenshot({ path: join(shots, `${name}-${suffix}.png`), fullPage: true });
   }
   await page.evaluate(() => (document.documentElement.className = 'dark'));
+  await page.setViewportSize(size);
 }
 
 const gfxLane = (p) => p.tl.tracks.find((t) => t.id === 'gfx')?.clips ?? [];
@@ -174,11 +179,14 @@ describe('the graphics panel', () => {
     await themes(page, 'graphics-style');
 
     await page.click('.gp-views button:has-text("Graphics")');
-    await seekTo(page, 1);
+    await seekTo(page, 2);
     const before = await previewPixels(page);
+    await seekTo(page, 1);
     await page.click('.gp-add[data-kind="quote"]');
     await until(async () => gfxLane((await doc(page, 'project-gp1')) ?? { tl: { tracks: [] } }).length === 1, 'the quote stored');
     const quote = gfxLane(await doc(page, 'project-gp1'))[0];
+    // it fades in from its start
+    await seekTo(page, 2);
     assert.deepEqual([quote.kind, quote.at, quote.dur, quote.gfx.kind, quote.gfx.text, quote.text], ['gfx', 1, 5, 'quote', 'A line worth remembering.', 'Quote: A line worth remembering.']);
     const shown = await previewPixels(page);
     assert.ok(changedShare(before, shown) > 0.2, `the quote shows in the preview (${(100 * changedShare(before, shown)).toFixed(0)} % of it changed)`);
@@ -232,7 +240,10 @@ describe('the graphics panel', () => {
     fakes.state.graphics = true;
     await page.click('.gp-list button:has-text("Make graphics")');
     await until(async () => (await page.textContent('.toast').catch(() => '')) === '1 graphic added', 'the toast');
-    const lane = gfxLane(await doc(page, 'project-gp2'));
+    const lane = await until(async () => {
+      const l = gfxLane(await doc(page, 'project-gp2'));
+      return l.length === 2 && l;
+    }, 'the made graphic stored');
     assert.deepEqual(lane.map((c) => [c.id === 'own' || c.auto, c.gfx.kind]), [[true, 'quote'], [true, 'type']]);
     const made = lane.filter((c) => c.auto);
     assert.ok(made[0].at > 4 && made[0].at < 6, `on the sentence that says it (${made[0].at})`);
@@ -240,6 +251,7 @@ describe('the graphics panel', () => {
     fakes.state.graphics = false;
     await page.click('.gp-list button:has-text("Make them again")');
     await until(async () => (await page.textContent('.toast').catch(() => '')) === 'No moment needed a graphic', 'the empty plan toast');
+    await until(async () => gfxLane(await doc(page, 'project-gp2')).length === 1, 'the made graphic gone');
     assert.deepEqual(gfxLane(await doc(page, 'project-gp2')).map((c) => c.id), ['own'], 'the own graphic is kept');
 
     // Fast type over the video offers the words behind the subject, with what this build can do.
