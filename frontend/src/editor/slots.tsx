@@ -60,6 +60,8 @@ const filled = new Map<TabId, Slot>();
 export function fillSlot(tab: TabId, panel: Slot): void {
   filled.set(tab, panel);
 }
+// The panel a tab holds now: a later fill can show it when it has nothing of its own to show.
+export const slotOf = (tab: TabId): Slot | undefined => filled.get(tab);
 
 export function SlotPanel({ tab, api }: { tab: TabId; api: PanelApi }) {
   const panel = filled.get(tab);
