@@ -1,17 +1,16 @@
 // The graphics panel in the editor against the real core in serve mode, the model faked on
 // 127.0.0.1: `node tests/browser-graphics-panel/run.mjs`. Screenshots go to
-// $GRAPHICS_PANEL_SHOTS (default: <tmp>/graphics-panel-shots).
+// $GRAPHICS_PANEL_SHOTS (default: /tmp/graphics-panel-shots, kept after a run of the suites).
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { existsSync, mkdirSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { until } from '../support/core.mjs';
 import { buildApp, ffmpeg, openBrowser, startCore, workDir } from '../browser-app/serve.mjs';
 import { startFakes } from '../browser-make/fakes.mjs';
 
-const shots = process.env.GRAPHICS_PANEL_SHOTS ?? join(tmpdir(), 'graphics-panel-shots');
+const shots = process.env.GRAPHICS_PANEL_SHOTS ?? '/tmp/graphics-panel-shots';
 mkdirSync(shots, { recursive: true });
 
 let core;
