@@ -1,7 +1,8 @@
 // Benchmark of the editor's timeline with a long project: a 60-minute recording cut into 600
 // main clips with 200 B-roll clips and 200 titles (1,000 clips), its 60-minute sound as the
 // main lane's waveform, in the app's own page (core in serve mode) in headless chromium.
-//   node bench/editor-drag.mjs          (BENCH_MOVES=60 pointer moves per drag)
+//   node bench/editor-drag.mjs          (BENCH_MOVES=60 pointer moves per drag; BENCH_TAB=Graphics
+//                                        opens that side panel before the drags)
 // Measured: the waveform summary of the 60-minute sound (time from opening, longest frame
 // meanwhile); a B-roll drag and an end trim (frame interval p95 and max, main-thread time per
 // pointer update: the handler and the render it queues); the commit on release (release to the
@@ -121,6 +122,8 @@ try {
   });
   const summary = { 'summary s': ((done - opened) / 1000).toFixed(2), 'open ms': (shown - opened).toFixed(0), 'longest frame meanwhile ms': Math.max(...gaps(summaryFrames)).toFixed(1) };
 
+  // BENCH_TAB=Graphics: the drags with that side panel open.
+  if (process.env.BENCH_TAB) await page.click(`.editor-side [role="tab"]:has-text("${process.env.BENCH_TAB}")`);
   // Zoomed in to about 20 px a second, at the start, where the clips are wide enough to grab.
   for (let i = 0; i < 4; i++) await page.click('[aria-label="Zoom in"]');
   const b = await page.locator('.lanes [data-clip="b0"]').boundingBox();

@@ -50,9 +50,11 @@ const SUITES = [
   ['player (desktop)', 'node tests/browser-player/desktop.mjs'],
   ['editor', 'npx vitest run -c tests/editor/vitest.config.ts'],
   ['editor panels', 'npx vitest run -c tests/editor-panels/vitest.config.ts'],
+  ['editor graphics', 'npx vitest run -c tests/editor-graphics/vitest.config.ts'],
   ['browser editor', 'node tests/browser-editor/run.mjs'],
   ['browser editor panels', 'node tests/browser-editor/panels.mjs'],
   ['editor (desktop)', 'node tests/browser-editor/desktop.mjs'],
+  ['browser graphics panel', 'node tests/browser-graphics-panel/run.mjs'],
 ];
 
 const only = process.argv.slice(2);

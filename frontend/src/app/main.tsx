@@ -18,6 +18,7 @@ import { voiceTranscripts } from '../promo/maker';
 import { configureSaving } from '../export/saving';
 import { registerChatPanels } from '../chat/editorpanels';
 import { registerEditorPanels } from '../editor-panels/register';
+import { registerGraphicsPanel } from '../editor-graphics';
 
 function capture(where: string, error: unknown): void {
   void flushSave()
@@ -31,6 +32,7 @@ registerDrawingHooks();
 registerPromoBeats();
 registerChatPanels();
 registerEditorPanels();
+registerGraphicsPanel();
 // The promo's voice-over words reach captions of saved videos.
 configureSaving({ voiceTranscripts });
 

@@ -347,6 +347,8 @@ export function Editor(props: EditorProps) {
       store.commitLive();
       store.set(rebuildWith(store.project(), opts));
     },
+    selected,
+    select: setSelected,
   };
 
   const selectedClip = selected ? project.tl.tracks.find((x) => x.id === selected.track)?.clips.find((c) => c.id === selected.clip) : undefined;

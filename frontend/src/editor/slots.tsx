@@ -50,6 +50,9 @@ export interface PanelApi {
   changeStyle: (style: string) => Promise<void>;
   rebuild: (options: StyleOptions) => void;
   chooseMusic: (track: MusicChoice | null) => Promise<void>;
+  // The clip chosen on the picture or the timeline, and choosing another (null: none).
+  selected: { track: string; clip: string } | null;
+  select: (s: { track: string; clip: string } | null) => void;
 }
 
 export type Slot = (tab: TabId, api: PanelApi) => ComponentChildren | null;
@@ -59,6 +62,8 @@ const filled = new Map<TabId, Slot>();
 export function fillSlot(tab: TabId, panel: Slot): void {
   filled.set(tab, panel);
 }
+// The panel a tab holds now: a later fill can show it when it has nothing of its own to show.
+export const slotOf = (tab: TabId): Slot | undefined => filled.get(tab);
 
 export function SlotPanel({ tab, api }: { tab: TabId; api: PanelApi }) {
   const panel = filled.get(tab);
