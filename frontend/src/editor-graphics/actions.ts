@@ -2,6 +2,7 @@
 // A newer run of the same kind stops the older one's result; a result reaches only the timeline it
 // started from.
 import type { SettingsRecord } from '../bridge/settings';
+import type { DrawingRequest } from '../animate/writer';
 import { editProvider, pictureProvider } from '../bridge/providers';
 import type { ProjectRecord, Timeline, TimelineClip, Transcript } from '../edit/model';
 import { sourceToTimeline } from '../edit/build';
@@ -123,20 +124,8 @@ export interface DrawingAsk {
   redraw: TimelineClip | null;
 }
 
-export interface DrawingRequestLike {
-  id: string;
-  ask: string;
-  T: number;
-  said: { t: number; text: string }[];
-  W: number;
-  H: number;
-  look: ResolvedLook;
-  topic?: string;
-  around?: string[];
-  picture?: string;
-  before?: string;
-  change?: string;
-}
+// The writer's request (a type only: the writer's own code loads when first drawn).
+export type DrawingRequestLike = DrawingRequest;
 
 export type WriteDrawing = (req: DrawingRequestLike, s: SettingsRecord) => Promise<{ code: string; T: number; plan: string }>;
 

@@ -2,6 +2,7 @@
 // model's reading of the picture.
 import { contrastRatio, hexBrightness, isHexColour, rgbHex, shiftHsl } from '../graphics/colour';
 import { BACKGROUNDS, LOOK_CATALOGUE, type GraphicsStyle } from '../graphics/looks';
+import { jpegAtMost } from '../editor-panels/reference';
 
 export interface PictureColours {
   background: string;
@@ -127,12 +128,7 @@ async function loadImage(url: string): Promise<HTMLImageElement> {
 // A picture file as a JPEG data URL at most 768 px on its long side.
 export async function scaledPicture(url: string): Promise<string> {
   const img = await loadImage(url);
-  const s = Math.min(1, MAX_PICTURE_SIDE / Math.max(img.naturalWidth, img.naturalHeight, 1));
-  const c = document.createElement('canvas');
-  c.width = Math.max(1, Math.round(img.naturalWidth * s));
-  c.height = Math.max(1, Math.round(img.naturalHeight * s));
-  c.getContext('2d')!.drawImage(img, 0, 0, c.width, c.height);
-  return c.toDataURL('image/jpeg', 0.82);
+  return jpegAtMost(img, img.naturalWidth, img.naturalHeight, MAX_PICTURE_SIDE);
 }
 
 export async function pictureColours(dataUrl: string): Promise<PictureColours | null> {

@@ -11,15 +11,20 @@ export async function referencePicture(path: string): Promise<string> {
   const bytes = await readFileRange(path, 0, await fileSize(path));
   const img = await createImageBitmap(new Blob([bytes as BlobPart]));
   try {
-    const k = Math.min(1, LONG_SIDE / Math.max(img.width, img.height, 1));
-    const canvas = document.createElement('canvas');
-    canvas.width = Math.max(1, Math.round(img.width * k));
-    canvas.height = Math.max(1, Math.round(img.height * k));
-    canvas.getContext('2d')!.drawImage(img, 0, 0, canvas.width, canvas.height);
-    return canvas.toDataURL('image/jpeg', 0.82);
+    return jpegAtMost(img, img.width, img.height);
   } finally {
     img.close();
   }
+}
+
+// A picture as a JPEG data URL no longer than `side` on its long side.
+export function jpegAtMost(img: CanvasImageSource, w: number, h: number, side = LONG_SIDE): string {
+  const k = Math.min(1, side / Math.max(w, h, 1));
+  const canvas = document.createElement('canvas');
+  canvas.width = Math.max(1, Math.round(w * k));
+  canvas.height = Math.max(1, Math.round(h * k));
+  canvas.getContext('2d')!.drawImage(img, 0, 0, canvas.width, canvas.height);
+  return canvas.toDataURL('image/jpeg', 0.82);
 }
 
 // The options a reference match changes; its notes are for the person, not the options.

@@ -9,6 +9,7 @@ import { after, before, describe, it } from 'node:test';
 import { until } from '../support/core.mjs';
 import { buildApp, ffmpeg, openBrowser, startCore, workDir } from '../browser-app/serve.mjs';
 import { startFakes } from '../browser-make/fakes.mjs';
+import { command, doc } from '../browser-app/pages.mjs';
 
 const shots = process.env.GRAPHICS_PANEL_SHOTS ?? '/tmp/graphics-panel-shots';
 mkdirSync(shots, { recursive: true });
@@ -36,27 +37,6 @@ after(async () => {
   await core?.stop();
   await fakes?.close();
 });
-
-function command(page, name, args) {
-  return page.evaluate(
-    async ([name, args]) => {
-      const res = await fetch('/ipc/' + name, {
-        method: 'POST',
-        headers: { 'Content-Type': 'application/json', 'X-Snipora-Token': sessionStorage.getItem('zq.serveToken') },
-        body: JSON.stringify(args),
-      });
-      const text = await res.text();
-      if (!res.ok) throw new Error(text);
-      return text ? JSON.parse(text) : null;
-    },
-    [name, args],
-  );
-}
-
-async function doc(page, name) {
-  const text = await command(page, 'store_get', { name });
-  return text == null ? null : JSON.parse(text);
-}
 
 const words = (text, at) => text.split(' ').map((w, i) => ({ w, s: at + i * 0.4, e: at + i * 0.4 + 0.3 }));
 

@@ -1,6 +1,7 @@
 // Small builders for transcripts and timelines in the edit tests.
 import { emptyTimeline, type CompactWord, type Timeline, type TimelineClip, type Transcript } from '../../src/edit/model';
 import { splitSentences } from '../../src/edit/transcript';
+import { seededRandom } from '../../src/edit/build';
 
 // Words from "text@start-end" tokens, or evenly spaced words from a sentence.
 export function words(wordsText: string, start = 0, step = 0.4, len = 0.3): CompactWord[] {
@@ -41,4 +42,16 @@ export function expectSpans(got: [number, number][], want: [number, number][], d
     expect(a, `start ${i} of ${JSON.stringify(got)}`).toBeCloseTo(want[i][0], digits);
     expect(b, `end ${i} of ${JSON.stringify(got)}`).toBeCloseTo(want[i][1], digits);
   });
+}
+
+// A talk as a loudness envelope in dB per 20 ms: syllables, words and pauses.
+export function talkEnvelope(seconds: number, seed: number): Float32Array {
+  const rnd = seededRandom(seed);
+  const env = new Float32Array(Math.round(seconds / 0.02));
+  let level = -60;
+  for (let i = 0; i < env.length; i++) {
+    if (i % 7 === 0) level = rnd() < 0.3 ? -55 - rnd() * 5 : -30 + rnd() * 20;
+    env[i] = level + rnd() * 2;
+  }
+  return env;
 }

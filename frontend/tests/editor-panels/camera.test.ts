@@ -1,24 +1,12 @@
 import { describe, expect, it } from 'vitest';
-import { seededRandom } from '../../src/edit/build';
 import { CAMERA_MISMATCH, cameraCount, lineUpCamera, mainEnvelope, NO_CAMERA_SOUND, NO_MAIN_SOUND, type CameraProbe } from '../../src/editor-panels/camera';
 import { encodeEnvelope } from '../../src/store/document';
-
-// A talk's loudness in dB per 20 ms: words and pauses.
-function talk(seconds: number, seed: number): Float32Array {
-  const rnd = seededRandom(seed);
-  const env = new Float32Array(Math.round(seconds / 0.02));
-  let level = -60;
-  for (let i = 0; i < env.length; i++) {
-    if (i % 7 === 0) level = rnd() < 0.3 ? -55 - rnd() * 5 : -30 + rnd() * 20;
-    env[i] = level + rnd() * 2;
-  }
-  return env;
-}
+import { talkEnvelope } from '../edit/helpers';
 
 const probe = (env: ArrayLike<number> | null): CameraProbe => ({ name: 'side.mp4', url: '/media/side.mp4', width: 1920, height: 1080, duration: 60, env });
 
 describe('another camera', () => {
-  const main = talk(60, 7);
+  const main = talkEnvelope(60, 7);
 
   it('is added with the offset its sound lines up at', () => {
     const other = new Float32Array(main.length);
@@ -33,7 +21,7 @@ describe('another camera', () => {
   });
 
   it('is not added when its sound is another talk, or missing, or there is nothing to line up with', () => {
-    expect(lineUpCamera(main, '/v/other.mp4', probe(talk(60, 99)))).toEqual({ error: CAMERA_MISMATCH });
+    expect(lineUpCamera(main, '/v/other.mp4', probe(talkEnvelope(60, 99)))).toEqual({ error: CAMERA_MISMATCH });
     expect(lineUpCamera(main, '/v/mute.mp4', probe(null))).toEqual({ error: NO_CAMERA_SOUND });
     expect(lineUpCamera(null, '/v/side.mp4', probe(main))).toEqual({ error: NO_MAIN_SOUND });
   });

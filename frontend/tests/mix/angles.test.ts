@@ -2,24 +2,11 @@ import { describe, expect, it } from 'vitest';
 import { anglesOf, placeAngles, refitAngles } from '../../src/mix/angles';
 import { angleAccepted, syncAngle } from '../../src/mix/sync';
 import { removeRanges } from '../../src/edit/ops';
-import { seededRandom } from '../../src/edit/build';
-import { mainClip, timelineOf } from '../edit/helpers';
-
-// A talk as a loudness envelope in dB per 20 ms: syllables, words and pauses.
-function talk(seconds: number, seed: number): Float32Array {
-  const rnd = seededRandom(seed);
-  const env = new Float32Array(Math.round(seconds / 0.02));
-  let level = -60;
-  for (let i = 0; i < env.length; i++) {
-    if (i % 7 === 0) level = rnd() < 0.3 ? -55 - rnd() * 5 : -30 + rnd() * 20;
-    env[i] = level + rnd() * 2;
-  }
-  return env;
-}
+import { mainClip, talkEnvelope, timelineOf } from '../edit/helpers';
 
 describe('camera sync', () => {
   it('finds a 3.2 s offset between two recordings of one talk', () => {
-    const main = talk(120, 7);
+    const main = talkEnvelope(120, 7);
     const other = new Float32Array(main.length);
     const shift = Math.round(3.2 / 0.02);
     for (let i = 0; i < other.length; i++) other[i] = i >= shift ? main[i - shift] + 1.5 : -60;
@@ -30,13 +17,13 @@ describe('camera sync', () => {
   });
 
   it('refuses a different talk', () => {
-    const r = syncAngle(talk(120, 7), talk(120, 99), 0.02);
+    const r = syncAngle(talkEnvelope(120, 7), talkEnvelope(120, 99), 0.02);
     expect(r.margin).toBeLessThan(0.15);
     expect(angleAccepted(r)).toBe(false);
   });
 
   it('lines up two one-hour takes in seconds', () => {
-    const main = talk(3600, 3);
+    const main = talkEnvelope(3600, 3);
     const other = main.slice(500);
     const t0 = performance.now();
     const r = syncAngle(main, other, 0.02);
