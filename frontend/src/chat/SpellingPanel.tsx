@@ -105,6 +105,8 @@ export function SpellingPanel(p: SpellingPanelProps) {
   useEffect(() => {
     if (!p.focus) return;
     setEditing(p.focus.id);
+    // a caption word asked for is at the playhead: show the page that holds it
+    if (p.focus.id.startsWith('w')) setPage(null);
     const id = setTimeout(() => root.current?.querySelector(`[data-edit="${CSS.escape(p.focus!.id)}"]`)?.scrollIntoView({ block: 'center' }), 60);
     return () => clearTimeout(id);
   }, [p.focus?.n]);

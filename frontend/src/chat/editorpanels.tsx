@@ -20,6 +20,7 @@ export function registerChatPanels(): void {
       seek={api.seek}
       undo={() => void api.store.undo()}
       canUndo={api.store.canUndo()}
+      focus={api.spellingFocus}
     />
   ));
 }

@@ -48,6 +48,9 @@ export interface PanelApi {
   changeStyle: (style: string) => Promise<void>;
   rebuild: (options: StyleOptions) => void;
   chooseMusic: (track: MusicChoice | null) => Promise<void>;
+  // The word or text a tap on the preview asked the spelling panel to open; `n` changes on
+  // every request.
+  spellingFocus: { id: string; n: number } | null;
 }
 
 export type Slot = (tab: TabId, api: PanelApi) => ComponentChildren | null;
