@@ -2,6 +2,7 @@
 import { alignWords, readScript, strip, wordKey, wordSimilarity } from '../edit/script_match';
 import type { Timeline, TimelineClip, Transcript } from '../edit/model';
 import type { SpellingFix } from '../make/spelling';
+import type { BeatCard } from '../promo/card';
 
 export interface Suggestion {
   i: number;
@@ -280,6 +281,23 @@ export function replaceOnScreen(tl: Timeline, from: string, to: string): { tl: T
     if (!r.hits) continue;
     setPath(findClip(copy, e.clip)!, e.path, r.text);
     changed++;
+  }
+  // A promo beat's spoken words are drawn word by word; a beat whose words changed is one text.
+  for (const track of copy.tracks) {
+    if (track.kind === 'audio') continue;
+    for (const c of track.clips) {
+      const spoken = (c.beat as Pick<BeatCard, 'spoken'> | undefined)?.spoken;
+      if (!Array.isArray(spoken)) continue;
+      let hit = false;
+      for (const w of spoken) {
+        if (typeof w?.w !== 'string') continue;
+        const r = replacePhrase(w.w, from, to);
+        if (!r.hits) continue;
+        w.w = r.text;
+        hit = true;
+      }
+      if (hit) changed++;
+    }
   }
   return changed ? { tl: copy, changed } : { tl, changed: 0 };
 }
