@@ -233,27 +233,10 @@ export function SpellingPanel(p: SpellingPanelProps) {
         ? 'Add your OpenAI key in Profile so your voiceover gets its words.'
         : 'Captions need AI connected.';
 
-  return (
-    <div class="spelling-panel" ref={root}>
-      <header class="spelling-head">
-        <h3>Check spelling</h3>
-        <button type="button" disabled={!p.canUndo} onClick={p.undo}>
-          Undo
-        </button>
-      </header>
-      <ScriptBox value={script} onChange={(s) => p.update({ script: s || undefined })} compact />
-      {!script.trim() && <p>Add your script and every name and spelling in it is checked against the captions and the words on screen.</p>}
-      {message && <p role="status">{message}</p>}
-      {status === 'listening' && <p>Listening to your voiceover for its words…</p>}
-      {status === 'failed' && (
-        <p>
-          A voiceover could not be listened to.{' '}
-          <button type="button" onClick={clearListeningFailures}>
-            Try again
-          </button>
-        </p>
-      )}
-      {groups.length ? (
+  // the rows follow the groups, not the playhead
+  const rows = useMemo(
+    () =>
+      groups.length ? (
         <div class="spelling-groups">
           <p>
             {groups.length} to check
@@ -285,7 +268,31 @@ export function SpellingPanel(p: SpellingPanelProps) {
         </div>
       ) : (
         !stale && <p>{empty}</p>
+      ),
+    [groups, stale, skip.join('\u0000'), project, p.update, p.seek, empty],
+  );
+
+  return (
+    <div class="spelling-panel" ref={root}>
+      <header class="spelling-head">
+        <h3>Check spelling</h3>
+        <button type="button" disabled={!p.canUndo} onClick={p.undo}>
+          Undo
+        </button>
+      </header>
+      <ScriptBox value={script} onChange={(s) => p.update({ script: s || undefined })} compact />
+      {!script.trim() && <p>Add your script and every name and spelling in it is checked against the captions and the words on screen.</p>}
+      {message && <p role="status">{message}</p>}
+      {status === 'listening' && <p>Listening to your voiceover for its words…</p>}
+      {status === 'failed' && (
+        <p>
+          A voiceover could not be listened to.{' '}
+          <button type="button" onClick={clearListeningFailures}>
+            Try again
+          </button>
+        </p>
       )}
+      {rows}
       {transcripts.length > 0 && editProvider(p.settings) && (
         <button type="button" disabled={checking} onClick={() => void askAi()}>
           {checking ? 'Reading every line…' : 'Ask AI to check the words'}

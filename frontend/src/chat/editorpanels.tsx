@@ -1,9 +1,35 @@
 // The ask bar and the caption and spelling panels in the editor's slots.
+import { useCallback, useRef } from 'preact/hooks';
+import type { PanelApi } from '../editor/slots';
 import { fillAskBar, fillSlot } from '../editor/slots';
+import type { ProjectRecord } from '../edit/model';
 import { settings } from '../screens/state';
 import { AskBar } from './AskBar';
 import { CaptionPresetPanel } from './CaptionPresetPanel';
 import { SpellingPanel } from './SpellingPanel';
+
+// The panel follows the playhead while the preview plays; its actions stay the same functions,
+// so what it has drawn of the captions is not drawn again on every frame.
+function SpellingSlot({ api }: { api: PanelApi }) {
+  const store = api.store;
+  const seekNow = useRef(api.seek);
+  seekNow.current = api.seek;
+  const update = useCallback((patch: Partial<ProjectRecord>) => store.set((p) => ({ ...p, ...patch })), [store]);
+  const seek = useCallback((t: number) => seekNow.current(t), []);
+  const undo = useCallback(() => void store.undo(), [store]);
+  return (
+    <SpellingPanel
+      project={store.project()}
+      settings={settings.value}
+      now={api.position.value}
+      update={update}
+      seek={seek}
+      undo={undo}
+      canUndo={store.canUndo()}
+      focus={api.spellingFocus}
+    />
+  );
+}
 
 export function registerChatPanels(): void {
   // The playhead is read where the bar draws, so a request made "here" means where it is now.
@@ -11,16 +37,5 @@ export function registerChatPanels(): void {
     <AskBar project={api.store.project()} settings={settings.value} playhead={api.position.value} setProject={(p) => api.store.set(p)} compact={compact} />
   ));
   fillSlot('Captions', (_tab, api) => <CaptionPresetPanel options={api.store.project().opts} setOpts={api.mergeOptions} />);
-  fillSlot('Spelling', (_tab, api) => (
-    <SpellingPanel
-      project={api.store.project()}
-      settings={settings.value}
-      now={api.position.value}
-      update={(patch) => api.store.set((p) => ({ ...p, ...patch }))}
-      seek={api.seek}
-      undo={() => void api.store.undo()}
-      canUndo={api.store.canUndo()}
-      focus={api.spellingFocus}
-    />
-  ));
+  fillSlot('Spelling', (_tab, api) => <SpellingSlot api={api} />);
 }
