@@ -61,6 +61,7 @@ export function mountPlayer(canvas: HTMLCanvasElement, options: MountOptions = {
   let mixedFrom: unknown[] = [];
   let loaded: ProjectRecord | null = null;
   let mixers = 0;
+  let sampled: { t: ProjectRecord['transcript'] | undefined; text: string } = { t: undefined, text: '' };
 
   // A new mixer only when what it is made of changed, not on every live change of a clip.
   const mixFor = (project: ProjectRecord) => {
@@ -91,7 +92,9 @@ export function mountPlayer(canvas: HTMLCanvasElement, options: MountOptions = {
     mixers: () => mixers,
     async load(project) {
       const n = ++loads;
-      const sample = project.transcript?.words.map((w) => w.w).join(' ') ?? '';
+      // the fonts' sample text, worked out once a transcript rather than on every live change
+      if (sampled.t !== project.transcript) sampled = { t: project.transcript, text: project.transcript?.words.map((w) => w.w).join(' ') ?? '' };
+      const sample = sampled.text;
       await loadFontsFor(project.opts, sample).catch(() => undefined);
       if (n !== loads) return;
       const f = formatById(project.opts?.format);
