@@ -53,7 +53,7 @@ export function longTalk(minutes: number, seed = 7): ProjectRecord {
     dur += len;
     return c;
   });
-  tl.tracks[2].clips = Array.from({ length: Math.floor(dur / 30) }, (_, k) => {
+  tl.tracks[2].clips = Array.from({ length: Math.floor(Math.min(t, dur) / 30) }, (_, k) => {
     const words = script.slice(k * 75, k * 75 + 3).map((w) => w.replace('.', ''));
     if (k % 3 === 0) words[0] = mutate(words[0]);
     return { id: 'title' + k, kind: 'text' as const, tkind: 'free', text: words.join(' '), at: k * 30, dur: 3 };
