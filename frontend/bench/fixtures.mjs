@@ -5,11 +5,11 @@ import { ffmpeg, workDir } from '../tests/browser-media/serve.mjs';
 import { framePsnr, probe } from '../tests/browser-export/tools.mjs';
 
 // A 1080p30 H.264 (x264 "veryfast", 8 Mbit/s, key frames every 250) recording with a 220 Hz
-// tone in AAC stereo, 10 s longer than the export made from it.
+// tone in AAC stereo, 10 s longer than the last of the cuts made from it.
 // BENCH_SOURCE=sound takes the sound benchmark's recording (made faster) as one whole cut.
 export function exportSource(minutes) {
   if (process.env.BENCH_SOURCE === 'sound') return soundVideo(minutes);
-  const secs = Math.round(minutes * 60) + 10;
+  const secs = Math.max(...exportCuts(minutes).map(([, b]) => b)) + 10;
   return ffmpeg(join(workDir('snipora-export-fixtures'), `bench-1080p30-${secs}s.mp4`), [
     '-f', 'lavfi', '-i', `testsrc2=s=1920x1080:d=${secs}:r=30`,
     '-f', 'lavfi', '-i', `sine=f=220:d=${secs}:r=48000`,

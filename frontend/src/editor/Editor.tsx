@@ -347,7 +347,7 @@ export function Editor(props: EditorProps) {
       try {
         const next = await choose.current(store.project(), track);
         if (next && store.project().id === id) {
-          store.set((p) => ({ ...p, tl: next.tl, layers: next.layers, media: next.media }));
+          store.set((p) => ({ ...p, tl: next.tl, layers: next.layers, media: next.media, ...(p.promo ? { promo: next.promo, info: next.info } : {}) }));
           if (track) mergeSettings({ recentMusic: recentWith(settings.value.recentMusic ?? [], track.key) });
         }
       } catch {

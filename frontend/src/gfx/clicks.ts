@@ -21,6 +21,7 @@ export interface Change {
 }
 
 const GRID = 8;
+const round = (v: number, d: number) => Math.round(v * 10 ** d) / 10 ** d;
 
 // How two grey frames differ: the changed share and where, round the busiest cell of an 8 x 8 grid.
 export function compareGrey(prev: Uint8Array, cur: Uint8Array, w: number, h: number, t: number): Change {
@@ -133,6 +134,30 @@ export function clickMarks(tl: Timeline, clip: TimelineClip, taps: Tap[], zoom =
   return out;
 }
 
+const TAPPED_DEVICES = ['phone', 'laptop', 'tablet'];
+const plural = (n: number, word: string) => `${n} ${word}${n === 1 ? '' : 's'}`;
+
+// The clicks found in one main clip, put to use: the taps of the device it is shown in, else click
+// marks on the graphics lane. Answers the timeline (unchanged when nothing was found or the clip is
+// gone) and what to tell the user.
+export function applyClicks(tl: Timeline, clipId: string, taps: Tap[]): { tl: Timeline; message: string } {
+  if (!taps.length) return { tl, message: 'No clicks found in this part. You can add one from Graphics, Click or callout.' };
+  const clip = mainClips(tl).find((c) => c.id === clipId);
+  if (!clip) return { tl, message: '' };
+  const present = clip.fx?.present as { kind?: string } | undefined;
+  const device = present?.kind ?? '';
+  if (TAPPED_DEVICES.includes(device)) {
+    const out = structuredClone(tl);
+    const own = mainClips(out).find((c) => c.id === clipId)!;
+    const inside = taps.map((p) => ({ t: round(p.t, 2), x: round(p.x, 3), y: round(p.y, 3) }));
+    own.fx = { ...(own.fx ?? {}), present: { ...present, taps: inside } };
+    return { tl: out, message: `The ${device} now moves in to ${plural(taps.length, 'tap')}.` };
+  }
+  const marks = (t: Timeline) => graphicsLane(structuredClone(t)).clips.filter((c) => c.gfx?.kind === 'callout').length;
+  const out = clickMarks(tl, clip, taps);
+  return { tl: out, message: `Marked ${plural(marks(out) - marks(tl), 'click')}. Move or delete any on the graphics lane.` };
+}
+
 // Moments worth showing a picture model: just after each tap and every 3 s, spread down to `most`.
 export function lookTimes(taps: Tap[], duration: number, most = 14): number[] {
   const all = [...taps.map((t) => t.t + 0.6)];
@@ -178,7 +203,6 @@ export function demoSubtitle(text: string): string {
   return (space > 0 ? cut.slice(0, space) : s.slice(0, 40)).trim();
 }
 
-const round = (v: number, d: number) => Math.round(v * 10 ** d) / 10 ** d;
 
 // Frames the recording as a product demo on a device, with an opening and a closing title.
 export type DemoFrame = 'phone' | 'laptop' | 'window';

@@ -44,6 +44,7 @@ let again = false;
 let newest: { tl: Timeline; source: MediaSource | null } | null = null;
 let status = '';
 const listeners = new Set<(s: string) => void>();
+const maskListeners = new Set<() => void>();
 
 // For tests: swap the machine-facing parts and forget all session state.
 export function resetCutout(more: Partial<CutoutDeps> = {}): void {
@@ -67,6 +68,13 @@ function setStatus(s: string): void {
 export function onCutoutStatus(listener: (s: string) => void): () => void {
   listeners.add(listener);
   return () => listeners.delete(listener);
+}
+
+// Told each time a mask (or its absence) is cached for the current source: a paused preview
+// draws the frame again.
+export function onSubjectMasks(listener: () => void): () => void {
+  maskListeners.add(listener);
+  return () => maskListeners.delete(listener);
 }
 
 // Asked once a session. Only a finder missing from this build settles "no" for good: any other
@@ -143,7 +151,10 @@ async function round(tl: Timeline, src: MediaSource, progress?: (f: number) => v
       }
     }
     // A mask of a video that is no longer the project's would show the wrong person.
-    if (key === sourceKey) cache.set(slot, mask);
+    if (key === sourceKey) {
+      cache.set(slot, mask);
+      for (const l of maskListeners) l();
+    }
     done++;
     if (done % 5 === 0) {
       progress?.(done / slots.length);

@@ -12,8 +12,8 @@ export { GRAPHIC_KINDS, EXPLAIN_DRAWINGS, graphicKind, cleanGraphic, graphicLabe
 export { numbersIn, unsaidNumbers } from './numbers';
 export { graphicsLane, mainClips, soundEffectsLane } from './lanes';
 export { drawGraphicClip, sidePanel, isFullFrame } from './drawclip';
-export { findSubjectMasks, onCutoutStatus, setRecordingSource, subjectFinderReady, behindGraphicsAt, subjectMaskAt } from './cutout';
-export { findClicks, clickMarks, lookTimes, framesForLook, deviceOf, appName, presentAsDemo, type DemoFrame, type Tap } from './clicks';
+export { findSubjectMasks, onCutoutStatus, onSubjectMasks, setRecordingSource, subjectFinderReady, behindGraphicsAt, subjectMaskAt } from './cutout';
+export { findClicks, clickMarks, applyClicks, lookTimes, framesForLook, deviceOf, appName, presentAsDemo, type DemoFrame, type Tap } from './clicks';
 export { recentLookSignatures, rememberLookSignature, pickLookSignature, type LookSignature } from './looksig';
 export { placeGraphics, type PlaceOptions } from './place';
 export { graphicFaults, makeReadable } from './readable';

@@ -327,7 +327,8 @@ export function drawCompare(g: Ctx2D, spec: GraphicSpec, rect: Rect, gc: Graphic
     g.stroke();
     g.globalAlpha /= 0.9;
     g.restore();
-    drawFadingText(g, 'VS', cx, cy, progressOf(t, 0.5, 0.4), bodyFont(0.72 * rad, 700), L.pal.accent, 'center', false, L.tone === 'light' ? '#ffffff' : L.unders[0]);
+    // The body-text floor holds here too: 0.72 of the radius alone falls under it in every frame.
+    drawFadingText(g, 'VS', cx, cy, progressOf(t, 0.5, 0.4), bodyFont(bodySize(S, (0.72 * rad) / S), 700), L.pal.accent, 'center', false, L.tone === 'light' ? '#ffffff' : L.unders[0]);
   }
 }
 
@@ -413,7 +414,8 @@ export function drawStations(g: Ctx2D, spec: GraphicSpec, rect: Rect, gc: Graphi
         p.arc(pos.x, pos.y, ringR, -Math.PI / 2, -Math.PI / 2 + Math.PI * 2 * easeOutCubic(e));
         drawLine(g, p, colour, Math.max(1.5, 0.09 * C));
       }
-      drawFadingText(g, String(i + 1), pos.x, pos.y, Math.max(0.002, e > 0 ? 1 : progressOf(t, 0.1, 0.4)), titleFont(0.82 * C), e > 0 ? colour : L.pal.dim, 'center', true);
+      // A station's number is title text, so the title floor holds (0.82 C alone is below it).
+      drawFadingText(g, String(i + 1), pos.x, pos.y, Math.max(0.002, e > 0 ? 1 : progressOf(t, 0.1, 0.4)), titleFont(titleSize(S, (0.82 * C) / S)), e > 0 ? colour : L.pal.dim, 'center', true);
       if (e > 0) stationLabel(g, label, pos, up, 1.08 * f, 0, C, innerX + innerW, e, L.pal.ink, innerW / n, timeline);
     }
   });

@@ -1,10 +1,12 @@
 // The graphics plan: which moments get an animation or an infographic and what each shows.
 // 3D shots and drawn animations are made by helpers handed in; without them those items
 // are left out, as a failed shot or drawing is.
+import type { DrawingRequest, DrawingResult } from '../animate/writer';
 import type { SettingsRecord } from '../bridge';
 import { formatById } from '../edit/formats';
-import type { Transcript } from '../edit/model';
+import type { Transcript, TranscriptSentence as Sentence } from '../edit/model';
 import type { StyleOptions } from '../edit/options';
+import { resolveLook, type GraphicsStyle } from '../graphics/looks';
 import { cleanScene as cleanObjectScene } from '../graphics/stage/objects';
 import {
   arr, bool, cut, finite, int, isInt, isObject, list, nullableNum, nullableNums, nullableOneOf, nullableStr, objectSchema, oneOf, str, text,
@@ -155,8 +157,34 @@ export function readGraphic(item: unknown, count: number, allowed: (id: number) 
 export interface GraphicsHelpers {
   // The 3D shot of an item (askScene3d and the scene cleaner), or null when it failed.
   scene?: (shot: string, settings: SettingsRecord, extra: { title: string; accent: string }) => Promise<unknown>;
-  // A drawn animation for an item: code, plan and length, or null when it failed.
-  drawing?: (planned: GraphicSpec, t: Transcript, o: StyleOptions) => Promise<{ code: string; plan: string; T: number } | null>;
+  // The animation writer (loaded on first use); it throws when the drawing cannot be made.
+  drawing?: (req: DrawingRequest, settings: SettingsRecord) => Promise<DrawingResult>;
+}
+
+// The animation writer is a script of its own, fetched only when a plan has drawings.
+export const writeDrawingLater = (req: DrawingRequest, settings: SettingsRecord): Promise<DrawingResult> =>
+  import('../animate/writer').then((m) => m.writeDrawing(req, settings));
+
+// What the writer is asked for one planned drawing: the spoken moment it covers, in a frame whose
+// short side is 1080, in the video's graphics look.
+export function drawingRequest(planned: GraphicSpec, t: Transcript, o: StyleOptions, allowed: Sentence[], others: string[]): DrawingRequest {
+  const spoken = t.sentences.slice(planned.said, planned.until + 1);
+  const from = spoken[0]?.s ?? 0;
+  const to = spoken.length ? spoken[spoken.length - 1].e : from;
+  const T = Math.round(Math.min(9, Math.max(5, to - from + 0.6)) * 10) / 10;
+  const f = formatById(o.format);
+  const k = 1080 / Math.min(f.w, f.h);
+  return {
+    id: 'plan',
+    ask: planned.text,
+    T,
+    said: spoken.map((s) => ({ t: Math.max(0, s.s - from), text: s.text })).filter((s) => s.t < T - 0.5),
+    W: Math.round(f.w * k),
+    H: Math.round(f.h * k),
+    look: resolveLook((o.gfxStyle as GraphicsStyle | undefined) ?? null, 7),
+    topic: cut(allowed.slice(0, 14).map((s) => s.text).join(' '), 700),
+    around: others,
+  };
 }
 
 export interface GraphicsInput {
@@ -209,6 +237,9 @@ export async function planGraphics(
   const answer = await askJson(provider, qualityOf(settings), GRAPHICS_SYSTEM, user, GRAPHICS_SCHEMA);
   const items = arr(isObject(answer) ? answer.graphics : null);
   let specs = items.map((it) => readGraphic(it, t.sentences.length, allowed)).filter((s): s is GraphicSpec => s !== null);
+  // The mode's kinds first: a shot or a drawing the mode would drop is not paid for.
+  if (mode === 'anim') specs = specs.filter((s) => ANIM_KINDS.includes(s.kind));
+  if (mode === 'info') specs = specs.filter((s) => !ANIM_KINDS.includes(s.kind));
   const shots = specs.filter((s) => s.kind === '3d').slice(0, 3);
   await Promise.all(
     shots.map(async (s) => {
@@ -220,21 +251,21 @@ export async function planGraphics(
       }
     }),
   );
-  const drawings = specs.filter((s) => s.kind === 'draw' && s.text).slice(0, 3);
-  await Promise.all(
-    drawings.map(async (s) => {
-      try {
-        const made = helpers.drawing ? await helpers.drawing(s, t, o) : null;
-        if (made) Object.assign(s, { code: made.code, plan: made.plan, drawT: made.T });
-      } catch {
-        // left out below
-      }
-    }),
-  );
-  specs = specs.filter((s) => (s.kind !== '3d' || s.scene) && (s.kind !== 'draw' || s.code));
-  if (mode === 'anim') specs = specs.filter((s) => ANIM_KINDS.includes(s.kind));
-  if (mode === 'info') specs = specs.filter((s) => !ANIM_KINDS.includes(s.kind));
-  return specs;
+  const drawings = specs.filter((s) => s.kind === 'draw' && s.text);
+  const write = helpers.drawing;
+  if (write)
+    await Promise.all(
+      drawings.slice(0, 3).map(async (s) => {
+        const others = drawings.filter((d) => d !== s).map((d) => d.text);
+        try {
+          const made = await write(drawingRequest(s, t, o, sentences, others), settings);
+          Object.assign(s, { code: made.code, plan: made.plan, drawT: made.T });
+        } catch {
+          // A drawing that cannot be made is left out below; the rest of the plan stands.
+        }
+      }),
+    );
+  return specs.filter((s) => (s.kind !== '3d' || s.scene) && (s.kind !== 'draw' || s.code));
 }
 
 // The request of a 3D shot; its answer goes to the scene cleaner of the 3D stage.

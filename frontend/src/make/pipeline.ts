@@ -30,7 +30,7 @@ import { checkSpelling } from './spelling';
 import { footageSummary, type SightReport } from './sight';
 import { montageRanges, planStep, withHookTitle } from './steps';
 import { storeMadeProject } from './store';
-import { askScene3d, planGraphics, type GraphicSpec as PlannedGraphic } from './graphics';
+import { askScene3d, planGraphics, writeDrawingLater, type GraphicSpec as PlannedGraphic } from './graphics';
 import {
   deviceOf, findClicks, mainClips, pickLookSignature, placeGraphics, placeSoundEffects, presentAsDemo, recentLookSignatures, rememberLookSignature, type DemoFrame, type Tap,
 } from '../gfx';
@@ -382,7 +382,10 @@ export async function makeVideo(input: MakeInput): Promise<ProjectRecord> {
       const keep = (id: number) => !d?.drop.includes(id) && !(cutRemoved?.(id) ?? false);
       const asks = extra + scriptGraphicsBlock(scriptGfx) + plannedGraphicsBlock(plan);
       try {
-        planned = await planGraphics(transcript, opts, s, keep, asks, footageSummary(sight), { scene: (shot, settings, more) => askScene3d(shot, settings, more) });
+        planned = await planGraphics(transcript, opts, s, keep, asks, footageSummary(sight), {
+          scene: (shot, settings, more) => askScene3d(shot, settings, more),
+          drawing: writeDrawingLater,
+        });
         if (!planned.length) notes.push(NOTES.noGraphics);
       } catch {
         planned = [];

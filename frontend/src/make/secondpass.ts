@@ -7,7 +7,7 @@ import type { StyleOptions } from '../edit/options';
 import { graphicsLane, placeGraphics } from '../gfx';
 import type { Decisions } from './decide';
 import { plannedGraphicsBlock, uncoveredBeats, type EditPlan } from './director';
-import { askScene3d, planGraphics } from './graphics';
+import { askScene3d, planGraphics, writeDrawingLater } from './graphics';
 
 const fromPlan = (c: TimelineClip) => !!c.auto && !!c.gfx && typeof c.gfx.said === 'number' && Number.isFinite(c.gfx.said);
 
@@ -29,6 +29,7 @@ export async function secondGraphicsPass(
   const wanted = (id: number) => !dropped.has(id) && beats.some((b) => id >= b.from && id <= b.to);
   const asked = await planGraphics(transcript, options, settings, wanted, extra + plannedGraphicsBlock(plan, new Set(beats.map((b) => b.from))), sight, {
     scene: (shot, s, more) => askScene3d(shot, s, more),
+    drawing: writeDrawingLater,
   });
   const fresh = asked.filter((g) => wanted(g.said));
   if (!fresh.length) return 0;

@@ -1,7 +1,7 @@
 // Stock pictures and clips: the user's gallery first, then the pool of earlier finds, then the
 // stock sites and the hosted footage search, with the people in each preview judged.
 import { brollSearch, stockFile, stockPreview, stockSearch, type SettingsRecord } from '../bridge';
-import { faceDetector } from '../media/faces';
+import { faceDetector, type FaceBox } from '../media/faces';
 import { makeCanvas } from '../media/filters';
 import { finite, isObject, text } from './json';
 import { findInPool, rememberStock, TERMS, wantedType, type LicenceSource, type MediaItem, type People, type Want } from './rights';
@@ -47,7 +47,17 @@ function dataBlob(url: string): Blob {
   return new Blob([bytes], { type });
 }
 
-export async function judgePeople(url: string): Promise<{ n: number; big: boolean } | null> {
+export interface PeopleSeen {
+  n: number;
+  big: boolean;
+  // The one face's box (fractions of the picture) when there is exactly one.
+  face?: FaceBox;
+}
+
+// Where a montage lines a face up: between the eyes, as wide as the face.
+export const facePoint = (f: FaceBox) => ({ x: f.x + f.w / 2, y: f.y + 0.4 * f.h, w: f.w });
+
+export async function judgePeople(url: string): Promise<PeopleSeen | null> {
   const detect = await faceDetector().catch(() => null);
   if (!detect) return null;
   try {
@@ -60,7 +70,7 @@ export async function judgePeople(url: string): Promise<{ n: number; big: boolea
     g.drawImage(bitmap, 0, 0, canvas.width, canvas.height);
     bitmap.close();
     const faces = await detect(canvas);
-    return { n: faces.length, big: faces.length === 1 && faces[0].w > 0.12 && faces[0].h > 0.12 };
+    return { n: faces.length, big: faces.length === 1 && faces[0].w > 0.12 && faces[0].h > 0.12, ...(faces.length === 1 ? { face: faces[0] } : {}) };
   } catch {
     return null;
   }
@@ -148,20 +158,23 @@ export async function searchStock(settings: SettingsRecord, query: string, want:
   return out;
 }
 
-export async function judgeStock(items: StockItem[], query: string, want: Want, used: Set<string>, limit: number): Promise<MediaItem[]> {
+// Faces found for a montage keep their face point (a picture without one is lined up on the
+// montage's default eye).
+export async function judgeStock(items: StockItem[], query: string, want: Want, used: Set<string>, limit: number, judge = judgePeople): Promise<MediaItem[]> {
   const out: MediaItem[] = [];
   for (const item of items) {
     if (out.length >= limit) break;
     const key = 'stock:' + item.url;
     if (used.has(key)) continue;
     const preview = item.preview ? await stockPreview(item.preview) : null;
-    const judged = preview ? await judgePeople(preview) : null;
+    const judged = preview ? await judge(preview) : null;
     const people: People = judged ? (judged.n > 0 ? 'stock-free' : 'none') : 'unknown';
     if (want.people === 'none' && people !== 'none') continue;
     if (want.people === 'faces' && !judged?.big) continue;
     used.add(key);
     const media = await withLocalFile(stockToMedia(item, query, people));
     if (!media) continue;
+    if (want.people === 'faces' && judged?.face) media.face = facePoint(judged.face);
     rememberStock(media, query, people, judged?.n ?? 0);
     out.push(media);
   }

@@ -6,7 +6,7 @@ import type { ProjectRecord } from '../edit/model';
 import { exportFps } from '../export/encoder';
 import { currentTier } from '../media/tier';
 import { prepareSoundEffects, soundEffectLayers, usesSoundEffects } from '../gfx/sfx';
-import { findSubjectMasks, setRecordingSource } from '../gfx/cutout';
+import { findSubjectMasks, onSubjectMasks, setRecordingSource } from '../gfx/cutout';
 import type { MediaSource } from '../media/input';
 import { loadFontsFor } from '../graphics/fonts';
 import { mixerInputs, renderInput, renderMixer, renderServices, sameMixerInputs, type RenderServices } from '../render/input';
@@ -59,7 +59,6 @@ export function mountPlayer(canvas: HTMLCanvasElement, options: MountOptions = {
   let fps = 30;
   let loads = 0;
   let mixedFrom: unknown[] = [];
-  let loaded: ProjectRecord | null = null;
   let mixers = 0;
   let sampled: { t: ProjectRecord['transcript'] | undefined; text: string } = { t: undefined, text: '' };
 
@@ -73,6 +72,8 @@ export function mountPlayer(canvas: HTMLCanvasElement, options: MountOptions = {
     mixers++;
     current.setMixer(renderMixer(project, s));
   };
+  // A paused preview shows the cut-out as soon as its mask lands, not on the next move.
+  const stopMasks = onSubjectMasks(() => current?.refresh());
 
   const fresh = (): Player => {
     const p = new Player(canvas, options);
@@ -96,6 +97,8 @@ export function mountPlayer(canvas: HTMLCanvasElement, options: MountOptions = {
       if (sampled.t !== project.transcript) sampled = { t: project.transcript, text: project.transcript?.words.map((w) => w.w).join(' ') ?? '' };
       const sample = sampled.text;
       await loadFontsFor(project.opts, sample).catch(() => undefined);
+      // A mixer made before the effects' caches exist would play the promo without them.
+      if (usesSoundEffects(project.tl)) await prepareSoundEffects().catch(() => undefined);
       if (n !== loads) return;
       const f = formatById(project.opts?.format);
       const long = options.long ?? currentTier().previewLong;
@@ -116,13 +119,10 @@ export function mountPlayer(canvas: HTMLCanvasElement, options: MountOptions = {
         mixedFrom = [];
       }
       fps = exportFps(project.info?.fps);
-      loaded = project;
       current.media = project.media ?? {};
       // Masks for graphics behind the speaker come in while the preview plays.
       current.scene = renderInput(project, services()).scene;
       mixFor(project);
-      // The sound effects' caches are made once a page; the mixer takes them when they are.
-      if (usesSoundEffects(project.tl)) void prepareSoundEffects().then(() => loaded && mixFor(loaded), () => undefined);
       if (at) current.seek(at);
     },
     play: () => {
@@ -143,6 +143,7 @@ export function mountPlayer(canvas: HTMLCanvasElement, options: MountOptions = {
     },
     destroy: () => {
       loads++;
+      stopMasks();
       current?.destroy();
       current = null;
       playing.value = false;

@@ -63,7 +63,8 @@ export class Player {
   private lastW = 0;
   private changedAt = 0;
   private drawnAt = -Infinity;
-  private drawingFrame = false;
+  // Something the frame shows changed outside the scene (a drawing's frame, a subject mask).
+  private outsideChange = false;
   private readonly stopDrawingFrames: () => void;
   private destroyed = false;
 
@@ -88,7 +89,7 @@ export class Player {
       long: options.decodeLong ?? Math.max(canvas.width, canvas.height, 540),
       now: () => performance.now(),
     });
-    this.stopDrawingFrames = hooks.onDrawingFrame(() => (this.drawingFrame = true));
+    this.stopDrawingFrames = hooks.onDrawingFrame(() => this.refresh());
     document.addEventListener('visibilitychange', this.onVisibility);
     this.raf = requestAnimationFrame(this.tick);
   }
@@ -179,6 +180,11 @@ export class Player {
     if (was) this.play();
   }
 
+  // Draws again soon even when paused and idle: what the frame shows has changed.
+  refresh(): void {
+    this.outsideChange = true;
+  }
+
   private onVisibility = (): void => {
     if (document.visibilityState !== 'hidden' || !this.playing) return;
     this.pause();
@@ -203,11 +209,11 @@ export class Player {
     }
     const W = this.canvas.width;
     const H = this.canvas.height;
-    if (s !== this.lastScene || t !== this.lastT || W !== this.lastW || this.drawingFrame || this.playing) {
+    if (s !== this.lastScene || t !== this.lastT || W !== this.lastW || this.outsideChange || this.playing) {
       this.lastScene = s;
       this.lastT = t;
       this.lastW = W;
-      this.drawingFrame = false;
+      this.outsideChange = false;
       this.changedAt = began;
     }
     if (!ended && !this.playing && began - this.changedAt > IDLE_MS && began - this.drawnAt < IDLE_REDRAW_MS) return;

@@ -6,10 +6,10 @@ import { addLesson, lessonsPrompt, loadLessons, mergeLook } from '../edit/lesson
 import { loadMusicCatalog, rankByMood } from '../make/music';
 import { isObject } from '../make/json';
 import { loadMusicLayer } from '../mix/music';
-import { beatGrid, findTempo } from '../mix/tempo';
-import { readMono16k } from '../media/soundcache';
+import type { SoundCacheRef } from '../bridge/commands';
 import type { MediaItem } from '../make/rights';
 import { readBeats, type PromoBeat } from './beats';
+import { musicGrid, type ReadMono } from './grid';
 import { isPromo, rebuildPromo, timedBeats } from './maker';
 import { changePromo, type PromoLook } from './prompts';
 import { stockForShots } from './stock';
@@ -102,10 +102,7 @@ export async function changePromoMusic(project: ProjectRecord, mood: string): Pr
     const track = ranked.find((t) => t.key !== current) ?? null;
     if (!track || track.key === current) return { project, key: null, updated };
     const loaded = await loadMusicLayer(track.key, track.url ?? '', track.path ?? '');
-    const tempo = findTempo(await readMono16k(loaded.ref, 0, Math.min(loaded.duration, 60)), 16_000);
-    const until = Math.max(project.tl.duration + 10, 120);
-    const bpm = tempo && tempo.beats.length ? 60 / tempo.period : 120;
-    const grid = tempo && tempo.beats.length ? beatGrid(bpm, until + 2, tempo.beats[0]) : beatGrid(120, until);
+    const { bpm, grid } = await musicGrid({ ref: loaded.ref, dur: loaded.duration }, Math.max(project.tl.duration + 10, 120));
     const layers = { ...project.layers, [track.key]: { key: track.key, name: track.name, ref: loaded.ref, dur: loaded.duration } };
     const media = { ...project.media, [track.key]: { key: track.key, name: track.name, url: track.url, path: track.path, type: 'audio', credit: track.credit } };
     const next = { ...project, layers, media, promo: { ...project.promo, bpm, grid } };
@@ -113,4 +110,13 @@ export async function changePromoMusic(project: ProjectRecord, mood: string): Pr
   } catch {
     return { project, key: null, updated };
   }
+}
+
+// The promo re-timed to the track the editor chose (or to none) and rebuilt; the track's layer
+// and media item are already in the project.
+export async function promoWithMusic(project: ProjectRecord, track: { key: string; ref: SoundCacheRef } | null, read?: ReadMono): Promise<ProjectRecord> {
+  if (!isPromo(project)) return project;
+  const music = track ? { ref: track.ref, dur: track.ref.frames / 48_000 } : null;
+  const { bpm, grid } = await musicGrid(music, (project.tl.duration || 0) + 30, read);
+  return rebuildPromo({ ...project, promo: { ...project.promo, bpm, grid } }, project.promo.beats, track ? track.key : null);
 }

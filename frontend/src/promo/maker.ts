@@ -1,9 +1,9 @@
 // The promo maker: a brief, a voice-over, a screen recording and footage become a project whose
 // timeline is made of beats.
-import { cleanVoice, editProvider, optimizeVideo, speechProvider, type SettingsRecord } from '../bridge';
+import { cleanVoice, editProvider, optimizeVideo, pictureProvider, speechProvider, type SettingsRecord } from '../bridge';
 import type { SoundCacheRef } from '../bridge/commands';
 import { formatById } from '../edit/formats';
-import { newId, trackRole, type CompactWord, type ProjectRecord, type Transcript, type TimelineTrack } from '../edit/model';
+import { newId, trackRole, type CompactWord, type ProjectRecord, type Transcript, type TimelineClip, type TimelineTrack } from '../edit/model';
 import type { StyleOptions } from '../edit/options';
 import { presetOptions } from '../edit/options';
 import { splitSentences, transcribeDecoded } from '../edit/transcript';
@@ -12,21 +12,25 @@ import { canDecodeSound, decodeSound } from '../media/decode';
 import { faceDetector, type FaceDetect } from '../media/faces';
 import { makeCanvas } from '../media/filters';
 import { openMediaInput } from '../media/input';
-import { readMono16k } from '../media/soundcache';
 import { chooseMusic, ownMusic } from '../make/music';
 import { lessonsBlock, NO_AI } from '../make/prompts';
 import { lessonsLook, loadLessons } from '../edit/lessons';
 import { defaultGraphicsStyle } from '../make/prefs';
 import type { MediaItem } from '../make/rights';
+import { facePoint } from '../make/stock';
 import { loadMusicLayer } from '../mix/music';
-import { beatGrid, findTempo } from '../mix/tempo';
+import { beatGrid } from '../mix/tempo';
+import { findClicks, framesForLook, lookTimes } from '../gfx/clicks';
+import type { MediaSource } from '../media/input';
 import { themeFromMedia } from '../graphics/stage/theme';
 import type { SourceVideo } from '../screens/source';
 import { readBeats, type PromoBeat, type TimedBeat } from './beats';
 import { beatsFromBrief, promoName, stripDirections, talkThroughBeats, voiceFromBrief } from './brief';
+import { musicGrid } from './grid';
 import { planPromo } from './prompts';
 import { stockFaces, stockForShots } from './stock';
-import { promoTimeline, type PromoLookRecord } from './timeline';
+import { promoTimeline, styleTheme, type PromoLookRecord } from './timeline';
+import type { GraphicsStyle } from '../graphics/looks';
 
 export const VOICE_UNREADABLE =
   "This voice recording's sound can't be opened on this device. Share or save it as M4A or MP3 from your recorder app and add it again.";
@@ -100,6 +104,20 @@ async function mediaLength(item: MediaItem): Promise<number | null> {
   }
 }
 
+export interface Moment {
+  t: number;
+  x: number;
+  y: number;
+}
+
+// Where the screen recording was tapped (t to 2 decimals, x and y to 3); none when its picture
+// cannot be read. An unknown length is searched over 600 s.
+export async function recordingTaps(rec: MediaItem, dur: number | undefined): Promise<Moment[]> {
+  const clip: TimelineClip = { id: 'rec', kind: 'main', src: rec.key, in: 0, at: 0, dur: dur && dur > 0 ? dur : 600 };
+  const taps = await findClicks(clip, undefined, rec as MediaSource).catch(() => null);
+  return (taps ?? []).map((p) => ({ t: Math.round(p.t * 100) / 100, x: Math.round(p.x * 1000) / 1000, y: Math.round(p.y * 1000) / 1000 }));
+}
+
 // Footage given by name to the beats that ask for it.
 export function assignFootage(beats: PromoBeat[], footage: MediaItem[]): void {
   const used = new Set<string>();
@@ -152,8 +170,7 @@ export async function montageFaces(keys: string[], media: Record<string, MediaIt
     bmp.close();
     const faces = await detect(canvas).catch(() => []);
     if (faces.length !== 1) continue;
-    const f = faces[0];
-    media[key] = { ...item, face: { x: f.x + f.w / 2, y: f.y + 0.4 * f.h, w: f.w } };
+    media[key] = { ...item, face: facePoint(faces[0]) };
     kept.push(key);
   }
   return kept;
@@ -179,21 +196,6 @@ interface MusicLayer {
   dur: number;
 }
 
-async function musicGrid(layer: MusicLayer | null, until: number): Promise<{ bpm: number; grid: number[] }> {
-  if (layer) {
-    try {
-      const tempo = findTempo(await readMono16k(layer.ref, 0, Math.min(layer.dur, 60)), 16_000);
-      if (tempo && tempo.beats.length) {
-        const bpm = 60 / tempo.period;
-        return { bpm, grid: beatGrid(bpm, until + 2, tempo.beats[0]) };
-      }
-    } catch {
-      // falls back to the even grid below
-    }
-  }
-  return { bpm: 120, grid: beatGrid(120, until) };
-}
-
 export async function makePromo(input: PromoInput): Promise<ProjectRecord> {
   const { s, onStep } = input;
   const notes: string[] = [];
@@ -201,7 +203,12 @@ export async function makePromo(input: PromoInput): Promise<ProjectRecord> {
   const layers: Record<string, unknown> = {};
   for (const m of input.pool) media[m.key] = m;
   const rec = input.recording ?? null;
-  if (rec) media[rec.key] = { ...rec, dur: rec.dur ?? (await mediaLength(rec)) ?? undefined, lic: rec.lic ?? OWN };
+  let moments: Moment[] = [];
+  if (rec) {
+    const dur = rec.dur ?? (await mediaLength(rec)) ?? undefined;
+    media[rec.key] = { ...rec, dur, lic: rec.lic ?? OWN };
+    moments = await recordingTaps(rec, dur);
+  }
 
   // listen
   onStep('listen');
@@ -240,13 +247,17 @@ export async function makePromo(input: PromoInput): Promise<ProjectRecord> {
   let beats: PromoBeat[] = [];
   let mood = '';
   if (editProvider(s)) {
+    const recDur = rec ? Number((media[rec.key] as MediaItem).dur) || 0 : 0;
+    // The planner reads the recording's screen at its moments when it can take pictures (a
+    // prompt naming pictures it was not sent would mislead it).
+    const frames = rec && recDur > 0 && pictureProvider(s) ? await framesForLook(rec as MediaSource, lookTimes(moments.map((m) => ({ ...m, strength: 1 })), recDur)).catch(() => []) : [];
     try {
       const plan = await planPromo(input.brief, s, {
         voice: voiceText,
         voiceTimed: timedSentenceLines(transcript),
         footage: input.pool.map((m) => m.name),
         lessons: await lessonsBlock(),
-        recording: rec ? { name: rec.name, dur: Number((media[rec.key] as MediaItem).dur) || 0, moments: [] } : null,
+        recording: rec ? { name: rec.name, dur: recDur, moments, frames } : null,
       });
       beats = readBeats(plan.beats);
       mood = plan.mood;
@@ -261,7 +272,13 @@ export async function makePromo(input: PromoInput): Promise<ProjectRecord> {
       if (!editProvider(s) && /\b(?:zoom|b-?roll|insane|after this|the sentence|go to the)\b/i.test(input.brief)) notes.push(NOTES.directions);
     } else beats = beatsFromBrief(input.brief, { voice: voiceText });
   }
-  if (rec) for (const b of beats) if (b.kind === 'device' && !b.media?.length) b.media = [rec.key];
+  if (rec) {
+    for (const b of beats) {
+      if (b.kind !== 'device' || b.media?.length) continue;
+      b.media = [rec.key];
+      if (!b.taps?.length && moments.length) b.taps = moments.map((m) => ({ t: m.t, x: m.x, y: m.y }));
+    }
+  }
 
   // build: what the person taught earlier shapes the look, and a learned music mood wins
   onStep('build');
@@ -308,7 +325,7 @@ export async function makePromo(input: PromoInput): Promise<ProjectRecord> {
   const style = await defaultGraphicsStyle().catch(() => null);
   const opts: StyleOptions = { ...presetOptions('promo', format.id), captions: 'none', zoom: false, ...(style ? { gfxStyle: style } : {}) } as StyleOptions;
   const voice = voiceLayer ? { key: voiceLayer.key, words: transcript?.words.length ? transcript.words : null, dur: voiceLayer.dur } : null;
-  const { tl } = promoTimeline(beats, { media: media as Record<string, MediaItem>, voice, music: music ? { key: music.key } : null, grid, bpm, look });
+  const { tl } = promoTimeline(beats, { media: media as Record<string, MediaItem>, voice, music: music ? { key: music.key } : null, grid, bpm, look, theme: styleTheme(style) });
   const now = Date.now();
   const promo: PromoRecord = { brief: input.brief, beats, bpm, grid, look };
   return {
@@ -376,12 +393,13 @@ function voiceOf(project: ProjectRecord) {
 
 // The timeline again after the beats, the music or the look changed; the user's own tracks and
 // sound effects stay.
-export function rebuildPromo(project: ProjectRecord, beats: PromoBeat[], musicKey?: string): ProjectRecord {
+// `musicKey` null takes the music off; left out, the music track's own stays.
+export function rebuildPromo(project: ProjectRecord, beats: PromoBeat[], musicKey?: string | null): ProjectRecord {
   if (!isPromo(project)) return project;
   const promo = project.promo;
   const total = beats.reduce((sum, b) => sum + b.dur, 0);
   const grid = promo.grid?.length ? promo.grid : beatGrid(120, Math.max(120, total + 10));
-  const key = musicKey ?? project.tl.tracks.find((t) => t.id === 'music')?.clips[0]?.src;
+  const key = musicKey === undefined ? project.tl.tracks.find((t) => t.id === 'music')?.clips[0]?.src : musicKey;
   const { tl } = promoTimeline(beats, {
     media: project.media as Record<string, MediaItem>,
     voice: voiceOf(project),
@@ -389,6 +407,7 @@ export function rebuildPromo(project: ProjectRecord, beats: PromoBeat[], musicKe
     grid,
     bpm: promo.bpm,
     look: promo.look,
+    theme: styleTheme(project.opts?.gfxStyle as GraphicsStyle | undefined),
   });
   const own = project.tl.tracks.filter((t) => !PROMO_TRACKS.has(t.id));
   const userFx = project.tl.tracks.find((t) => t.id === 'sfx')?.clips.filter((c) => !c.auto) ?? [];

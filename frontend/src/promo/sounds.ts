@@ -1,20 +1,11 @@
 // The promo's sound effects: which of the wanted ones are kept, and their clips.
 import type { TimelineClip } from '../edit/model';
+import { SOUND_EFFECTS } from '../gfx/sfxsynth';
 
 export type EffectId = 'whoosh1' | 'whoosh2' | 'whoosh3' | 'pop' | 'hit' | 'click' | 'tick' | 'riser' | 'boom';
 
-// How long after its start each synthesised sound peaks, and how long it lasts.
-export const EFFECTS: Record<EffectId, { lead: number; length: number }> = {
-  whoosh1: { lead: 0.26, length: 0.5 },
-  whoosh2: { lead: 0.3, length: 0.6 },
-  whoosh3: { lead: 0.22, length: 0.42 },
-  pop: { lead: 0.01, length: 0.14 },
-  hit: { lead: 0.01, length: 0.5 },
-  click: { lead: 0.003, length: 0.045 },
-  tick: { lead: 0.004, length: 0.16 },
-  riser: { lead: 1.18, length: 1.2 },
-  boom: { lead: 0.012, length: 0.9 },
-};
+// How long after its start each synthesised sound peaks, and how long it lasts: the sounds' own table.
+export const EFFECTS = Object.fromEntries(SOUND_EFFECTS.map((e) => [e.name, { lead: e.lead, length: e.length }])) as Record<EffectId, { lead: number; length: number }>;
 
 export interface WantedEffect {
   t: number;

@@ -2,6 +2,7 @@
 import { restorePunctuation } from '../edit/words';
 import type { Timeline, TimelineClip, TimelineTrack } from '../edit/model';
 import type { SpokenWord } from '../graphics/spoken';
+import { resolveLook, type GraphicsStyle } from '../graphics/looks';
 import type { MediaItem } from '../make/rights';
 import type { PromoBeat, TimedBeat } from './beats';
 import type { BeatCard, CardTheme } from './card';
@@ -38,6 +39,14 @@ export interface PromoTimelineOptions {
 }
 
 export const DEFAULT_THEME: CardTheme = { bg: '#101117', glow: '#c0fc48' };
+
+// The staged cards' colours from a saved graphics style: its accent glowing on its first
+// background colour (light looks keep the promo's dark ground); none without a style.
+export function styleTheme(style: GraphicsStyle | null | undefined): CardTheme | null {
+  if (!style) return null;
+  const look = resolveLook(style, 0);
+  return { bg: look.tone === 'light' ? DEFAULT_THEME.bg : look.pal.bg1, glow: look.pal.accent };
+}
 const r3 = (v: number) => Math.round(v * 1000) / 1000;
 const NO_STEPS: ShotView[] = ['ask', 'word', 'clock', 'ticks'];
 

@@ -14,18 +14,11 @@ import { startFakes } from '../browser-make/fakes.mjs';
 let core;
 let browser;
 let video;
-// four seconds of a still screen where a button lights up at 2 s, as a click does
-let screen;
 // the language model the ask bar talks to
 let fakes;
 
 before(async () => {
   video = testVideo('Morning run.mp4', 180, 320);
-  screen = ffmpeg(join(workDir('snipora-app-fixtures'), 'Screen click.mp4'), [
-    '-f', 'lavfi', '-i', 'color=c=0x404850:s=320x180:d=4:r=30',
-    '-vf', "drawbox=x=200:y=40:w=24:h=24:color=white:t=fill:enable='gte(t,2)'",
-    '-c:v', 'libx264', '-preset', 'ultrafast', '-pix_fmt', 'yuv420p',
-  ]);
   const out = workDir('snipora-editor-page');
   buildApp(out);
   fakes = await startFakes();
@@ -191,6 +184,42 @@ describe('editor', () => {
     await context.close();
   });
 
+  it('finds the click in a screen recording from the inspector and marks it on the graphics lane', async () => {
+    // Six seconds of a still screen on which a button lights up at 3 s.
+    const screen = ffmpeg(join(workDir('snipora-app-fixtures'), 'Screen click.mp4'), ['-f', 'lavfi', '-i', 'color=c=0x404850:s=320x568:d=6:r=30', '-vf', "drawbox=x=140:y=300:w=40:h=40:color=white:t=fill:enable='gte(t,3)'", '-c:v', 'libx264', '-preset', 'ultrafast', '-pix_fmt', 'yuv420p']);
+    const app = await openApp(browser, core.url);
+    const { page, context, errors } = app;
+    await putProject(page, bareProject('ed7', 'Click check', screen, {
+      info: { width: 320, height: 568, duration: 6, hasAudio: false, fps: 30 },
+      tl: { duration: 6, tracks: [{ id: 'main', kind: 'video', name: 'Your video', clips: [{ id: 'm1', kind: 'main', src: 'main', in: 0, at: 0, dur: 6 }] }] },
+    }));
+    await page.reload();
+    await noSplash(page);
+    await page.click('[data-project="ed7"] .card-open');
+    await page.locator('.lanes [data-clip="m1"]').dblclick();
+    await page.waitForSelector('.inspector[data-clip="m1"]');
+    assert.equal(await page.textContent('.inspector .ins-section:has(h4:text("Clicks in a screen recording")) .fine'), 'Finds where the screen changes after a click and adds a click mark with a punch-in at each.');
+    await page.click('.inspector button:has-text("Find the clicks")');
+    await page.waitForSelector('.inspector .fine:text("Marked 1 click. Move or delete any on the graphics lane.")', { timeout: 120_000 });
+    const marks = await until(async () => (await doc(page, 'project-ed7'))?.tl.tracks.find((t) => t.id === 'gfx')?.clips, 'the click mark stored');
+    assert.equal(marks.length, 1);
+    const [mark] = marks;
+    assert.equal(mark.gfx.kind, 'callout');
+    // the light comes on at 3 s, in the picture's lower middle; the mark starts 0.55 s before it
+    assert.ok(Math.abs(mark.at + 0.55 - 3) <= 0.2, `the mark at ${mark.at}`);
+    const [point] = mark.gfx.motion.at;
+    assert.ok(Math.abs(point.x - 0.5) < 0.05 && Math.abs(point.y - 320 / 568) < 0.05, JSON.stringify(point));
+    // shown in a phone, the click becomes the phone's tap
+    await page.click('.inspector [role="radio"]:has-text("Phone")');
+    await page.click('.inspector button:has-text("Find the clicks")');
+    await page.waitForSelector('.inspector .fine:text("The phone now moves in to 1 tap.")', { timeout: 120_000 });
+    const taps = await until(async () => (await doc(page, 'project-ed7'))?.tl.tracks[0].clips[0].fx?.present?.taps, 'the tap stored');
+    assert.equal(taps.length, 1);
+    assert.ok(Math.abs(taps[0].t - 3) <= 0.2 && Math.abs(taps[0].x - 0.5) < 0.05, JSON.stringify(taps));
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
   it('fits a narrow window with the tool row and its sheets', async () => {
     const { page, context, errors } = await openEditor('ed2', { width: 420, height: 860 });
     await page.waitForSelector('.tool-row');
@@ -239,7 +268,7 @@ describe('editor', () => {
   });
 
   it('opens the inspector on a touch tap of a selected clip, zooms the lanes and resizes a layer with a pinch', async () => {
-    const { page, context, errors } = await openEditor('ed7');
+    const { page, context, errors } = await openEditor('ed10');
     const touch = await fingers(page);
     for (let i = 0; i < 3; i++) await page.click('[aria-label="Zoom in"]');
     const b = page.locator('.lanes [data-clip="b1"]');
@@ -263,7 +292,7 @@ describe('editor', () => {
     await touch.pinch(frame.x + frame.width / 2, frame.y + frame.height / 2, 40, 80);
     const size = page.locator('.inspector .ins-slider:has-text("Size") .fine').first();
     await until(async () => Number.parseInt(await size.textContent(), 10) >= 150, 'the pinch made the layer bigger');
-    await until(async () => (await doc(page, 'project-ed7'))?.tl.tracks[1].clips[0].fx?.scale > 1.5, 'the new size stored');
+    await until(async () => (await doc(page, 'project-ed10'))?.tl.tracks[1].clips[0].fx?.scale > 1.5, 'the new size stored');
     await page.keyboard.press('Control+z');
     await until(async () => (await size.textContent()) === '100 %', 'one undo took the pinch back');
     assert.deepEqual(errors, []);
@@ -295,38 +324,6 @@ describe('editor', () => {
     await page.mouse.click(stage.x + stage.width * 0.62, stage.y + stage.height * 0.7);
     await page.waitForSelector('[data-tab="Spelling"] input.fix-input[data-edit="w:3"]');
     assert.equal(await page.getAttribute('.transport .play', 'aria-label'), 'Play', 'the tap did not start playback');
-    assert.deepEqual(errors, []);
-    await context.close();
-  });
-
-  it('finds the click in a screen recording and marks it, or makes it a phone tap', async () => {
-    const stored = bareProject('ed9', 'Screen check', screen, {
-      info: { width: 320, height: 180, duration: 4, hasAudio: false, fps: 30 },
-      opts: { format: 'youtube', style: 'talking' },
-      tl: { duration: 4, tracks: [{ id: 'main', kind: 'video', name: 'Your video', clips: [{ id: 'm1', kind: 'main', src: 'main', in: 0, at: 0, dur: 4 }] }] },
-    });
-    const { page, context, errors } = await openEditor('ed9', null, null, stored);
-    await page.locator('.lanes [data-clip="m1"]').dblclick();
-    await page.waitForSelector('.inspector[data-clip="m1"]');
-    const status = page.locator('.inspector .ins-section:has-text("Clicks in a screen recording") [role="status"]');
-    assert.equal(await status.textContent(), 'Finds where the screen changes after a click and adds a click mark with a punch-in at each.');
-    await page.click('.inspector button:has-text("Find the clicks")');
-    await until(async () => (await status.textContent()).startsWith('Marked'), 'the clicks marked', 5 * 60_000);
-    assert.equal(await status.textContent(), 'Marked 1 click. Move or delete any on the graphics lane.');
-    const marks = await until(async () => (await doc(page, 'project-ed9'))?.tl.tracks.find((t) => t.id === 'gfx')?.clips, 'the mark stored');
-    assert.deepEqual(marks.map((c) => c.gfx.kind), ['callout']);
-    // 0.55 s before the click, which comes between the pictures at 1.8 s and 2 s
-    assert.ok(Math.abs(marks[0].at - 1.35) < 0.25, `the mark at ${marks[0].at} s`);
-    await page.waitForSelector('.lanes [data-clip^="tap"]');
-
-    // shown in a phone, the click becomes the phone's tap
-    await page.click('.inspector [role="radio"]:has-text("Phone")');
-    await page.click('.inspector button:has-text("Find the clicks")');
-    await until(async () => (await status.textContent()).startsWith('The phone'), 'the clicks made taps', 5 * 60_000);
-    assert.equal(await status.textContent(), 'The phone now moves in to 1 tap.');
-    const taps = await until(async () => (await doc(page, 'project-ed9'))?.tl.tracks[0].clips[0].fx?.present?.taps, 'the taps stored');
-    assert.equal(taps.length, 1);
-    assert.ok(Math.abs(taps[0].t - 1.9) < 0.25 && Math.abs(taps[0].x - 0.66) < 0.08 && Math.abs(taps[0].y - 0.29) < 0.1, JSON.stringify(taps));
     assert.deepEqual(errors, []);
     await context.close();
   });

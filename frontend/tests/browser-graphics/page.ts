@@ -18,6 +18,7 @@ import type { GraphicSpec, Rect } from '../../src/graphics/spec';
 import { setFilterDisabled } from '../../src/render/picture';
 import { clearSprites, spriteCount } from '../../src/graphics/sprites';
 import { drawGraphicClip } from '../../src/gfx/drawclip';
+import { graphicFaults } from '../../src/gfx/readable';
 import { families, samples, type BenchJob } from './families';
 import './stage';
 import './placement';
@@ -238,7 +239,7 @@ async function bench(W: number, H: number, frames: number) {
 
 declare global {
   interface Window {
-    gfx: { render: typeof render; snapshot: typeof snapshot; fonts: typeof fonts; bench: typeof bench; samples: typeof samples; sprites: typeof sprites };
+    gfx: { render: typeof render; snapshot: typeof snapshot; fonts: typeof fonts; bench: typeof bench; samples: typeof samples; sprites: typeof sprites; faults: typeof graphicFaults };
   }
 }
 
@@ -250,5 +251,5 @@ function sprites(job: Job): number {
   return spriteCount();
 }
 
-window.gfx = { render, snapshot, fonts, bench, samples, sprites };
+window.gfx = { render, snapshot, fonts, bench, samples, sprites, faults: graphicFaults };
 void fonts().then(() => document.body.setAttribute('data-ready', '1'));

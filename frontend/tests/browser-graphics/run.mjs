@@ -332,6 +332,18 @@ describe('WebGL stage', () => {
 });
 
 describe('graphics clips on the frame', () => {
+  it('passes the readability check with numbered steps and a comparison, upright and wide', async () => {
+    const steps = { kind: 'steps', title: 'How we grew', items: ['One shop', 'Three shops', 'Five shops', 'Eight shops', 'Ten shops'].map((label) => ({ label })) };
+    const compare = { kind: 'compare', title: 'Then and now', items: [{ label: 'Then', value: 3 }, { label: 'Now', value: 8 }] };
+    const words = { kind: 'compare', title: 'Two ways', items: [{ label: 'By hand' }, { label: 'With the app' }] };
+    for (const [W, H] of [[1080, 1920], [1920, 1080]])
+      for (const look of ['norvel', 'chalk', 'paper'])
+        for (const spec of [steps, compare, words]) {
+          const faults = await page.evaluate(([spec, look, W, H]) => window.gfx.faults(spec, { look }, W, H, 6), [spec, look, W, H]);
+          assert.deepEqual(faults, [], `${spec.kind} "${spec.title}" in ${look} at ${W}x${H}`);
+        }
+  });
+
   it('a chart over the video background sits in a panel away from the face', async () => {
     const W = 960;
     const H = 540;

@@ -174,13 +174,40 @@ function chatEdit(user) {
 }
 
 // The motion designer, when a test asks for graphics: kinetic words over the closing line, clear
-// of the B-roll on the beans.
-function graphics(user) {
+// of the B-roll on the beans; with `kind` "draw", a drawn animation of the grinding instead.
+function graphics(user, kind) {
   const rows = [...user.matchAll(/^\[(\d+)\] [\d.]+-[\d.]+: (.*)$/gm)].map((m) => ({ id: Number(m[1]), text: m[2] }));
+  const blank = { mode: 'none', lines: [], backdrop: 'none', kicker: '', sub: '', draw: 'none', value: null, unit: '', prefix: '', text: '', by: '', place: '', lat: null, lon: null, path: '', hub: -1, links: [], title: '', items: [] };
+  if (kind === 'draw') {
+    const grind = rows.find((r) => /grind them/i.test(r.text));
+    const last = rows.find((r) => /whole secret/i.test(r.text));
+    if (!grind || !last) return { graphics: [] };
+    return { graphics: [{ ...blank, kind: 'draw', text: 'A burr grinder turning whole beans into an even powder.', said: grind.id, until: last.id }] };
+  }
   const last = rows.find((r) => /whole secret/i.test(r.text));
   if (!last) return { graphics: [] };
-  const blank = { mode: 'none', lines: [], backdrop: 'none', kicker: '', sub: '', draw: 'none', value: null, unit: '', prefix: '', text: '', by: '', place: '', lat: null, lon: null, path: '', hub: -1, links: [] };
-  return { graphics: [{ ...blank, kind: 'type', mode: 'rise', lines: ['The whole *secret*'], kicker: 'Fresh', said: last.id, until: last.id, title: '', items: [] }] };
+  return { graphics: [{ ...blank, kind: 'type', mode: 'rise', lines: ['The whole *secret*'], kicker: 'Fresh', said: last.id, until: last.id }] };
+}
+
+// The animation writer's model: a program of moving squares over the whole frame, as long as the
+// brief asks, which the judge passes; with `drawing` "broken", a program that does not run.
+function drawing(user, how) {
+  const T = /^FRAME: W = \d+, H = \d+ \([^)]*\)\. T = ([\d.]+)\.$/m.exec(user)?.[1] ?? '6';
+  if (how === 'broken') return { plan: 'Nothing.', code: `const T = ${T};` };
+  const code = [
+    `const T = ${T};`,
+    'function render(t, out) {',
+    '  const c = cairo.Context(out);',
+    '  c.set_source_rgb(0.08, 0.1, 0.16);',
+    '  c.paint();',
+    '  const s = W / 8;',
+    '  const shift = (t / T) * 2 * s;',
+    '  c.set_source_rgb(0.95, 0.78, 0.3);',
+    '  for (let i = -2; i < 10; i++) for (let j = 0; j * s < H + s; j++) if ((i + j) % 2 === 0) c.rectangle(i * s + shift, j * s, s, s);',
+    '  c.fill();',
+    '}',
+  ].join('\n');
+  return { plan: 'The grinder turns; the beans fall to powder.', code };
 }
 
 // The promo planner: an opening title, the voice-over split over three beats (device beats on the
@@ -208,7 +235,8 @@ function promoPlan(user) {
 }
 
 export function modelAnswer(system, user, state = {}) {
-  if (system.startsWith('You are the motion designer')) return state.graphics ? graphics(user) : {};
+  if (system.startsWith('You are the motion designer')) return state.graphics ? graphics(user, state.graphics) : {};
+  if (system.startsWith('You draw ONE ANIMATED MOMENT')) return drawing(user, state.drawing);
   if (system.startsWith('You plan short promos')) return promoPlan(user);
   if (system.startsWith("You are a video editor's assistant watching raw footage")) return watch(user, state.interest ?? (() => 0.5));
   if (system.startsWith('You are the hands of a video editing app.')) return chatEdit(user);
@@ -255,8 +283,9 @@ export async function startFakes() {
   // `pictures`: the long sides of the JPEGs of every picture request; `interest`(t): the
   // watcher's interest in the picture at t; `kind`: the kind of video the director answers;
   // `files`: stock files served by path; `fetched`: the paths asked for; `graphics`: the model
-  // plans a graphic (else none).
-  const state = { recordings: new Map(), asked: [], uploads: 0, stock: 0, keys: [], pictures: [], interest: null, kind: 'educational', files: new Map(), fetched: [], graphics: false };
+  // plans a graphic (else none; "draw": a drawn animation); `drawing`: "broken" makes the
+  // animation writer's model answer programs that do not run.
+  const state = { recordings: new Map(), asked: [], uploads: 0, stock: 0, keys: [], pictures: [], interest: null, kind: 'educational', files: new Map(), fetched: [], graphics: false, drawing: 'fine' };
   let base = '';
   const server = createServer((req, res) => {
     const chunks = [];

@@ -7,15 +7,16 @@ import { grabFrames, loadMusicCatalog, makeVideo, measureFootage, pickFrameTimes
 import { openMediaInput, probeMedia } from '../../src/media/input';
 import { sourceFromPath } from '../../src/screens/source';
 
-// `answer`: what the plan sheet answers (none when the person closes it).
-async function make(path: string, settings: Partial<SettingsRecord>, style = 'talking', format = 'reel', extra = '', answer: unknown = null) {
+// `answer`: what the plan sheet answers (none when the person closes it); `over`: options set
+// beside the preset's.
+async function make(path: string, settings: Partial<SettingsRecord>, style = 'talking', format = 'reel', extra = '', answer: unknown = null, over: Record<string, unknown> = {}) {
   const steps: string[] = [];
   const plans: EditPlan[] = [];
   const s = { ...defaultSettings(), ...settings };
   try {
     const p = await makeVideo({
       src: sourceFromPath(path),
-      opts: presetOptions(style, format),
+      opts: { ...presetOptions(style, format), ...over },
       s,
       extra,
       script: '',
@@ -55,6 +56,7 @@ async function make(path: string, settings: Partial<SettingsRecord>, style = 'ta
       plans,
       opts: p.opts,
       texts: p.tl.tracks.find((t) => t.id === 'text')?.clips.map((c) => ({ tkind: c.tkind, text: c.text, at: c.at })) ?? [],
+      gfx: p.tl.tracks.find((t) => t.id === 'gfx')?.clips.map((c) => ({ at: c.at, dur: c.dur, auto: !!c.auto, gfx: c.gfx })) ?? [],
     };
   } catch (e) {
     return { ok: false, steps, error: (e as Error).message };

@@ -195,6 +195,54 @@ describe('the make with AI set up', () => {
   });
 });
 
+describe('drawn animations in the make', () => {
+  const settings = { keys: { openai: 'sk-test' }, language: 'en' };
+  // Half the video for pictures, all of them animations: the automatic mix of so short a talk
+  // leaves no room for a drawing.
+  const mix = { ownShare: 0.5, animShare: 1 };
+  const writerAsks = () => fakes.state.asked.filter((a) => a.system.startsWith('You draw ONE ANIMATED MOMENT'));
+
+  it('writes the planned drawing with the animation writer, judged in the drawing worker, and places it on the graphics lane', async () => {
+    const before = writerAsks().length;
+    fakes.state.graphics = 'draw';
+    const r = await call('make', files.talk, settings, 'talking', 'reel', '', null, mix).finally(() => (fakes.state.graphics = false));
+    assert.equal(r.ok, true, r.error);
+    const asks = writerAsks().slice(before);
+    // the first program passed the judge: one request
+    assert.equal(asks.length, 1, `${asks.length} writer requests`);
+    const brief = asks[0].user;
+    assert.match(brief, /^FRAME: W = 1080, H = 1920 \(an upright Short\)\. T = \d\.\d\.$/m);
+    assert.match(brief, /^WHAT TO DRAW: A burr grinder turning whole beans into an even powder\.$/m);
+    assert.match(brief, /^ {2}0\.0: Then um grind them just before you brew\.$/m);
+    const T = Number(/ T = ([\d.]+)\./.exec(brief)[1]);
+    assert.ok(T >= 5 && T <= 9, `T ${T}`);
+    const drawn = r.gfx.filter((c) => c.gfx?.kind === 'draw');
+    assert.equal(drawn.length, 1, r.notes.join(' / '));
+    assert.equal(drawn[0].auto, true);
+    assert.match(drawn[0].gfx.code, /^const T = [\d.]+;\nfunction render\(t, out\)/);
+    assert.equal(drawn[0].gfx.drawT, T);
+    assert.equal(drawn[0].gfx.plan, 'The grinder turns; the beans fall to powder.');
+    assert.ok(!r.notes.some((n) => /^No graphics were made this time/.test(n)), r.notes.join('\n'));
+  });
+
+  it('leaves out a drawing whose programs fail twice, and the make ends as usual', async () => {
+    const before = writerAsks().length;
+    fakes.state.graphics = 'draw';
+    fakes.state.drawing = 'broken';
+    const r = await call('make', files.talk, settings, 'talking', 'reel', '', null, mix).finally(() => {
+      fakes.state.graphics = false;
+      fakes.state.drawing = 'fine';
+    });
+    assert.equal(r.ok, true, r.error);
+    const asks = writerAsks().slice(before);
+    assert.equal(asks.length, 2);
+    // the second try carries the first one's fault and program
+    assert.match(asks[1].user, /HAD THESE FAULTS - fix them and send the whole program again:\n- it did not run: /);
+    assert.deepEqual(r.gfx.filter((c) => c.gfx?.kind === 'draw'), []);
+    assert.ok(r.notes.some((n) => /^No graphics were made this time/.test(n)), r.notes.join('\n'));
+  });
+});
+
 describe('the make without AI', () => {
   it('cuts the silences only and says so, asking no service', async () => {
     const before = fakes.state.asked.length + fakes.state.uploads;

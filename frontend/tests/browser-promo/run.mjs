@@ -40,6 +40,9 @@ const spoken = [
 ];
 const SHEET = [
   { track: 'video', u: 0.5, dur: 1, card: { kind: 'face' }, label: 'face' },
+  { track: 'video', u: 0.5, dur: 1, card: { kind: 'face', eye: { x: 0.5, y: 0.9, w: 0.2 } }, label: 'face (eye point)' },
+  { track: 'video', u: 1, dur: 3, card: { kind: 'before' }, label: 'before' },
+  { track: 'video', u: 1.5, dur: 3, card: { kind: 'device', view: 'hero', device: 'android', taps: [{ t: 1.4, x: 0.5, y: 0.9 }] }, label: 'hero (android)' },
   { track: 'video', u: 1, dur: 3, card: { kind: 'shot' }, label: 'shot' },
   { track: 'video', u: 1, dur: 3, card: { kind: 'after' }, label: 'after' },
   { track: 'video', u: 1.5, dur: 3, card: { kind: 'device', device: 'phone', words: 'Edit in one tap' }, label: 'device (2D)' },
@@ -69,6 +72,7 @@ const SHEET = [
   { track: 'text', u: 1.5, dur: 3, card: { kind: 'device', device: 'laptop' }, label: 'laptop card (tap)' },
   { track: 'text', u: 1.8, dur: 3.5, card: { kind: 'endcard', words: 'This whole video was edited with Snipora', stage: 'night', theme }, label: 'endcard (staged)' },
   { track: 'text', u: 1, dur: 2, card: { kind: 'title', words: 'Big words here' } },
+  { track: 'text', u: 1, dur: 2, card: { kind: 'title', words: 'Big words', stage: 'beam', theme, type: 'slam' }, label: 'title (staged)' },
   { track: 'text', u: 1, dur: 2, card: { kind: 'device', device: 'tablet' }, label: 'device card' },
 ];
 

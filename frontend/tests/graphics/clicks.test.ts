@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { Timeline, TimelineClip } from '../../src/edit/model';
-import { appName, clickMarks, compareGrey, demoSubtitle, deviceOf, lookTimes, presentAsDemo, tapsOf, type Change } from '../../src/gfx/clicks';
+import { appName, applyClicks, clickMarks, compareGrey, demoSubtitle, deviceOf, lookTimes, presentAsDemo, tapsOf, type Change } from '../../src/gfx/clicks';
 
 const W = 160;
 const H = 90;
@@ -51,6 +51,32 @@ describe('screen recordings as product demos', () => {
     expect(lane.clips.map((c) => +c.at.toFixed(2))).toEqual([7.45, 11.45]);
     expect(lane.clips[0].gfx).toEqual({ kind: 'callout', motion: { callout: 'click', at: [{ x: 0.4, y: 0.6, t: 0.55 }], zoom: 1.5 } });
     expect(tl().tracks).toHaveLength(2);
+  });
+
+  it.each([
+    ['phone', [8.12345], 'The phone now moves in to 1 tap.'],
+    ['tablet', [8, 12.5], 'The tablet now moves in to 2 taps.'],
+    ['window', [8, 12.5], 'Marked 2 clicks. Move or delete any on the graphics lane.'],
+    ['', [8, 8.5], 'Marked 1 click. Move or delete any on the graphics lane.'],
+    ['phone', [], 'No clicks found in this part. You can add one from Graphics, Click or callout.'],
+  ])('clicks found in a clip shown in "%s" at %j: %s', (kind, times, message) => {
+    const before = tl();
+    if (kind) before.tracks[0].clips[0].fx = { present: { kind, stage: 'night' } };
+    const taps = times.map((t) => ({ t, x: 0.123456, y: 0.5, strength: 4 }));
+    const got = applyClicks(before, 'm', taps);
+    expect(got.message).toBe(message);
+    const present = got.tl.tracks[0].clips[0].fx?.present as { taps?: unknown } | undefined;
+    const marks = got.tl.tracks.find((t) => t.id === 'gfx')?.clips ?? [];
+    if (times.length && (kind === 'phone' || kind === 'tablet')) {
+      expect(present).toEqual({ kind, stage: 'night', taps: times.map((t) => ({ t: Math.round(t * 100) / 100, x: 0.123, y: 0.5 })) });
+      expect(marks).toEqual([]);
+    } else {
+      expect(present?.taps).toBeUndefined();
+      expect(marks.every((c) => c.gfx?.kind === 'callout' && c.auto)).toBe(true);
+    }
+    // the timeline given is never changed
+    expect(before.tracks.some((t) => t.id === 'gfx')).toBe(false);
+    expect((before.tracks[0].clips[0].fx?.present as { taps?: unknown } | undefined)?.taps).toBeUndefined();
   });
 
   it.each([

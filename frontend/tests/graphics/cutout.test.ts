@@ -1,7 +1,7 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import type { Timeline, TimelineClip } from '../../src/edit/model';
 import type { SubjectMask } from '../../src/bridge/commands';
-import { findSubjectMasks, maskSlotAt, neededSlots, resetCutout, setRecordingSource, subjectFinderReady } from '../../src/gfx/cutout';
+import { findSubjectMasks, maskSlotAt, neededSlots, onSubjectMasks, resetCutout, setRecordingSource, subjectFinderReady } from '../../src/gfx/cutout';
 
 const invoke = vi.hoisted(() => vi.fn());
 vi.mock('../../src/bridge/ipc', async (real) => ({ ...(await real<object>()), invoke }));
@@ -116,5 +116,19 @@ describe('the subject cut-out', () => {
     expect(framesAsked).toEqual([[1, 1.1], [4, 4.1]]);
     setRecordingSource({ path: '/v/b.mp4' });
     expect(maskSlotAt(main(0, 10, 0), 1)).toBeNull();
+  });
+
+  it('tells its listeners as each mask of the current video lands, so a paused preview draws it', async () => {
+    const src = { path: '/v/a.mp4' };
+    // The video changes while its second frame is asked about: that mask and the next are not kept.
+    machine((n) => (n === 3 && setRecordingSource({ path: '/v/b.mp4' }), n === 2 ? mask() : null));
+    let told = 0;
+    const stop = onSubjectMasks(() => told++);
+    await findSubjectMasks(timeline([main(0, 10, 0)], [behind(1, 0.3)]), src);
+    expect(told).toBe(1);
+    stop();
+    setRecordingSource(src);
+    await findSubjectMasks(timeline([main(0, 10, 0)], [behind(1, 0.3)]), src);
+    expect(told).toBe(1);
   });
 });

@@ -61,3 +61,23 @@ describe('device words beside a title', () => {
     expect(withoutTitleWords(words, 'Other words').length).toBe(words.length);
   });
 });
+
+describe('card colours from a saved graphics style', () => {
+  it('lights the staged cards in the style’s accent, on its ground or the promo’s dark one', async () => {
+    const { rebuildPromo, styleTheme } = await import('../../src/promo');
+    const { resolveLook } = await import('../../src/graphics/looks');
+    const dark = resolveLook({ look: 'minimal' }, 0);
+    const light = resolveLook({ look: 'flat' }, 0);
+    expect(styleTheme({ look: 'minimal' })).toEqual({ bg: dark.pal.bg1, glow: dark.pal.accent });
+    expect(styleTheme({ look: 'flat' })).toEqual({ bg: '#101117', glow: light.pal.accent });
+    expect(styleTheme(null)).toBeNull();
+
+    // A restyle rebuilds the promo's title card in the new colours; without a style and without
+    // device beats a title is not staged at all.
+    const beats = readBeats([{ kind: 'title', words: 'Big news', dur: 2 }]);
+    const project = { id: 'p', tl: { tracks: [], duration: 0 }, media: {}, layers: {}, info: {}, opts: {}, promo: { brief: '', beats, bpm: 120, grid: beatGrid(120, 30), look: {} } };
+    const titleOf = (p: typeof project) => cardsOf(rebuildPromo(p as never, beats).tl, 'cards')[0].beat as BeatCard;
+    expect(titleOf(project).theme).toBeUndefined();
+    expect(titleOf({ ...project, opts: { gfxStyle: { look: 'minimal' } } })).toMatchObject({ theme: { bg: dark.pal.bg1, glow: dark.pal.accent }, stage: expect.any(String) });
+  });
+});

@@ -8,9 +8,7 @@ import { clockText } from '../timing';
 import { voiceSummary } from '../lanes/waveforms';
 import { keyAvailable, NEW_KEY } from '../../render/colourpass';
 import * as V from './values';
-import { findClicks, type Tap } from '../../gfx/clicks';
-import type { MediaSource } from '../../media/input';
-import { CLICKS_HINT, clicksOutcome } from './clicks';
+import { ClickFinder } from './ClickFinder';
 
 const COMMIT_MS = 320;
 
@@ -318,7 +316,11 @@ export function Inspector({ store, track, clipId, playhead, onClose }: Inspector
               <p class="fine">For screen recordings: the recording floats on a stage like a product film.</p>
             </Section>
           )}
-          {onMain && clip.kind === 'main' && <FindClicks key={clip.id} store={store} track={track} clipId={clip.id} before={commit} />}
+          {onMain && clip.kind === 'main' && (
+            <Section title="Clicks in a screen recording">
+              <ClickFinder store={store} clipId={clip.id} />
+            </Section>
+          )}
           {off.nextTo && (
             <Section title="Next to the main video" reset={() => clear('split')}>
               <Choices
@@ -498,52 +500,5 @@ function SplitHere({ clip, playhead, split }: { clip: TimelineClip; playhead: Re
     <button class="btn sm" disabled={!inside} onClick={() => split(playhead.peek())}>
       Split here
     </button>
-  );
-}
-
-// "Clicks in a screen recording": reads the clip's picture for clicks; the answer lands only in
-// the project it was asked for, on the clip as it is by then.
-function FindClicks({ store, track, clipId, before }: { store: EditorStore; track: string; clipId: string; before: () => void }) {
-  const [reading, setReading] = useState<number | null>(null);
-  const [note, setNote] = useState('');
-  const shown = useRef(true);
-  useEffect(
-    () => () => {
-      shown.current = false;
-    },
-    [],
-  );
-  const clipIn = (p: ReturnType<EditorStore['project']>) => p.tl.tracks.find((t) => t.id === track)?.clips.find((c) => c.id === clipId);
-  const run = async () => {
-    before();
-    const asked = store.project();
-    const clip = clipIn(asked);
-    if (!clip) return;
-    setReading(0);
-    setNote('');
-    let taps: Tap[] | null = null;
-    try {
-      taps = await findClicks(clip, (f) => shown.current && setReading(f), asked.src as MediaSource);
-    } catch {
-      taps = null;
-    }
-    // Also after the inspector went away: the user asked for it.
-    const now = store.project();
-    const cur = clipIn(now);
-    const out = now.id === asked.id && cur ? clicksOutcome(now.tl, track, cur, taps) : null;
-    if (out?.tl) store.setTimeline(out.tl);
-    if (!shown.current) return;
-    setReading(null);
-    if (out) setNote(out.message);
-  };
-  return (
-    <Section title="Clicks in a screen recording">
-      <button class="btn sm" disabled={reading !== null} onClick={() => void run()}>
-        {reading !== null ? `Reading ${Math.round(reading * 100)}%` : 'Find the clicks'}
-      </button>
-      <p class="fine" role="status">
-        {note || CLICKS_HINT}
-      </p>
-    </Section>
   );
 }
