@@ -124,12 +124,13 @@ try {
 
   // BENCH_TAB=Graphics: the drags with that side panel open.
   if (process.env.BENCH_TAB) await page.click(`.editor-side [role="tab"]:has-text("${process.env.BENCH_TAB}")`);
-  // Zoomed in to about 20 px a second, at the start, where the clips are wide enough to grab.
+  // Zoomed in, at the start, where the clips are wide enough to grab; the lanes draw only the
+  // clips near the view, so the trim is of the clip just dragged.
   for (let i = 0; i < 4; i++) await page.click('[aria-label="Zoom in"]');
   const b = await page.locator('.lanes [data-clip="b0"]').boundingBox();
   const move = await drag(page, { x: b.x + b.width / 2, y: b.y + b.height / 2 }, 300);
-  await page.click('.lanes [data-clip="b1"]');
-  const h = await page.locator('.lanes [data-clip="b1"] .trim.end').boundingBox();
+  await page.click('.lanes [data-clip="b0"]');
+  const h = await page.locator('.lanes [data-clip="b0"] .trim.end').boundingBox();
   const trim = await drag(page, { x: h.x + h.width / 2, y: h.y + h.height / 2 }, 120);
 
   // 150 separate steps (more than 0.5 s apart), each a real change through the lanes.

@@ -10,6 +10,7 @@ import { minSec } from '../screens/format';
 import { clearListeningFailures, listening, listeningStatus, mainVoice, useVoiceoverWords } from './listening';
 import { applyGroups, fixCaptionWord, projectTranscripts } from './proofread';
 import { useSuggestionGroups } from './groups';
+import { Growing } from './growing';
 import { ScriptBox } from './ScriptBox';
 import { screenTexts, setScreenText, type ScreenEntry, type SuggestionGroup } from './spelling';
 
@@ -27,31 +28,15 @@ export interface SpellingPanelProps {
 const SHOWN = 60;
 const PAGE = 24;
 
-// One word or text that turns into an input; Enter or leaving commits, Escape cancels.
-function HandFix(p: { id: string; value: string; open: boolean; onOpen: () => void; onCommit: (v: string) => void; onClose: () => void; label?: string; current?: boolean; wide?: boolean }) {
+// The input a word or text turns into; Enter or leaving commits, Escape cancels.
+function HandFix(p: { id: string; value: string; onCommit: (v: string) => void; onClose: () => void; label?: string; wide?: boolean }) {
   const input = useRef<HTMLInputElement>(null);
+  // the blur of an input closed by Enter or Escape is not a second answer
   const done = useRef(false);
-  const wasOpen = useRef(false);
-  // each opening starts afresh as it renders; the blur of an input closed by Escape stays ignored
-  if (p.open && !wasOpen.current) done.current = false;
-  wasOpen.current = p.open;
   useLayoutEffect(() => {
-    if (!p.open) return;
     input.current?.focus();
     input.current?.select();
-  }, [p.open]);
-  if (!p.open)
-    return (
-      <button
-        type="button"
-        class={'fix-word' + (p.current ? ' now' : '')}
-        data-edit={p.id}
-        title={p.label}
-        onClick={p.onOpen}
-      >
-        {p.value}
-      </button>
-    );
+  }, []);
   const finish = (commit: boolean) => {
     if (done.current) return;
     done.current = true;
@@ -88,6 +73,13 @@ export function SpellingPanel(p: SpellingPanelProps) {
   const [editing, setEditing] = useState<string | null>(null);
   const [page, setPage] = useState<number | null>(null);
   const root = useRef<HTMLDivElement>(null);
+  // the hand-fix lists are drawn a frame after the rest, so opening the panel on a long talk
+  // is two short tasks rather than one long one
+  const [handShown, setHandShown] = useState(false);
+  useEffect(() => {
+    const id = requestAnimationFrame(() => setHandShown(true));
+    return () => cancelAnimationFrame(id);
+  }, []);
   useVoiceoverWords(project, p.settings, p.update);
   const status = listeningStatus(listening.value);
 
@@ -105,6 +97,8 @@ export function SpellingPanel(p: SpellingPanelProps) {
   useEffect(() => {
     if (!p.focus) return;
     setEditing(p.focus.id);
+    // a caption word asked for is at the playhead: show the page that holds it
+    if (p.focus.id.startsWith('w')) setPage(null);
     const id = setTimeout(() => root.current?.querySelector(`[data-edit="${CSS.escape(p.focus!.id)}"]`)?.scrollIntoView({ block: 'center' }), 60);
     return () => clearTimeout(id);
   }, [p.focus?.n]);
@@ -156,9 +150,15 @@ export function SpellingPanel(p: SpellingPanelProps) {
     p.update(r.patch);
     setMessage(r.message);
   };
-  const fix = (id: string, value: string, onCommit: (v: string) => void, extra: { label?: string; current?: boolean; wide?: boolean } = {}) => (
-    <HandFix key={id} id={id} value={value} open={editing === id} onOpen={() => setEditing(id)} onClose={() => setEditing((x) => (x === id ? null : x))} onCommit={onCommit} {...extra} />
-  );
+  // Hundreds of words show at once: each is a plain button until it is the one being fixed.
+  const fix = (id: string, value: string, onCommit: (v: string) => void, extra: { label?: string; current?: boolean; wide?: boolean } = {}) =>
+    editing === id ? (
+      <HandFix key={id} id={id} value={value} onClose={() => setEditing((x) => (x === id ? null : x))} onCommit={onCommit} label={extra.label} wide={extra.wide} />
+    ) : (
+      <button key={id} type="button" class={'fix-word' + (extra.current ? ' now' : '')} data-edit={id} title={extra.label} onClick={() => setEditing(id)}>
+        {value}
+      </button>
+    );
 
   // the hand-fix lists are most of the panel: they are drawn again only when what they show
   // changes, not when the groups arrive from their worker
@@ -208,14 +208,17 @@ export function SpellingPanel(p: SpellingPanelProps) {
             {texts.length > 0 && (
               <div>
                 <h5>Cards, beats and animations</h5>
-                {texts.slice(0, 120).map((e) => (
-                  <div class="screen-text" key={e.clip + e.path}>
-                    <button type="button" class="spelling-time" onClick={() => p.seek(e.at)}>
-                      {minSec(e.at)}
-                    </button>
-                    <small>{e.label}</small> {fix('x' + e.clip + e.path, e.value, (v) => commitText(e, v), { label: e.label, wide: true })}
-                  </div>
-                ))}
+                <Growing
+                  items={texts.slice(0, 120)}
+                  row={(e) => (
+                    <div class="screen-text" key={e.clip + e.path}>
+                      <button type="button" class="spelling-time" onClick={() => p.seek(e.at)}>
+                        {minSec(e.at)}
+                      </button>
+                      <small>{e.label}</small> {fix('x' + e.clip + e.path, e.value, (v) => commitText(e, v), { label: e.label, wide: true })}
+                    </div>
+                  )}
+                />
               </div>
             )}
           </section>
@@ -230,6 +233,48 @@ export function SpellingPanel(p: SpellingPanelProps) {
       : voiceClips && !speechProvider(p.settings)
         ? 'Add your OpenAI key in Profile so your voiceover gets its words.'
         : 'Captions need AI connected.';
+
+  // the rows follow the groups, not the playhead
+  const rows = useMemo(
+    () =>
+      groups.length ? (
+        <div class="spelling-groups">
+          <p>
+            {groups.length} to check
+            {sure.length > 0 && (
+              <button type="button" disabled={stale} onClick={() => apply(sure)}>
+                Apply {sure.length} sure
+              </button>
+            )}
+          </p>
+          <Growing
+            items={groups.slice(0, SHOWN)}
+            row={(g) => {
+              const places = g.fixes.length + g.texts.length;
+              const note = (g.sure ? 'Sure' : g.why === 'ai' ? 'AI suggests' : 'Check this one') + (places > 1 ? ` · ${places} places` : '') + (!g.fixes.length ? ' · on screen' : '');
+              return (
+                <div class="spelling-row" key={g.key}>
+                  <button type="button" class="spelling-time" onClick={() => p.seek(g.at)}>
+                    {minSec(g.at)}
+                  </button>
+                  <s>{g.from}</s> › <b>{g.to}</b> <small>{note}</small>
+                  <button type="button" disabled={stale} onClick={() => apply([g])}>
+                    Apply
+                  </button>
+                  <button type="button" disabled={stale} onClick={() => p.update({ spellSkip: [...skip, g.key] })}>
+                    Skip
+                  </button>
+                </div>
+              );
+            }}
+          />
+          {groups.length > SHOWN && <p>Showing the first 60. Apply or skip these and the rest appear.</p>}
+        </div>
+      ) : (
+        !stale && <p>{empty}</p>
+      ),
+    [groups, stale, skip.join('\u0000'), project, p.update, p.seek, empty],
+  );
 
   return (
     <div class="spelling-panel" ref={root}>
@@ -251,39 +296,7 @@ export function SpellingPanel(p: SpellingPanelProps) {
           </button>
         </p>
       )}
-      {groups.length ? (
-        <div class="spelling-groups">
-          <p>
-            {groups.length} to check
-            {sure.length > 0 && (
-              <button type="button" disabled={stale} onClick={() => apply(sure)}>
-                Apply {sure.length} sure
-              </button>
-            )}
-          </p>
-          {groups.slice(0, SHOWN).map((g) => {
-            const places = g.fixes.length + g.texts.length;
-            const note = (g.sure ? 'Sure' : g.why === 'ai' ? 'AI suggests' : 'Check this one') + (places > 1 ? ` · ${places} places` : '') + (!g.fixes.length ? ' · on screen' : '');
-            return (
-              <div class="spelling-row" key={g.key}>
-                <button type="button" class="spelling-time" onClick={() => p.seek(g.at)}>
-                  {minSec(g.at)}
-                </button>
-                <s>{g.from}</s> › <b>{g.to}</b> <small>{note}</small>
-                <button type="button" disabled={stale} onClick={() => apply([g])}>
-                  Apply
-                </button>
-                <button type="button" disabled={stale} onClick={() => p.update({ spellSkip: [...skip, g.key] })}>
-                  Skip
-                </button>
-              </div>
-            );
-          })}
-          {groups.length > SHOWN && <p>Showing the first 60. Apply or skip these and the rest appear.</p>}
-        </div>
-      ) : (
-        !stale && <p>{empty}</p>
-      )}
+      {rows}
       {transcripts.length > 0 && editProvider(p.settings) && (
         <button type="button" disabled={checking} onClick={() => void askAi()}>
           {checking ? 'Reading every line…' : 'Ask AI to check the words'}
@@ -294,7 +307,7 @@ export function SpellingPanel(p: SpellingPanelProps) {
           Show the {skip.length} skipped again
         </button>
       )}
-      {hand}
+      {handShown && hand}
     </div>
   );
 }

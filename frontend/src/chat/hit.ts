@@ -1,5 +1,7 @@
 // The caption word under a tap on the preview (x and y as shares of the picture, y from the top).
-import type { CaptionLine, CaptionWord } from '../edit/captions';
+// The lines drawn on the preview (the compositor's phrases) carry each word's transcript index.
+type CaptionWord = { w: string; s: number; e: number; i?: number; v?: string };
+type CaptionLine = { words: CaptionWord[]; s: number; e: number };
 
 export interface CaptionHit {
   v: string;
@@ -59,6 +61,6 @@ export function captionWordAt(lines: CaptionLine[], time: number, x: number, y: 
       break;
     }
   }
-  if (!Number.isInteger(hit.i) || hit.i < 0) return null;
-  return { v: hit.v ?? '', i: hit.i, w: hit.w, at: hit.s };
+  if (!Number.isInteger(hit.i) || hit.i! < 0) return null;
+  return { v: hit.v ?? '', i: hit.i!, w: hit.w, at: hit.s };
 }

@@ -2,6 +2,7 @@
 import { alignWords, readScript, strip, wordKey, wordSimilarity } from '../edit/script_match';
 import type { Timeline, TimelineClip, Transcript } from '../edit/model';
 import type { SpellingFix } from '../make/spelling';
+import type { BeatCard } from '../promo/card';
 
 export interface Suggestion {
   i: number;
@@ -273,15 +274,38 @@ export function replacePhrase(text: string, from: string, to: string): { text: s
 export function replaceOnScreen(tl: Timeline, from: string, to: string): { tl: Timeline; changed: number } {
   const k = wordKey(from);
   if (!k || k === wordKey(to)) return { tl, changed: 0 };
+  // Counted on the timeline as it is first: most fixes touch no text, and a long timeline is
+  // then not copied for nothing.
+  const pass = (target: Timeline, write: boolean): number => {
+    let changed = 0;
+    for (const e of screenTexts(target)) {
+      const r = replacePhrase(e.value, from, to);
+      if (!r.hits) continue;
+      if (write) setPath(findClip(target, e.clip)!, e.path, r.text);
+      changed++;
+    }
+    // A promo beat's spoken words are drawn word by word; a beat whose words changed is one text.
+    for (const track of target.tracks) {
+      if (track.kind === 'audio') continue;
+      for (const c of track.clips) {
+        const spoken = (c.beat as Pick<BeatCard, 'spoken'> | undefined)?.spoken;
+        if (!Array.isArray(spoken)) continue;
+        let hit = false;
+        for (const w of spoken) {
+          if (typeof w?.w !== 'string') continue;
+          const r = replacePhrase(w.w, from, to);
+          if (!r.hits) continue;
+          if (write) w.w = r.text;
+          hit = true;
+        }
+        if (hit) changed++;
+      }
+    }
+    return changed;
+  };
+  if (!pass(tl, false)) return { tl, changed: 0 };
   const copy = structuredClone(tl);
-  let changed = 0;
-  for (const e of screenTexts(copy)) {
-    const r = replacePhrase(e.value, from, to);
-    if (!r.hits) continue;
-    setPath(findClip(copy, e.clip)!, e.path, r.text);
-    changed++;
-  }
-  return changed ? { tl: copy, changed } : { tl, changed: 0 };
+  return { tl: copy, changed: pass(copy, true) };
 }
 
 export function screenTextSuggestions(tl: Timeline, script: string): ScreenSuggestion[] {

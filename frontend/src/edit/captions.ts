@@ -34,18 +34,63 @@ function hotWords(t: Transcript, d: EditDecisions | null): Set<number> {
   return hot;
 }
 
+// Where a transcript's words can lie: the latest end up to each word and the earliest start
+// from each word on. Both only grow, so a clip's words are found by two binary searches, in
+// any word order, without walking the whole transcript once per clip.
+interface WordIndex {
+  maxEnd: Float64Array;
+  minStart: Float64Array;
+  // A time that is not a number orders nothing; such a transcript is walked whole.
+  whole: boolean;
+}
+
+// Transcripts are records: their words are replaced, never changed in place.
+const indexes = new WeakMap<Transcript['words'], WordIndex>();
+
+function indexOf(words: Transcript['words']): WordIndex {
+  let ix = indexes.get(words);
+  if (ix && ix.maxEnd.length === words.length) return ix;
+  const n = words.length;
+  const maxEnd = new Float64Array(n);
+  const minStart = new Float64Array(n);
+  let hi = -Infinity;
+  for (let i = 0; i < n; i++) maxEnd[i] = hi = Math.max(hi, words[i].e);
+  let lo = Infinity;
+  for (let i = n - 1; i >= 0; i--) minStart[i] = lo = Math.min(lo, words[i].s);
+  ix = { maxEnd, minStart, whole: n > 0 && (Number.isNaN(hi) || Number.isNaN(lo)) };
+  indexes.set(words, ix);
+  return ix;
+}
+
+// The first index whose value is above (or at least) `v` in an array that only grows.
+function firstAbove(a: Float64Array, v: number, orEqual: boolean): number {
+  let lo = 0;
+  let hi = a.length;
+  while (lo < hi) {
+    const mid = (lo + hi) >> 1;
+    if (a[mid] > v || (orEqual && a[mid] === v)) hi = mid;
+    else lo = mid + 1;
+  }
+  return lo;
+}
+
 function clipWords(c: TimelineClip, t: Transcript, hot: Set<number>, voice?: string): CaptionWord[] {
   const from = c.in ?? 0;
   const to = from + c.dur;
   const out: CaptionWord[] = [];
-  t.words.forEach((w, i) => {
-    if (Math.min(w.e, to) - Math.max(w.s, from) <= 0.03) return;
-    const map = (x: number) => c.at + Math.max(0, Math.min(c.dur, x - from));
+  // Words ending by the clip's start, or starting at or after its end, cannot overlap it.
+  const ix = indexOf(t.words);
+  const first = ix.whole ? 0 : firstAbove(ix.maxEnd, from, false);
+  const last = ix.whole ? t.words.length : firstAbove(ix.minStart, to, true);
+  const map = (x: number) => c.at + Math.max(0, Math.min(c.dur, x - from));
+  for (let i = first; i < last; i++) {
+    const w = t.words[i];
+    if (Math.min(w.e, to) - Math.max(w.s, from) <= 0.03) continue;
     const word: CaptionWord = { w: w.w, s: map(w.s), e: map(w.e), i };
     if (hot.has(i)) word.hot = true;
     if (voice) word.v = voice;
     out.push(word);
-  });
+  }
   return out;
 }
 

@@ -25,6 +25,7 @@ import { Lanes } from './lanes/Lanes';
 import { Inspector } from './inspector/Inspector';
 import { StageEditor } from './stage/StageEditor';
 import { startBackground } from './background';
+import { spellingTarget } from './spelltap';
 import { trackFaces } from '../media/faces';
 import { makePreviewProxy } from '../media/proxy';
 import { addToLane, type AddDeps } from './lanes/add';
@@ -124,6 +125,8 @@ export function Editor(props: EditorProps) {
   const [question, setQuestion] = useState<{ text: string; answer: (yes: boolean) => void } | null>(null);
   const [naming, setNaming] = useState<string | null>(null);
   const [before, setBefore] = useState<{ t: number; dialog: boolean } | null>(null);
+  const [spellFocus, setSpellFocus] = useState<{ id: string; n: number } | null>(null);
+  const spellAsks = useRef(0);
   const canvas = useRef<HTMLCanvasElement>(null);
   const [mount, setMount] = useState<PlayerMount | null>(null);
   const toastTimer = useRef<ReturnType<typeof setTimeout>>();
@@ -283,6 +286,24 @@ export function Editor(props: EditorProps) {
     if (narrow) setSheet('Edit');
   };
 
+  // A tap on caption words or a text layer opens that word in the spelling panel.
+  const onTextTap = (x: number, y: number, clip: string | null): boolean => {
+    const c = canvas.current;
+    const player = mount?.player();
+    const id = spellingTarget(store.project(), player?.scene?.phrases ?? [], { x, y, clip, t: player?.now() ?? position.peek(), upright: !!c && c.height > c.width });
+    if (!id) return false;
+    mount?.pause();
+    setTab('Spelling');
+    if (narrow) setSheet('Spelling');
+    setSpellFocus({ id, n: ++spellAsks.current });
+    return true;
+  };
+  // A request is for the panel on screen now; one opened later starts without it.
+  const spellingShown = narrow ? sheet === 'Spelling' : tab === 'Spelling';
+  useEffect(() => {
+    if (!spellingShown) setSpellFocus(null);
+  }, [spellingShown]);
+
   const onAdd = async (track: TimelineTrack) => {
     const id = store.project().id;
     setBusy('Adding');
@@ -349,6 +370,7 @@ export function Editor(props: EditorProps) {
     },
     selected,
     select: setSelected,
+    spellingFocus: spellFocus,
   };
 
   const selectedClip = selected ? project.tl.tracks.find((x) => x.id === selected.track)?.clips.find((c) => c.id === selected.clip) : undefined;
@@ -440,6 +462,7 @@ export function Editor(props: EditorProps) {
                   if (s) setTab('Edit');
                 }}
                 onEmptyTap={togglePlay}
+                onTextTap={onTextTap}
               />
             </div>
             <Transport position={position} playing={playing} duration={duration} seek={seek} togglePlay={togglePlay} full={full} setFull={setFull} />

@@ -53,6 +53,9 @@ export interface PanelApi {
   // The clip chosen on the picture or the timeline, and choosing another (null: none).
   selected: { track: string; clip: string } | null;
   select: (s: { track: string; clip: string } | null) => void;
+  // The word or text a tap on the preview asked the spelling panel to open; `n` changes on
+  // every request.
+  spellingFocus: { id: string; n: number } | null;
 }
 
 export type Slot = (tab: TabId, api: PanelApi) => ComponentChildren | null;

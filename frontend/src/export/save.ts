@@ -1,27 +1,22 @@
 // One save job on its snapshot: rights check, captions, the mix, the MP4 and the licence note.
 import { insideApp } from '../bridge/ipc';
 import { writeBeside } from '../bridge/commands';
-import type { ProjectRecord, Transcript } from '../edit/model';
-import { projectMixer } from '../mix/project';
-import { projectScene } from '../render/project';
+import type { ProjectRecord } from '../edit/model';
+import { renderInput, renderMixer, type RenderServices } from '../render/input';
 import { exportVideo, type Compositor, type ExportResult } from './encoder';
 import { licenceNote, mediaOfTimeline, rightsMessage, rightsProblems, type LibraryCredit } from '../make/rights';
 import { libraryCredits, loadMusicCatalog } from '../make/music';
 import { withLocalStock } from '../make/stock';
 import type { SaveJob } from './queue';
 
-// What saving takes from the parts around it; the application wires these once.
-export interface SaveServices {
+// What saving takes from the parts around it; the application wires these once. The scene and
+// the mixer are built as the preview builds them (render/input.ts).
+export interface SaveServices extends RenderServices {
   compositor: Compositor;
   libraryCredits?: () => Promise<LibraryCredit>;
   loadFonts?: (sample: string, opts: ProjectRecord['opts']) => Promise<void>;
-  captionLimit?: (opts: ProjectRecord['opts']) => number;
-  voiceTranscripts?: (project: ProjectRecord) => Record<string, Transcript>;
-  soundEffectLayers?: (project: ProjectRecord) => Record<string, unknown>;
   // Makes the sound effects' caches; a timeline with "sfx:" clips waits for it before mixing.
   prepareSoundEffects?: () => Promise<void>;
-  // Finds the speaker's masks for graphics that stand behind them.
-  findSubjectMasks?: (project: ProjectRecord) => Promise<unknown>;
 }
 
 const hasSoundEffects = (p: ProjectRecord) => p.tl.tracks.some((t) => t.clips.some((c) => typeof c.src === 'string' && c.src.startsWith('sfx:')));
@@ -40,16 +35,15 @@ export async function runSave(
   const media = await withLocalStock(snap.media ?? {}, items.map((i) => i.key));
   const transcript = snap.transcript;
   await services.loadFonts?.(transcript?.words.map((w) => w.w).join(' ') ?? '', snap.opts);
-  const limit = services.captionLimit?.(snap.opts) ?? 32;
-  const scene = projectScene(snap, limit, services.voiceTranscripts?.(snap));
+  const { scene, ready } = renderInput(snap, services);
   if (services.prepareSoundEffects && hasSoundEffects(snap)) {
     // Mixing without them would save the video silently missing its effects.
     await services.prepareSoundEffects().catch((e) => {
       throw new Error(`The sound effects could not be prepared, so the video was not saved (${e instanceof Error ? e.message : String(e)}).`);
     });
   }
-  await services.findSubjectMasks?.(snap).catch(() => undefined);
-  const mixer = projectMixer(snap, services.soundEffectLayers?.(snap));
+  await ready;
+  const mixer = renderMixer(snap, services);
   await mixer?.warm();
   const info = snap.info;
   const result = await exportVideo(

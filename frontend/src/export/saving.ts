@@ -7,6 +7,7 @@ import { currentTier } from '../media/tier';
 import { countEvent } from './events';
 import { createSaveQueue } from './queue';
 import { runSave, type SaveServices } from './save';
+import { configureRender } from '../render/input';
 
 let services: SaveServices = {
   compositor: renderCompositor,
@@ -15,8 +16,10 @@ let services: SaveServices = {
 };
 
 // The parts built elsewhere (voice transcripts of voice-overs, sound-effect layers) join here.
+// The preview is wired with the same, so it shows what the saved video will be.
 export function configureSaving(more: Partial<SaveServices>): void {
   services = { ...services, ...more };
+  configureRender(more);
 }
 
 const storage = () => {

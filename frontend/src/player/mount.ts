@@ -5,13 +5,11 @@ import { formatById } from '../edit/formats';
 import type { ProjectRecord } from '../edit/model';
 import { exportFps } from '../export/encoder';
 import { currentTier } from '../media/tier';
-import { projectMixer } from '../mix/project';
 import { prepareSoundEffects, soundEffectLayers, usesSoundEffects } from '../gfx/sfx';
 import { findSubjectMasks, onSubjectMasks, setRecordingSource } from '../gfx/cutout';
 import type { MediaSource } from '../media/input';
-import { captionCharLimit } from '../graphics/captions';
 import { loadFontsFor } from '../graphics/fonts';
-import { projectScene } from '../render/project';
+import { mixerInputs, renderInput, renderMixer, renderServices, sameMixerInputs, type RenderServices } from '../render/input';
 import { recordingSources, sourceKey } from './address';
 import { Player, type PlayerOptions } from './player';
 
@@ -31,6 +29,8 @@ export interface PlayerMount {
   readonly playing: Signal<boolean>;
   // The player of the loaded recording (a new one when the recording's address changes).
   player(): Player | null;
+  // How many mixers were made so far.
+  mixers(): number;
   load(project: ProjectRecord): Promise<void>;
   play(): void;
   pause(): void;
@@ -41,6 +41,16 @@ export interface PlayerMount {
 
 const even = (v: number) => Math.max(2, Math.round(v / 2) * 2);
 
+// What the saved video is made with; a page that wired nothing still gets the graphics' own.
+const services = (): RenderServices => ({
+  soundEffectLayers: () => soundEffectLayers(),
+  findSubjectMasks: (p) => {
+    setRecordingSource(p.src as MediaSource);
+    return findSubjectMasks(p.tl, p.src as MediaSource);
+  },
+  ...renderServices(),
+});
+
 export function mountPlayer(canvas: HTMLCanvasElement, options: MountOptions = {}): PlayerMount {
   const position = signal(0);
   const playing = signal(false);
@@ -48,6 +58,20 @@ export function mountPlayer(canvas: HTMLCanvasElement, options: MountOptions = {
   let address = '';
   let fps = 30;
   let loads = 0;
+  let mixedFrom: unknown[] = [];
+  let mixers = 0;
+  let sampled: { t: ProjectRecord['transcript'] | undefined; text: string } = { t: undefined, text: '' };
+
+  // A new mixer only when what it is made of changed, not on every live change of a clip.
+  const mixFor = (project: ProjectRecord) => {
+    if (!current) return;
+    const s = services();
+    const inputs = mixerInputs(project, s);
+    if (sameMixerInputs(inputs, mixedFrom)) return;
+    mixedFrom = inputs;
+    mixers++;
+    current.setMixer(renderMixer(project, s));
+  };
   // A paused preview shows the cut-out as soon as its mask lands, not on the next move.
   const stopMasks = onSubjectMasks(() => current?.refresh());
 
@@ -66,9 +90,12 @@ export function mountPlayer(canvas: HTMLCanvasElement, options: MountOptions = {
     position,
     playing,
     player: () => current,
+    mixers: () => mixers,
     async load(project) {
       const n = ++loads;
-      const sample = project.transcript?.words.map((w) => w.w).join(' ') ?? '';
+      // the fonts' sample text, worked out once a transcript rather than on every live change
+      if (sampled.t !== project.transcript) sampled = { t: project.transcript, text: project.transcript?.words.map((w) => w.w).join(' ') ?? '' };
+      const sample = sampled.text;
       await loadFontsFor(project.opts, sample).catch(() => undefined);
       // A mixer made before the effects' caches exist would play the promo without them.
       if (usesSoundEffects(project.tl)) await prepareSoundEffects().catch(() => undefined);
@@ -89,14 +116,13 @@ export function mountPlayer(canvas: HTMLCanvasElement, options: MountOptions = {
         current = fresh();
         current.setMain(sources);
         address = key;
+        mixedFrom = [];
       }
       fps = exportFps(project.info?.fps);
       current.media = project.media ?? {};
-      current.scene = projectScene(project, captionCharLimit(project.opts));
-      current.setMixer(projectMixer(project, soundEffectLayers()));
       // Masks for graphics behind the speaker come in while the preview plays.
-      setRecordingSource(project.src as MediaSource);
-      void findSubjectMasks(project.tl, project.src as MediaSource);
+      current.scene = renderInput(project, services()).scene;
+      mixFor(project);
       if (at) current.seek(at);
     },
     play: () => {

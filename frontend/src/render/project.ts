@@ -7,8 +7,9 @@ import type { FrameScene } from './scene';
 
 export type SceneBase = Omit<FrameScene, 'frame'>;
 
-export function projectScene(p: ProjectRecord, captionLimit: number, voices?: Record<string, Transcript>): SceneBase {
+// `phrases`: caption lines already laid out for this project, when nothing they come from changed.
+export function projectScene(p: ProjectRecord, captionLimit: number, voices?: Record<string, Transcript>, phrases?: SceneBase['phrases']): SceneBase {
   // The words of voice layers are kept on the project, so preview and saved video caption them alike.
-  const phrases = layoutCaptions(p.tl, p.transcript, (p.ai as EditDecisions | null) ?? null, captionLimit, voices ?? (p.voices as Record<string, Transcript> | undefined));
+  phrases ??= layoutCaptions(p.tl, p.transcript, (p.ai as EditDecisions | null) ?? null, captionLimit, voices ?? (p.voices as Record<string, Transcript> | undefined));
   return { tl: p.tl, opts: p.opts, phrases, srcDur: p.info?.duration ?? p.tl.duration, faces: p.faces };
 }

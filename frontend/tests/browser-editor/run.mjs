@@ -35,9 +35,10 @@ after(async () => {
 // Two seconds of footage cut into two main clips, the same footage as a B-roll layer, and a title.
 // The layer starts between two frames of its source, so each export frame shows one source
 // frame without doubt.
-function project(id) {
+function project(id, over = {}) {
   const key = 'add:' + video;
   return bareProject(id, 'Editor check', video, {
+    ...over,
     // Stored as a list of items, each with its key.
     media: [{ key, name: 'Morning run.mp4', path: video, url: '/media/' + encodeURIComponent(video), type: 'video' }],
     tl: {
@@ -52,15 +53,38 @@ function project(id) {
   });
 }
 
-async function openEditor(id, viewport, settings = null) {
+async function openEditor(id, viewport, settings = null, stored = project(id)) {
   const app = await openApp(browser, core.url, { settings });
   if (viewport) await app.page.setViewportSize(viewport);
-  await putProject(app.page, project(id));
+  await putProject(app.page, stored);
   await app.page.reload();
   await noSplash(app.page);
   await app.page.click(`[data-project="${id}"] .card-open`);
-  await app.page.waitForSelector('[data-screen="editor"] .lanes [data-clip="b1"]');
+  await app.page.waitForSelector(`[data-screen="editor"] .lanes [data-clip="${stored.tl.tracks[0].clips[0].id}"]`);
   return app;
+}
+
+// Fingers on the page through Chromium's touch emulation: touch points in CSS pixels.
+async function fingers(page) {
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+  const send = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points.map(([x, y], id) => ({ x, y, id })) });
+  return {
+    async tap(x, y) {
+      await send('touchStart', [[x, y]]);
+      await send('touchEnd', []);
+    },
+    // Two fingers about a centre, `from` px apart, spread to `to` px apart along the x axis.
+    async pinch(cx, cy, from, to, steps = 10) {
+      const at = (d) => [[cx - d / 2, cy], [cx + d / 2, cy]];
+      await send('touchStart', at(from));
+      for (let k = 1; k <= steps; k++) {
+        await send('touchMove', at(from + ((to - from) * k) / steps));
+        await page.waitForTimeout(16);
+      }
+      await send('touchEnd', []);
+    },
+  };
 }
 
 
@@ -185,6 +209,13 @@ describe('editor', () => {
     assert.ok(Math.abs(mark.at + 0.55 - 3) <= 0.2, `the mark at ${mark.at}`);
     const [point] = mark.gfx.motion.at;
     assert.ok(Math.abs(point.x - 0.5) < 0.05 && Math.abs(point.y - 320 / 568) < 0.05, JSON.stringify(point));
+    // shown in a phone, the click becomes the phone's tap
+    await page.click('.inspector [role="radio"]:has-text("Phone")');
+    await page.click('.inspector button:has-text("Find the clicks")');
+    await page.waitForSelector('.inspector .fine:text("The phone now moves in to 1 tap.")', { timeout: 120_000 });
+    const taps = await until(async () => (await doc(page, 'project-ed7'))?.tl.tracks[0].clips[0].fx?.present?.taps, 'the tap stored');
+    assert.equal(taps.length, 1);
+    assert.ok(Math.abs(taps[0].t - 3) <= 0.2 && Math.abs(taps[0].x - 0.5) < 0.05, JSON.stringify(taps));
     assert.deepEqual(errors, []);
     await context.close();
   });
@@ -232,6 +263,67 @@ describe('editor', () => {
     await page.waitForSelector('.inspector [role="radio"][aria-checked="true"]:has-text("Green")');
     await page.click('.inspector [role="tab"]:has-text("Motion")');
     assert.ok(await page.locator('.inspector .trv.trv-wipe').count(), 'each transition shows its sample');
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  it('opens the inspector on a touch tap of a selected clip, zooms the lanes and resizes a layer with a pinch', async () => {
+    const { page, context, errors } = await openEditor('ed10');
+    const touch = await fingers(page);
+    for (let i = 0; i < 3; i++) await page.click('[aria-label="Zoom in"]');
+    const b = page.locator('.lanes [data-clip="b1"]');
+    const box = await b.boundingBox();
+    // the first tap selects, a second on the selected clip opens it
+    await touch.tap(box.x + box.width / 2, box.y + box.height / 2);
+    await page.waitForSelector('.lanes [data-clip="b1"].selected, .lanes [data-clip="b1"][aria-selected="true"]');
+    assert.equal(await page.locator('.inspector').count(), 0, 'one tap only selects');
+    await touch.tap(box.x + box.width / 2, box.y + box.height / 2);
+    await page.waitForSelector('.inspector[data-clip="b1"]');
+
+    // two fingers spreading on the lanes zoom the timeline in
+    const lanes = await page.locator('.lanes').boundingBox();
+    await touch.pinch(lanes.x + lanes.width / 2, box.y + box.height / 2, 60, 180);
+    await until(async () => (await b.boundingBox()).width > box.width * 1.5, 'the pinch zoomed the lanes in');
+
+    // on the stage they resize the selected layer, as one undo step
+    await seekTo(page, 0.5);
+    await previewFrame(page);
+    const frame = await page.locator('.stage-editor .sel-frame').boundingBox();
+    await touch.pinch(frame.x + frame.width / 2, frame.y + frame.height / 2, 40, 80);
+    const size = page.locator('.inspector .ins-slider:has-text("Size") .fine').first();
+    await until(async () => Number.parseInt(await size.textContent(), 10) >= 150, 'the pinch made the layer bigger');
+    await until(async () => (await doc(page, 'project-ed10'))?.tl.tracks[1].clips[0].fx?.scale > 1.5, 'the new size stored');
+    await page.keyboard.press('Control+z');
+    await until(async () => (await size.textContent()) === '100 %', 'one undo took the pinch back');
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  it('opens the word tapped on the stage in the spelling panel', async () => {
+    const words = [['Hello', 0.1, 0.5], ['there', 0.6, 0.9], ['morning', 1.0, 1.4], ['runners', 1.5, 1.9]].map(([w, s, e]) => ({ w, s, e }));
+    const stored = project('ed8', {
+      transcript: { words, sentences: [{ id: 0, a: 0, b: 4, s: 0.1, e: 1.9, text: 'Hello there morning runners' }], language: 'en' },
+      opts: { format: 'reel', style: 'talking', caption: 'bold', capPos: 0.7 },
+    });
+    const { page, context, errors } = await openEditor('ed8', null, null, stored);
+    await seekTo(page, 1.5);
+    await previewFrame(page);
+    const stage = await page.locator('.stage-editor').boundingBox();
+    // the title's layer: a press and lift on it opens its text
+    await page.click('.lanes [data-clip="t1"]');
+    const frame = await page.locator('.stage-editor .sel-frame').boundingBox();
+    await page.mouse.click(frame.x + frame.width / 2, frame.y + frame.height / 2);
+    await page.waitForSelector('[data-tab="Spelling"] input.fix-input[data-edit="nt1text"]');
+    assert.equal(await page.evaluate(() => document.activeElement?.dataset.edit), 'nt1text');
+    await page.keyboard.press('Escape');
+    // caption words on no layer, at 1 s when no title shows: "morning runners" is the row at
+    // 0.7 of the height, "runners" right of the middle
+    await page.click('[role="tab"]:has-text("Style")');
+    await seekTo(page, 1);
+    await previewFrame(page);
+    await page.mouse.click(stage.x + stage.width * 0.62, stage.y + stage.height * 0.7);
+    await page.waitForSelector('[data-tab="Spelling"] input.fix-input[data-edit="w:3"]');
+    assert.equal(await page.getAttribute('.transport .play', 'aria-label'), 'Play', 'the tap did not start playback');
     assert.deepEqual(errors, []);
     await context.close();
   });

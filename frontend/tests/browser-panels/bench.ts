@@ -1,5 +1,6 @@
 // The spelling panel on a long talk: a seeded transcript with the speech service's kind of
-// errors, its script and a title every half minute. Used by bench/spelling.mjs.
+// errors, cut into a main clip a sentence, its script and a title every half minute. Used by
+// bench/spelling.mjs.
 import { emptyTimeline, type ProjectRecord } from '../../src/edit/model';
 import { presetOptions } from '../../src/edit/options';
 import { splitSentences } from '../../src/edit/transcript';
@@ -42,9 +43,17 @@ export function longTalk(minutes: number, seed = 7): ProjectRecord {
     } else heard.push({ w: w + end, s: at, e: at + 0.3 });
   }
   const tl = emptyTimeline();
-  const dur = t;
-  tl.tracks[0].clips = [{ id: 'main', kind: 'main', src: 'main', in: 0, at: 0, dur }];
-  tl.tracks[2].clips = Array.from({ length: Math.floor(dur / 30) }, (_, k) => {
+  // cut as a made edit is: one main clip a sentence, the pauses between them gone
+  const sentences = splitSentences(heard);
+  let dur = 0;
+  tl.tracks[0].clips = sentences.map((x, k) => {
+    const from = Math.max(0, x.s - 0.1);
+    const len = x.e + 0.1 - from;
+    const c = { id: 'main' + k, kind: 'main' as const, src: 'main', in: from, at: dur, dur: len };
+    dur += len;
+    return c;
+  });
+  tl.tracks[2].clips = Array.from({ length: Math.floor(Math.min(t, dur) / 30) }, (_, k) => {
     const words = script.slice(k * 75, k * 75 + 3).map((w) => w.replace('.', ''));
     if (k % 3 === 0) words[0] = mutate(words[0]);
     return { id: 'title' + k, kind: 'text' as const, tkind: 'free', text: words.join(' '), at: k * 30, dur: 3 };
@@ -52,9 +61,9 @@ export function longTalk(minutes: number, seed = 7): ProjectRecord {
   tl.duration = dur;
   return {
     id: 'bench' + minutes, name: 'Talk', created: 0, updated: 0, src: { name: 'talk.mp4', path: '/v/talk.mp4' },
-    info: { width: 1920, height: 1080, duration: dur, hasAudio: true, fps: 30 } as ProjectRecord['info'],
+    info: { width: 1920, height: 1080, duration: t, hasAudio: true, fps: 30 } as ProjectRecord['info'],
     opts: presetOptions('clean', 'youtube'), sound: { raw: null, clean: null, env: null },
-    transcript: { words: heard, sentences: splitSentences(heard), language: 'en' }, ai: null, tl, media: {}, layers: {}, notes: [], faces: null,
+    transcript: { words: heard, sentences, language: 'en' }, ai: null, tl, media: {}, layers: {}, notes: [], faces: null,
     script: script.join(' '),
   };
 }

@@ -15,6 +15,8 @@ import { CanvasSink, VideoSampleSink } from 'mediabunny';
 import { mediaUrl } from '../../src/bridge/files';
 import { colourPassInfo } from '../../src/render/colourpass';
 import { mountPlayer, recordSpokenRequest, type PictureKind, type PlayerMount, type PlaySource } from '../../src/player';
+import { ClipEdit } from '../../src/edit/ops';
+import { createEditorStore } from '../../src/editor/store';
 
 resetTier(tierRecord('high', 16, 32, 120));
 
@@ -378,12 +380,37 @@ function mainSources(list: PlaySource[]) {
 
 const kind = () => mount?.player()?.mainPictures() ?? null;
 
+// The editor's store feeding the mounted player as the editor does: a slider moved three times
+// on the first main clip (a live edit), then let go (committed). How many mixers each made,
+// and whether the picture took the live change at once.
+async function liveEdits() {
+  const store = createEditorStore(project!, { onChange: () => undefined });
+  const loads: Promise<void>[] = [];
+  store.subscribe(() => loads.push(mount!.load(store.project())));
+  const settle = async () => {
+    await Promise.all(loads.splice(0));
+  };
+  const from = mount!.mixers();
+  const edit = new ClipEdit(store.project().tl.tracks[0].clips[0], store.project().tl.tracks[0].id);
+  store.live(edit);
+  for (const scale of [1.1, 1.2, 1.3]) {
+    edit.fx({ scale });
+    store.touch();
+    await settle();
+  }
+  const live = mount!.mixers() - from;
+  const drawn = mount!.player()!.scene!.tl.tracks[0].clips[0].fx?.scale ?? null;
+  store.commitLive();
+  await settle();
+  return { live, committed: mount!.mixers() - from - live, drawn };
+}
+
 // What the figures were measured on: the engine, the WebGL the colour pass runs on, the cores.
 function config() {
   const pass = colourPassInfo();
   return { engine: navigator.userAgent, webgl: pass.available ? pass.renderer : 'none', colourPassRuns: pass.runs, cores: navigator.hardwareConcurrency };
 }
 
-const api = { config, seekCost, decodeRate, mainSources, kind, build, make, stale, open, load, playFor, seekTimes, codeAt, playNearEnd, speak, project: () => project };
+const api = { config, seekCost, decodeRate, mainSources, kind, liveEdits, build, make, stale, open, load, playFor, seekTimes, codeAt, playNearEnd, speak, project: () => project };
 (window as unknown as { play: typeof api }).play = api;
 document.body.dataset.ready = '1';

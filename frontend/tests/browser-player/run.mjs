@@ -61,6 +61,13 @@ describe('the preview player', () => {
     }
   });
 
+  it('draws a live change of a clip at once without a new mixer, and makes one when it is committed', async () => {
+    const project = await call('build', { path: files.a, cuts: [[0, 2], [3, 5]] });
+    await call('open', project);
+    const r = await call('liveEdits');
+    assert.deepEqual(r, { live: 0, committed: 1, drawn: 1.3 });
+  });
+
   it('shows the right picture after paused seeks, with either picture reader', async () => {
     const project = await call('build', { path: files.a, cuts: [[0, 2], [3, 5], [6, 8], [9, 11]], captions: true });
     for (const pictures of ['elements', 'frames']) {

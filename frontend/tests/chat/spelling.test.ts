@@ -145,6 +145,25 @@ describe('texts on screen', () => {
     expect(replaceOnScreen(tl, 'Price', 'price').tl).toBe(tl);
   });
 
+  it("changes a promo beat's spoken words too, each beat counted as one text", () => {
+    const spoken = (text: string) => text.split(' ').map((w, k) => ({ w, s: k * 0.3, e: k * 0.3 + 0.25 }));
+    const tl = timelineOf([mainClip('a', 0, 10)], {
+      broll: [
+        { id: 'd1', kind: 'image', at: 0, dur: 3, beat: { kind: 'device', words: 'Jhon made this', spoken: spoken('Jhon made it. Thanks, Jhon!') } },
+        { id: 'd2', kind: 'image', at: 3, dur: 3, beat: { kind: 'shot', spoken: spoken('nothing to fix') } },
+      ],
+    });
+    const r = replaceOnScreen(tl, 'jhon', 'john');
+    // the card's words and the first beat's spoken words
+    expect(r.changed).toBe(2);
+    const beat = (i: number) => r.tl.tracks[1].clips[i].beat as { words?: string; spoken: { w: string; s: number }[] };
+    expect(beat(0).words).toBe('John made this');
+    expect(beat(0).spoken.map((w) => w.w)).toEqual(['John', 'made', 'it.', 'Thanks,', 'John!']);
+    expect(beat(0).spoken[4].s).toBe(1.2);
+    expect(beat(1).spoken.map((w) => w.w)).toEqual(['nothing', 'to', 'fix']);
+    expect((tl.tracks[1].clips[0].beat as { spoken: { w: string }[] }).spoken[0].w).toBe('Jhon');
+  });
+
   it('writes only paths that are listed', () => {
     const tl = titled();
     expect(setScreenText(tl, { clip: 'g', path: 'gfx.title', value: '' } as never, '<b>Hi</b>').tracks[2].clips[2].gfx!.title).toBe('<b>Hi</b>');

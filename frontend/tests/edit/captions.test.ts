@@ -47,6 +47,46 @@ describe('caption lines', () => {
   });
 });
 
+// The words of a clip as found by walking the whole transcript: what the indexed search must give.
+function walkedWords(tl: ReturnType<typeof timelineOf>, t: ReturnType<typeof transcript>) {
+  return tl.tracks[0].clips.flatMap((c) => {
+    const from = c.in ?? 0;
+    const to = from + c.dur;
+    return t.words.flatMap((w, i) => (Math.min(w.e, to) - Math.max(w.s, from) <= 0.03 ? [] : [[i, c.at + Math.max(0, Math.min(c.dur, w.s - from))]]));
+  });
+}
+
+describe('caption lines of a cut transcript', () => {
+  it('find the same words as a walk over every word, also with words out of order or overlapping', () => {
+    let seed = 11;
+    const rand = () => ((seed = (Math.imul(seed, 1103515245) + 12345) >>> 0) / 2 ** 32);
+    for (let run = 0; run < 40; run++) {
+      const ws = Array.from({ length: 1 + Math.floor(rand() * 300) }, (_, i) => {
+        const s = i * 0.4 + (rand() < 0.1 ? (rand() - 0.5) * 3 : 0);
+        return { w: 'w' + i, s, e: s + (rand() < 0.05 ? 2 : 0.02 + rand() * 0.4) };
+      });
+      const t = transcript(ws);
+      const clips = [];
+      let at = 0;
+      for (let k = 0; k < 1 + Math.floor(rand() * 30); k++) {
+        const dur = 0.05 + rand() * 6;
+        clips.push(mainClip('c' + k, at, dur, { in: rand() * ws.length * 0.4 }));
+        at += dur;
+      }
+      const tl = timelineOf(clips);
+      const got = layoutCaptions(tl, t, null, 32).flatMap((l) => l.words.map((w) => [w.i, w.s]));
+      expect(got).toEqual(walkedWords(tl, t));
+    }
+  });
+
+  it('take a transcript with a time that is not a number whole', () => {
+    const t = transcript(words('a@0-0.3 b@0.4-0.7 c@0.8-1.1'));
+    t.words[1].e = Number.NaN;
+    const tl = timelineOf([mainClip('x', 0, 0.35), mainClip('y', 0.35, 0.4, { in: 0.75 })]);
+    expect(layoutCaptions(tl, t, null, 32).flatMap((l) => l.words.map((w) => w.i))).toEqual(walkedWords(tl, t).map(([i]) => i));
+  });
+});
+
 describe('speech spans', () => {
   it('maps sentences through main clips and adds voice clips', () => {
     const tl = timelineOf([mainClip('a', 0, 2, { in: 1 }), mainClip('b', 2, 2, { in: 5 })]);
