@@ -15,22 +15,6 @@ export function tabsFor(promo: boolean): TabId[] {
   return promo ? TABS : TABS.filter((t) => t !== 'Beats');
 }
 
-// What each panel will hold, shown until the panel lands.
-const COMING: Record<TabId, string> = {
-  Beats: 'The beats of your promo, in order, to change, reorder and time.',
-  Edit: 'Speech clean-up and the moment finder.',
-  Style: 'The style, format and pace of the whole edit.',
-  Graphics: 'Graphics to add, move and restyle.',
-  Captions: 'Caption presets and the caption style.',
-  Spelling: 'The words of the captions and titles, to correct.',
-  Brand: 'Your brand kit: logo, colours and name.',
-  Colour: 'The colour look of the video.',
-  Music: 'Music to choose, and its loudness.',
-  'B-roll': 'Pictures and clips that play over your video.',
-  Text: 'Titles and words on screen.',
-  Post: 'The title, description and tags to post with.',
-};
-
 // What the editor hands a panel.
 export interface PanelApi {
   store: EditorStore;
@@ -60,7 +44,7 @@ export interface PanelApi {
 
 export type Slot = (tab: TabId, api: PanelApi) => ComponentChildren | null;
 
-// Other areas register their panel here when they land.
+// Each area registers its panel here at start.
 const filled = new Map<TabId, Slot>();
 export function fillSlot(tab: TabId, panel: Slot): void {
   filled.set(tab, panel);
@@ -69,15 +53,7 @@ export function fillSlot(tab: TabId, panel: Slot): void {
 export const slotOf = (tab: TabId): Slot | undefined => filled.get(tab);
 
 export function SlotPanel({ tab, api }: { tab: TabId; api: PanelApi }) {
-  const panel = filled.get(tab);
-  const body = panel?.(tab, api);
-  if (body) return <>{body}</>;
-  return (
-    <section class="slot" data-slot={tab}>
-      <h3>{tab}</h3>
-      <p class="sub">Coming in a later update: {COMING[tab].charAt(0).toLowerCase() + COMING[tab].slice(1)}</p>
-    </section>
-  );
+  return <>{filled.get(tab)?.(tab, api) ?? null}</>;
 }
 
 // The ask bar: full above the tabs on wide windows, compact under the narrow tool row.
@@ -88,13 +64,7 @@ export function fillAskBar(bar: AskSlot): void {
 }
 
 export function AskBarSlot({ api, compact }: { api: PanelApi; compact: boolean }) {
-  const body = askBar?.(api, compact);
-  if (body) return <>{body}</>;
-  return (
-    <p class={'slot ask-slot fine' + (compact ? ' compact' : '')} data-slot="ask">
-      Asking for a change in your own words comes in a later update.
-    </p>
-  );
+  return <>{askBar?.(api, compact) ?? null}</>;
 }
 
 // The clip finder: a sheet opened from "Clips"; until it is filled the editor shows no button.
