@@ -14,7 +14,7 @@ import { haptic } from '../theme/motion';
 import { ExportSheet } from './ExportSheet';
 import { editorKey, keySeek } from './keys';
 import { AskBarSlot, ClipFinderSlot, hasClipFinder, SlotPanel, tabsFor, type PanelApi, type TabId } from './slots';
-import { mainShapedByHand, rebuildWith, STYLE_QUESTION } from './rebuild';
+import { mainShapedByHand, rebuildWith, styleOptions, STYLE_QUESTION } from './rebuild';
 import { presetOptions } from '../edit/options';
 import { MUSIC_FAILED, musicChooser, recentWith } from './music';
 import { loadMusicLayer } from '../mix/music';
@@ -346,7 +346,7 @@ export function Editor(props: EditorProps) {
       store.commitLive();
       if (mainShapedByHand(store.project().tl) && !(await ask(STYLE_QUESTION))) return;
       const p = store.project();
-      const opts = presetOptions(style, p.opts?.format ?? 'reel', p.opts);
+      const opts = styleOptions(p, presetOptions(style, p.opts?.format ?? 'reel', p.opts));
       store.set(rebuildWith(p, opts));
     },
     async chooseMusic(track) {
