@@ -27,13 +27,14 @@ try {
   }
   // Which draws are slow: each tile on its own, on a fresh page.
   const page = await openPage(browser, core.url);
-  const each = await page.evaluate(() => window.tiles.draws(40, true));
+  const { warm, each } = await page.evaluate(() => window.tiles.draws(40, true));
   await page.close();
   const slow = [...each].sort((a, b) => b[1] - a[1]).slice(0, 3);
   console.log(`single draws: slowest ${slow.map(([k, ms]) => `${k} ${ms} ms`).join(', ')} (the first draw of the page is first in order: ${each[0][0]} ${each[0][1]} ms)`);
+  console.log(`warm-up before the first tile: ${warm.steps} tasks, longest ${warm.longest} ms, ${warm.total} ms in all`);
   const med = (k) => [...rows.map((r) => r[k])].sort((a, b) => a - b)[rows.length >> 1];
-  for (const r of rows) console.log(`tiles ${r.tiles}: first ${r.first.toFixed(0)} ms, all ${r.all.toFixed(0)} ms, longest task ${r.longest?.toFixed(0) ?? '-'} ms (${r.longTasks ?? '-'} over 50 ms)`);
-  console.log(`median of ${runs}: first ${med('first').toFixed(0)} ms, all ${med('all').toFixed(0)} ms, longest task ${med('longest')?.toFixed(0) ?? '-'} ms`);
+  for (const r of rows) console.log(`tiles ${r.tiles}: first ${r.first.toFixed(0)} ms, all ${r.all.toFixed(0)} ms, ${r.longTasks === 0 ? 'no task over 50 ms' : `longest task ${r.longest?.toFixed(0) ?? '-'} ms (${r.longTasks ?? '-'} over 50 ms)`}`);
+  console.log(`median of ${runs}: first ${med('first').toFixed(0)} ms, all ${med('all').toFixed(0)} ms, longest task ${med('longest') ? `${med('longest').toFixed(0)} ms` : 'under 50 ms'} (only tasks over 50 ms are seen)`);
 } finally {
   await browser.close();
   await core.stop();

@@ -4,7 +4,7 @@ import '../../../src/graphics/fontfaces';
 import '../../../src/theme/fonts';
 import { LOOK_CATALOGUE } from '../../../src/graphics/looks';
 import type { GraphicSpec } from '../../../src/graphics/spec';
-import { SAMPLE_GRAPHIC, drawThumb, thumbFontsReady, tileSize } from '../../../src/editor-graphics/thumbs';
+import { SAMPLE_GRAPHIC, drawThumb, thumbFontsReady, thumbsWarm, tileSize, warmSteps } from '../../../src/editor-graphics/thumbs';
 import { starterOf } from '../../../src/editor-graphics/starters';
 import { Thumb } from '../../../src/editor-graphics/StyleView';
 
@@ -40,16 +40,24 @@ async function bench(count: number, upright: boolean) {
   return { tiles: tiles.length, first: drawn[0], all: drawn[drawn.length - 1], longest: counted ? Math.max(0, ...long) : null, longTasks: counted ? long.length : null };
 }
 
-// Each tile drawn on its own, in order, after the fonts: the time of each draw.
+// Each tile drawn on its own, in order, after the fonts and the warm-up: the time of each draw.
 async function draws(count: number, upright: boolean) {
   const tile = tileSize(upright);
   await thumbFontsReady();
+  // the warm-up's steps, each a task of its own in the panel
+  const warm = warmSteps().map((step) => {
+    const t0 = performance.now();
+    step();
+    return performance.now() - t0;
+  });
+  await thumbsWarm();
   const tiles = samples.flatMap((spec) => LOOK_CATALOGUE.map((l) => ({ spec, look: l.id }))).slice(0, count);
-  return tiles.map((t) => {
+  const each = tiles.map((t) => {
     const t0 = performance.now();
     drawThumb(t.spec, { look: t.look }, tile.w, tile.h);
     return [t.look + ':' + t.spec.kind, Math.round(performance.now() - t0)];
   });
+  return { warm: { steps: warm.length, longest: Math.round(Math.max(...warm)), total: Math.round(warm.reduce((a, b) => a + b, 0)) }, each };
 }
 
 (window as unknown as { tiles: unknown }).tiles = { bench, draws };
