@@ -1,7 +1,9 @@
 // Live thumbnails of a graphic in a look: drawn once per look and sample after the fonts load,
 // a few at a time so the page never stalls, and kept for the session.
+import { FONT_FALLBACKS } from '../edit/formats';
 import type { TimelineClip } from '../edit/model';
 import { drawGraphicClip } from '../gfx/drawclip';
+import { formatNumber } from '../graphics/lettering';
 import type { GraphicsStyle } from '../graphics/looks';
 import type { GraphicSpec } from '../graphics/spec';
 
@@ -74,16 +76,51 @@ export function drawThumb(spec: GraphicSpec, style: GraphicsStyle, w: number, h:
   return c;
 }
 
-// Drawn in slices of about 12 ms, one tile after another.
+// What a page's first look draw pays for once, in tasks of ~12 ms of their own before the first tile
+// so that draw stays short: the number formatter's locale data (~30 ms on its own) and each
+// face's first shaping. Nothing here touches a tile's pixels.
+const WARM_TEXT = 'Your numbers 0123456789%';
+const TAIL = FONT_FALLBACKS.join(', ');
+export const warmSteps = (): (() => void)[] => [
+  ...[0, 1, 2].map((d) => () => void formatNumber(1234.5, d)),
+  // with the fall-back families the painters name, so the whole face list is resolved here
+  ...THUMB_FONTS.map((font) => () => {
+    const g = document.createElement('canvas').getContext('2d');
+    if (!g) return;
+    g.font = `${font}, ${TAIL}`;
+    g.measureText(WARM_TEXT);
+  }),
+];
+let warm: Promise<void> | null = null;
+export function thumbsWarm(): Promise<void> {
+  if (!warm) {
+    warm = thumbFontsReady().then(async () => {
+      if (typeof document === 'undefined') return;
+      const steps = warmSteps();
+      while (steps.length) {
+        await new Promise((ok) => setTimeout(ok, 0));
+        const until = performance.now() + 12;
+        while (steps.length && performance.now() < until) steps.shift()!();
+      }
+    });
+  }
+  return warm;
+}
+
+// Drawn in slices of about 12 ms, one tile after another; a slice starts another tile only if
+// one as slow as the last still fits, so a slow first draw (the page's first) runs alone.
+let last = 0;
 function pump(): void {
   if (pumping) return;
   pumping = true;
   const slice = () => {
     const until = performance.now() + 12;
-    while (waiting.size && performance.now() < until) {
+    for (let first = true; waiting.size && (first || performance.now() + last < until); first = false) {
       const [key, job] = waiting.entries().next().value as [string, { draw: () => Drawn; done: ((c: Drawn) => void)[] }];
       waiting.delete(key);
+      const t0 = performance.now();
       const c = job.draw();
+      last = performance.now() - t0;
       drawn.set(key, c);
       for (const f of job.done) f(c);
     }
@@ -103,7 +140,7 @@ export function thumbnail(spec: GraphicSpec, style: GraphicsStyle, w: number, h:
     return;
   }
   waiting.set(key, { draw: () => drawThumb(spec, style, w, h), done: [done] });
-  void thumbFontsReady().then(pump);
+  void thumbsWarm().then(pump);
 }
 
 export const thumbsDrawn = () => drawn.size;
