@@ -2,6 +2,7 @@
 // main clips with 200 B-roll clips and 200 titles (1,000 clips), its 60-minute sound as the
 // main lane's waveform, in the app's own page (core in serve mode) in headless chromium.
 //   node bench/editor-drag.mjs          (BENCH_MOVES=60 pointer moves per drag)
+//   BENCH_PANEL=Music node bench/editor-drag.mjs   (the same with a side panel open, by its tab)
 // Measured: the waveform summary of the 60-minute sound (time from opening, longest frame
 // meanwhile); a B-roll drag and an end trim (frame interval p95 and max, main-thread time per
 // pointer update: the handler and the render it queues); the commit on release (release to the
@@ -17,6 +18,8 @@ import { engineOf, machine } from './report.mjs';
 
 const MINUTES = 60;
 const moves = Number(process.env.BENCH_MOVES ?? 60);
+// A panel's tab to open before the drags: panels must keep the lanes' drag targets.
+const panel = process.env.BENCH_PANEL || null;
 const fixtures = workDir('snipora-editor-bench');
 // Small picture, long sound: the timeline and the waveform are what is measured.
 const video = ffmpeg(join(fixtures, `long-${MINUTES}min.mp4`), [
@@ -121,13 +124,20 @@ try {
   });
   const summary = { 'summary s': ((done - opened) / 1000).toFixed(2), 'open ms': (shown - opened).toFixed(0), 'longest frame meanwhile ms': Math.max(...gaps(summaryFrames)).toFixed(1) };
 
+  if (panel) {
+    await page.click(`[role="tab"]:has-text("${panel}")`);
+    await page.waitForSelector(`[data-panel="${panel}"]`);
+  }
   // Zoomed in to about 20 px a second, at the start, where the clips are wide enough to grab.
   for (let i = 0; i < 4; i++) await page.click('[aria-label="Zoom in"]');
   const b = await page.locator('.lanes [data-clip="b0"]').boundingBox();
   const move = await drag(page, { x: b.x + b.width / 2, y: b.y + b.height / 2 }, 300);
-  await page.click('.lanes [data-clip="b1"]');
-  const h = await page.locator('.lanes [data-clip="b1"] .trim.end').boundingBox();
-  const trim = await drag(page, { x: h.x + h.width / 2, y: h.y + h.height / 2 }, 120);
+  // With a panel open the lanes are narrower and the next clip can be out of view: the dragged
+  // clip's end is trimmed back instead.
+  const [clip, by] = panel ? ['b0', -120] : ['b1', 120];
+  await page.click(`.lanes [data-clip="${clip}"]`);
+  const h = await page.locator(`.lanes [data-clip="${clip}"] .trim.end`).boundingBox();
+  const trim = await drag(page, { x: h.x + h.width / 2, y: h.y + h.height / 2 }, by);
 
   // 150 separate steps (more than 0.5 s apart), each a real change through the lanes.
   await page.evaluate(() => gc?.());
@@ -141,7 +151,7 @@ try {
   const undo = { 'heap growth MB for 150 steps': ((heap1 - heap0) / 2 ** 20).toFixed(1) };
   const ua = await page.evaluate(() => navigator.userAgent);
   const cores = await page.evaluate(() => navigator.hardwareConcurrency);
-  console.log(`engine ${engineOf(ua)} (headless); lanes are DOM, the waveform 2D canvases; ${cores} cores seen by the page; viewport 1600x1000`);
+  console.log(`engine ${engineOf(ua)} (headless); lanes are DOM, the waveform 2D canvases; ${cores} cores seen by the page; viewport 1600x1000; panel open: ${panel ?? 'none'}`);
   console.table({ summary });
   console.table({ 'B-roll drag': move, 'end trim': trim });
   console.table({ undo });
