@@ -132,9 +132,9 @@ try {
   for (let i = 0; i < 4; i++) await page.click('[aria-label="Zoom in"]');
   const b = await page.locator('.lanes [data-clip="b0"]').boundingBox();
   const move = await drag(page, { x: b.x + b.width / 2, y: b.y + b.height / 2 }, 300);
-  // With a panel open the lanes are narrower and the next clip can be out of view: the dragged
+  // The next clip can lie out of view at this zoom (the lanes hold only what shows): the dragged
   // clip's end is trimmed back instead.
-  const [clip, by] = panel ? ['b0', -120] : ['b1', 120];
+  const [clip, by] = ['b0', -120];
   await page.click(`.lanes [data-clip="${clip}"]`);
   const h = await page.locator(`.lanes [data-clip="${clip}"] .trim.end`).boundingBox();
   const trim = await drag(page, { x: h.x + h.width / 2, y: h.y + h.height / 2 }, by);
