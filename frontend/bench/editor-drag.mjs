@@ -18,6 +18,8 @@ import { engineOf, machine } from './report.mjs';
 
 const MINUTES = 60;
 const moves = Number(process.env.BENCH_MOVES ?? 60);
+// A panel's tab to open before the drags: panels must keep the lanes' drag targets.
+const panel = process.env.BENCH_TAB || null;
 const fixtures = workDir('snipora-editor-bench');
 // Small picture, long sound: the timeline and the waveform are what is measured.
 const video = ffmpeg(join(fixtures, `long-${MINUTES}min.mp4`), [
@@ -122,8 +124,7 @@ try {
   });
   const summary = { 'summary s': ((done - opened) / 1000).toFixed(2), 'open ms': (shown - opened).toFixed(0), 'longest frame meanwhile ms': Math.max(...gaps(summaryFrames)).toFixed(1) };
 
-  // BENCH_TAB=Graphics: the drags with that side panel open.
-  if (process.env.BENCH_TAB) await page.click(`.editor-side [role="tab"]:has-text("${process.env.BENCH_TAB}")`);
+  if (panel) await page.click(`.editor-side [role="tab"]:has-text("${panel}")`);
   // Zoomed in, at the start, where the clips are wide enough to grab; the lanes draw only the
   // clips near the view, so the trim is of the clip just dragged.
   for (let i = 0; i < 4; i++) await page.click('[aria-label="Zoom in"]');
@@ -145,7 +146,7 @@ try {
   const undo = { 'heap growth MB for 150 steps': ((heap1 - heap0) / 2 ** 20).toFixed(1) };
   const ua = await page.evaluate(() => navigator.userAgent);
   const cores = await page.evaluate(() => navigator.hardwareConcurrency);
-  console.log(`engine ${engineOf(ua)} (headless); lanes are DOM, the waveform 2D canvases; ${cores} cores seen by the page; viewport 1600x1000`);
+  console.log(`engine ${engineOf(ua)} (headless); lanes are DOM, the waveform 2D canvases; ${cores} cores seen by the page; viewport 1600x1000; panel open: ${panel ?? 'none'}`);
   console.table({ summary });
   console.table({ 'B-roll drag': move, 'end trim': trim });
   console.table({ undo });

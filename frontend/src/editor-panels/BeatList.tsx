@@ -7,7 +7,7 @@ import type { MediaItem } from '../make/rights';
 import { BEAT_KINDS, DEFAULT_END_CARD, DEVICE_KINDS, type BeatKind, type PromoBeat } from '../promo/beats';
 import { isPromo, rebuildPromo, timedBeats } from '../promo/maker';
 import { addBeat, beatLine, beatTitle, changeBeat, changeKind, moveBeat, nextTap, OWN_MEDIA, removeBeat, WORDS_BEATS } from './beatlist';
-import { message } from './ui';
+import { HeldRange, message } from './ui';
 
 const KINDS = Object.keys(BEAT_KINDS) as BeatKind[];
 const DEVICE_LABELS: Record<string, string> = { phone: 'Phone', android: 'Android', tablet: 'Tablet', laptop: 'Laptop', desktop: 'Desktop' };
@@ -89,10 +89,7 @@ export function BeatList({ api }: { api: PanelApi }) {
                   </label>
                 )}
                 {!(beat.say && voiced) && (
-                  <label class="sp-slider">
-                    <span>Length {beat.dur.toFixed(1)} s</span>
-                    <input type="range" min={BEAT_KINDS[beat.kind].min} max={BEAT_KINDS[beat.kind].max} step={0.1} value={beat.dur} onChange={(e) => put(changeBeat(beats, i, { dur: Number(e.currentTarget.value) }))} />
-                  </label>
+                  <HeldRange key={beat.id} label={(v) => `Length ${v.toFixed(1)} s`} min={BEAT_KINDS[beat.kind].min} max={BEAT_KINDS[beat.kind].max} step={0.1} value={beat.dur} onCommit={(dur) => put(changeBeat(beats, i, { dur }))} />
                 )}
                 {beat.kind === 'device' && (
                   <>
@@ -109,14 +106,8 @@ export function BeatList({ api }: { api: PanelApi }) {
                       return (
                         <div key={k} class="sp-card">
                           <span class="fine">{tap.t.toFixed(1)} s</span>
-                          <label class="sp-slider">
-                            <span>Across</span>
-                            <input type="range" min={0} max={1} step={0.01} value={tap.x} onChange={(e) => setTap({ x: Number(e.currentTarget.value) })} />
-                          </label>
-                          <label class="sp-slider">
-                            <span>Down</span>
-                            <input type="range" min={0} max={1} step={0.01} value={tap.y} onChange={(e) => setTap({ y: Number(e.currentTarget.value) })} />
-                          </label>
+                          <HeldRange label={() => 'Across'} min={0} max={1} step={0.01} value={tap.x} onCommit={(x) => setTap({ x })} />
+                          <HeldRange label={() => 'Down'} min={0} max={1} step={0.01} value={tap.y} onCommit={(y) => setTap({ y })} />
                           <button type="button" class="btn sm ghost" onClick={() => put(changeBeat(beats, i, { taps: (beat.taps ?? []).filter((_, j) => j !== k) }))}>
                             Remove tap
                           </button>

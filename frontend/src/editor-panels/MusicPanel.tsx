@@ -5,6 +5,7 @@ import type { PanelApi } from '../editor/slots';
 import { placeSoundEffects, prepareSoundEffects } from '../gfx';
 import { loadMusicCatalog, ownMusic, type MusicTrack } from '../make/music';
 import { settings } from '../screens/state';
+import { latestPerFrame, type PerFrame } from './frames';
 import { moodsOf, musicInUse, nameWithoutExtension, ownInOrder, withMusicVolume } from './music';
 import { Block, message, Toggle } from './ui';
 
@@ -44,7 +45,13 @@ export function MusicPanel({ api }: { api: PanelApi }) {
   const [mood, setMood] = useState('');
   const [playing, setPlaying] = useState<string | null>(null);
   const [vol, setVol] = useState<number | null>(null);
-  const frame = useRef(0);
+  const apiNow = useRef(api);
+  apiNow.current = api;
+  const volume = useRef<PerFrame<number> | null>(null);
+  volume.current ??= latestPerFrame((v: number) => {
+    apiNow.current.store.set((p) => ({ ...p, opts: { ...p.opts, musicVol: v }, tl: withMusicVolume(p.tl, v) }));
+    setVol(null);
+  });
 
   const reload = async () => {
     const [o, l] = await Promise.all([ownMusic(), loadMusicCatalog()]);
@@ -55,7 +62,7 @@ export function MusicPanel({ api }: { api: PanelApi }) {
     void reload();
     return () => {
       stopListening();
-      cancelAnimationFrame(frame.current);
+      volume.current?.cancel();
     };
   }, []);
 
@@ -72,11 +79,7 @@ export function MusicPanel({ api }: { api: PanelApi }) {
   // The slider redraws at once; the timeline takes the newest value once a frame.
   const setVolume = (v: number) => {
     setVol(v);
-    cancelAnimationFrame(frame.current);
-    frame.current = requestAnimationFrame(() => {
-      api.store.set((p) => ({ ...p, opts: { ...p.opts, musicVol: v }, tl: withMusicVolume(p.tl, v) }));
-      setVol(null);
-    });
+    volume.current!.push(v);
   };
 
   const switchSfx = async (on: boolean) => {

@@ -15,12 +15,15 @@ let browser;
 let fakes;
 let video;
 let picture;
+let logo;
 
 before(async () => {
   const fx = workDir('snipora-editor-panels-fixtures');
   // 12 s of an upright test picture with a tone under it
   video = ffmpeg(join(fx, 'Coffee talk.mp4'), ['-f', 'lavfi', '-i', 'testsrc2=s=180x320:d=12:r=30', '-f', 'lavfi', '-i', 'sine=f=300:d=12:r=48000', '-c:v', 'libx264', '-preset', 'ultrafast', '-pix_fmt', 'yuv420p', '-c:a', 'aac', '-shortest']);
   picture = ffmpeg(join(fx, 'Reference look.png'), ['-f', 'lavfi', '-i', 'testsrc2=s=1600x900:d=1', '-frames:v', '1']);
+  // a flat magenta square: easy to tell from the test picture and from the card colour
+  logo = ffmpeg(join(fx, 'My logo.png'), ['-f', 'lavfi', '-i', 'color=c=0xff00ff:s=96x96:d=1', '-frames:v', '1']);
   const out = workDir('snipora-editor-panels-page');
   buildApp(out);
   fakes = await startFakes();
@@ -67,8 +70,8 @@ function project(id, sourceSeconds = 12) {
 
 const settings = { keys: { openai: 'sk-test' }, stockKeys: { pexels: 'px-test' }, language: 'en' };
 
-async function openEditor(id, tab, sourceSeconds = 12) {
-  const app = await openApp(browser, core.url, { settings });
+async function openEditor(id, tab, sourceSeconds = 12, using = settings) {
+  const app = await openApp(browser, core.url, { settings: using });
   await putProject(app.page, project(id, sourceSeconds));
   await app.page.reload();
   await noSplash(app.page);
@@ -79,6 +82,36 @@ async function openEditor(id, tab, sourceSeconds = 12) {
 }
 
 const stored = (page, id) => doc(page, 'project-' + id);
+
+// Moves a slider as a drag does (input events, no release), waits three frames and answers
+// whether the edit took a change meanwhile ("Saving…" or a busy line shown).
+async function moveWithoutRelease(page, selector, values) {
+  return page.$eval(
+    selector,
+    async (el, vs) => {
+      let changed = false;
+      const seen = () => (changed ||= document.querySelector('.save-state')?.getAttribute('data-saved') === '0' || /Placing pictures/.test(document.body.innerText));
+      const watch = new MutationObserver(seen);
+      watch.observe(document.body, { subtree: true, childList: true, attributes: true, characterData: true });
+      for (const v of vs) {
+        el.value = String(v);
+        el.dispatchEvent(new Event('input', { bubbles: true }));
+      }
+      for (let k = 0; k < 3; k++) await new Promise((r) => requestAnimationFrame(r));
+      seen();
+      watch.disconnect();
+      return changed;
+    },
+    values,
+  );
+}
+
+// A stored promo of three drawn beats (open 2 s, words 3 s, end card 3 s), as the promo builds it.
+function promoProject(id) {
+  const r = spawnSync('npx', ['vite-node', 'tests/browser-editor/promo-fixture.ts', id], { cwd: new URL('../..', import.meta.url).pathname, encoding: 'utf8', maxBuffer: 16 << 20 });
+  if (r.status !== 0) throw new Error('the promo fixture failed: ' + r.stderr);
+  return JSON.parse(r.stdout);
+}
 
 // The preview's middle pixel once the preview drew.
 async function middlePixel(page) {
@@ -121,12 +154,25 @@ async function saveVideo(page, context) {
   return path;
 }
 
-// The mean colour of the middle of the saved video's frame at t seconds.
-function frameRgb(path, t) {
-  const r = spawnSync('ffmpeg', ['-v', 'error', '-ss', String(t), '-i', path, '-frames:v', '1', '-vf', 'crop=iw/4:ih/4,scale=1:1:flags=area', '-f', 'rawvideo', '-pix_fmt', 'rgb24', '-'], { maxBuffer: 1 << 20 });
+// The mean colour of a box of the saved video's frame at t seconds (the middle quarter unless a
+// box is given as fractions of the frame).
+function frameRgb(path, t, box = { x: 0.375, y: 0.375, w: 0.25, h: 0.25 }) {
+  const crop = `crop=iw*${box.w}:ih*${box.h}:iw*${box.x}:ih*${box.y},scale=1:1:flags=area`;
+  const r = spawnSync('ffmpeg', ['-v', 'error', '-ss', String(t), '-i', path, '-frames:v', '1', '-vf', crop, '-f', 'rawvideo', '-pix_fmt', 'rgb24', '-'], { maxBuffer: 1 << 20 });
   if (r.status !== 0 || r.stdout.length < 3) throw new Error('no frame at ' + t + ' s: ' + r.stderr);
   return [...r.stdout.subarray(0, 3)];
 }
+
+// The preview's colour at a point given as fractions of the picture.
+const canvasRgb = (page, fx, fy) =>
+  page.$eval('.stage-canvas', (c, [x, y]) => [...c.getContext('2d').getImageData(Math.floor(c.width * x), Math.floor(c.height * y), 1, 1).data.slice(0, 3)], [fx, fy]);
+
+// Where the brand marks sit on an upright picture: a corner away from the card's words, and the
+// middle of a logo of the default size in the top right corner.
+const CARD_SPOT = { x: 0.05, y: 0.86, w: 0.2, h: 0.08 };
+const LOGO_SPOT = { x: 0.86, y: 0.085, w: 0.07, h: 0.035 };
+const CARD_RGB = [0x20, 0x50, 0xe0];
+const LOGO_RGB = [255, 0, 255];
 
 const near = (a, b, tol) => a.every((v, i) => Math.abs(v - b[i]) <= tol);
 
@@ -237,6 +283,9 @@ describe('editor side panels', () => {
     const { page, context, errors } = await openEditor('sp5', 'Style');
     await page.click('[aria-label="Set talking and pictures yourself"]');
     const slider = page.locator('[aria-label="Talking or pictures"]');
+    // a drag shows its value and changes nothing until the slider is let go
+    assert.equal(await moveWithoutRelease(page, '[aria-label="Talking or pictures"]', [35, 40, 45]), false, 'nothing placed while the slider moves');
+    assert.equal(await page.textContent('.mix-value .lbl'), '55% you · 45% pictures');
     await slider.focus();
     await slider.press('ArrowRight');
     await until(async () => {
@@ -252,6 +301,17 @@ describe('editor side panels', () => {
     await row.locator('.link').click();
     await until(async () => (await stored(page, 'sp5')).tl.tracks.find((t) => t.id === 'music').clips.some((c) => c.src === key && c.auto), 'the chosen track on the music lane');
     await row.locator('text=In this video').waitFor();
+    // a burst of volume moves ends on the newest value
+    await page.$eval('[aria-label="Music volume"]', (el) => {
+      for (const v of [0.1, 0.2, 0.3, 0.4, 0.5]) {
+        el.value = String(v);
+        el.dispatchEvent(new Event('input', { bubbles: true }));
+      }
+    });
+    await until(async () => {
+      const d = await stored(page, 'sp5');
+      return d.opts.musicVol === 0.5 && d.tl.tracks.find((t) => t.id === 'music').clips.every((c) => c.vol === undefined || c.vol === 0.5);
+    }, 'the newest volume stored');
     await themes(page, 'editor-panel-music');
     assert.deepEqual(errors, []);
     await context.close();
@@ -351,6 +411,101 @@ describe('editor side panels', () => {
     const o = (await doc(page, 'project-' + id)).opts;
     assert.equal(o.mixAuto, false);
     assert.equal(o.ownShare, (95 - d) / 100);
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  it('takes a brand kit made in the panel into the next make, its preview and its saved video', async () => {
+    // without AI the make only cuts silences, so it needs no fake of the words
+    const { page, context, answer, errors } = await openEditor('sp10', 'Brand', 12, { language: 'en' });
+    await page.click('text=Start a new brand kit');
+    answer.path = [logo];
+    await page.click('.brand-panel >> text=Choose logo');
+    await page.waitForSelector('.brand-panel .logo-box img');
+    await page.$eval('[aria-label="Logo opacity"]', (el) => {
+      el.value = '1';
+      el.dispatchEvent(new Event('input', { bubbles: true }));
+    });
+    await page.fill('[aria-label="Main colour, any colour"]', '#2050e0');
+    await page.check('[aria-label="Opening card"]');
+    await page.fill('.brand-panel [placeholder="Your name or business"]', 'Ana Bakes');
+    const kit = await until(async () => {
+      const k = await page.evaluate(() => JSON.parse(localStorage.getItem('snipora.brandkit')));
+      return k?.intro?.text === 'Ana Bakes' && k.colors[0] === '#2050e0' && k.opacity === 1 && k.logoUrl ? k : null;
+    }, 'the kit kept on the device');
+
+    // the next video, made on the create screen without AI
+    const made = new Set((await doc(page, 'projects-index')).map((c) => c.id));
+    await page.click('[aria-label="Back to projects"]');
+    await page.click('text=More options');
+    await page.waitForSelector('[data-screen="create"]');
+    answer.path = video;
+    await page.click('text=Add from Gallery');
+    await page.waitForSelector('.picked');
+    await page.click('text=Make my video');
+    await page.getByRole('dialog', { name: 'Your edit plan' }).waitFor({ timeout: 5 * 120_000 });
+    await page.click('text=Start editing now');
+    await page.waitForSelector('[data-screen="editor"] .lanes', { timeout: 5 * 120_000 });
+    const id = (await doc(page, 'projects-index')).find((c) => !made.has(c.id)).id;
+    const brand = (await doc(page, 'project-' + id)).opts.brand;
+    assert.deepEqual({ logoUrl: brand.logoUrl, colors: brand.colors, intro: brand.intro, opacity: brand.opacity }, { logoUrl: kit.logoUrl, colors: kit.colors, intro: kit.intro, opacity: 1 });
+
+    await seekTo(page, 0.5);
+    await until(async () => near(await canvasRgb(page, CARD_SPOT.x + 0.1, CARD_SPOT.y + 0.04), CARD_RGB, 30), 'the opening card in the brand colour');
+    await seekTo(page, 6);
+    await until(async () => near(await canvasRgb(page, LOGO_SPOT.x + 0.035, LOGO_SPOT.y + 0.017), LOGO_RGB, 30), 'the logo in its corner');
+
+    const saved = await saveVideo(page, context);
+    const card = frameRgb(saved, 0.5, CARD_SPOT);
+    assert.ok(near(card, CARD_RGB, 40), `the opening card in the saved video (${card})`);
+    const mark = frameRgb(saved, 6, LOGO_SPOT);
+    assert.ok(near(mark, LOGO_RGB, 50), `the corner logo in the saved video (${mark})`);
+    // the card is gone once it has played, and the logo is not drawn over it while it shows
+    assert.ok(!near(frameRgb(saved, 6, CARD_SPOT), CARD_RGB, 40), 'no card at 6 s');
+    assert.ok(!near(frameRgb(saved, 0.5, LOGO_SPOT), LOGO_RGB, 50), 'no logo on the card');
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  it('adds a beat to a stored promo, seen in the beat list and in the preview', async () => {
+    const app = await openApp(browser, core.url, { settings });
+    const { page, context, errors } = app;
+    await putProject(page, promoProject('pb1'));
+    await page.reload();
+    await noSplash(page);
+    await page.click('[data-project="pb1"] .card-open');
+    await page.waitForSelector('[data-screen="editor"] .beat-list');
+    const beats = page.locator('.beat-list li.beat');
+    assert.equal(await beats.count(), 3);
+    // the end card's picture, where the new beat will start
+    await beats.nth(2).locator('button.link').click();
+    await until(async () => (await page.$eval('.stage-canvas', (c) => c.getContext('2d').getImageData(c.width >> 1, c.height >> 1, 1, 1).data[3])) > 0, 'the preview drew');
+    await page.waitForTimeout(500);
+    const endCard = await page.$eval('.stage-canvas', (c) => c.toDataURL());
+    await beats.nth(1).locator('button.link').click();
+    await page.click('.beat-list >> text=Add a beat after this one');
+    await page.click('.beat-list .chips >> text=App on a device');
+    await until(async () => (await beats.count()) === 4, 'four beats');
+    assert.equal(await beats.nth(2).locator('strong').textContent(), 'App on a device · phone');
+    assert.equal(await beats.nth(2).locator('button.link .fine').textContent(), '0:05.0 – 0:12.5');
+    assert.equal(await beats.nth(3).locator('strong').textContent(), 'End card');
+    const p = await until(async () => {
+      const d = await stored(page, 'pb1');
+      return d.promo.beats.length === 4 ? d : null;
+    }, 'the new beat stored');
+    assert.deepEqual(p.promo.beats.map((b) => b.kind), ['open', 'title', 'device', 'endcard']);
+    assert.equal(p.tl.duration, 15.5);
+    // the length slider rebuilds the promo when it is let go, not while it moves
+    const length = '.beat-list li.beat.on input[type="range"]';
+    assert.equal(await moveWithoutRelease(page, length, [8, 8.5, 9]), false, 'no rebuild while the length moves');
+    assert.equal(await beats.nth(2).locator('button.link .fine').textContent(), '0:05.0 – 0:12.5');
+    assert.match(await page.textContent('.beat-list li.beat.on .sp-slider span'), /^Length 9\.0 s$/);
+    await page.$eval(length, (el) => el.dispatchEvent(new PointerEvent('pointerup', { bubbles: true })));
+    await until(async () => (await beats.nth(2).locator('button.link .fine').textContent()) === '0:05.0 – 0:14.0', 'the longer beat in the list');
+    // the preview at 5 s now shows the device, no longer the end card
+    await beats.nth(2).locator('button.link').click();
+    await until(async () => (await page.$eval('.stage-canvas', (c) => c.toDataURL())) !== endCard, 'the device beat drawn where the end card was');
+    await themes(page, 'editor-panel-beats');
     assert.deepEqual(errors, []);
     await context.close();
   });
