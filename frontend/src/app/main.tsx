@@ -32,6 +32,8 @@ registerDrawingHooks();
 registerPromoBeats();
 registerChatPanels();
 registerEditorPanels();
+// After the panels: the graphics panel takes the Edit tab only while a graphic is selected and
+// hands it back to the panel registered there before.
 registerGraphicsPanel();
 // The promo's voice-over words reach captions of saved videos.
 configureSaving({ voiceTranscripts });
