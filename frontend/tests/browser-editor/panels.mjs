@@ -9,6 +9,7 @@ import { until } from '../support/core.mjs';
 import { buildApp, ffmpeg, openBrowser, startCore, workDir } from '../browser-app/serve.mjs';
 import { bareProject, doc, noSplash, openApp, putProject, themes } from '../browser-app/pages.mjs';
 import { startFakes, STOCK_RGB } from '../browser-make/fakes.mjs';
+import { saveVideo } from './save.mjs';
 
 let core;
 let browser;
@@ -131,27 +132,6 @@ async function seekTo(page, t) {
     },
     t,
   );
-}
-
-// Saves the open project at the small quality and answers the saved file's path.
-async function saveVideo(page, context) {
-  await page.click('.editor-top .export');
-  await page.click('.export-sheet [data-quality="small"]');
-  await page.waitForSelector('.sjbar.ok, .sjbar.bad', { timeout: 5 * 120_000 });
-  if (!(await page.locator('.sjbar.ok').count())) {
-    await page.click('[aria-label="Show the exports"]');
-    assert.fail('the save failed: ' + (await page.textContent('.sheet.exports')));
-  }
-  const revealed = [];
-  await context.route('**/ipc/reveal', (route) => {
-    revealed.push(JSON.parse(route.request().postData()).path);
-    return route.fulfill({ status: 200, contentType: 'application/json', body: 'null' });
-  });
-  await page.click('[aria-label="Show the exports"]');
-  await page.click('.sheet.exports >> text=Show file');
-  const path = await until(() => revealed.at(-1), 'the saved file shown');
-  await page.click('.sheet.exports >> text=Close');
-  return path;
 }
 
 // The mean colour of a box of the saved video's frame at t seconds (the middle quarter unless a

@@ -2,7 +2,7 @@
 // Real mouse drags and keys on the lanes; screenshots go to <build>/screenshots/.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { existsSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
@@ -10,6 +10,7 @@ import { until } from '../support/core.mjs';
 import { buildApp, ffmpeg, openBrowser, startCore, workDir } from '../browser-app/serve.mjs';
 import { bareProject, doc, noSplash, openApp, putProject, shoot, testVideo, themes } from '../browser-app/pages.mjs';
 import { startFakes } from '../browser-make/fakes.mjs';
+import { saveVideo } from './save.mjs';
 
 let core;
 let browser;
@@ -339,24 +340,7 @@ describe('editor', () => {
     await page.click('.export-sheet >> text=Finish in another editor');
     await page.getByRole('dialog', { name: 'Finish in another editor' }).waitFor();
     await page.click('.sheet.finish >> text=Close');
-    await page.click('.editor-top .export');
-    await page.click('.export-sheet [data-quality="small"]');
-    await page.waitForSelector('.sjbar.ok, .sjbar.bad', { timeout: 5 * 120_000 });
-    if (!(await page.locator('.sjbar.ok').count())) {
-      await page.click('[aria-label="Show the exports"]');
-      assert.fail('the save failed: ' + (await page.textContent('.sheet.exports')));
-    }
-    // "Show file" in the exports sheet names the saved file.
-    const revealed = [];
-    await context.route('**/ipc/reveal', (route) => {
-      revealed.push(JSON.parse(route.request().postData()).path);
-      return route.fulfill({ status: 200, contentType: 'application/json', body: 'null' });
-    });
-    await page.click('[aria-label="Show the exports"]');
-    await page.click('.sheet.exports >> text=Show file');
-    const saved = await until(() => revealed.at(-1), 'the saved file shown');
-    assert.ok(existsSync(saved), saved);
-    await page.click('.sheet.exports >> text=Close');
+    const saved = await saveVideo(page, context);
 
     const dir = mkdtempSync(join(tmpdir(), 'snipora-editor-frames-'));
     try {

@@ -3,13 +3,14 @@
 // $GRAPHICS_PANEL_SHOTS (default: /tmp/graphics-panel-shots, kept after a run of the suites).
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { existsSync, mkdirSync, writeFileSync } from 'node:fs';
+import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { until } from '../support/core.mjs';
 import { buildApp, ffmpeg, openBrowser, startCore, workDir } from '../browser-app/serve.mjs';
 import { startFakes } from '../browser-make/fakes.mjs';
 import { command, doc } from '../browser-app/pages.mjs';
+import { saveVideo } from '../browser-editor/save.mjs';
 
 const shots = process.env.GRAPHICS_PANEL_SHOTS ?? '/tmp/graphics-panel-shots';
 mkdirSync(shots, { recursive: true });
@@ -269,20 +270,7 @@ describe('the graphics panel', () => {
     const withPng = join(dir, 'counter.png');
     writeFileSync(withPng, await previewPng(page));
     const emptyPng = join(dir, 'empty.png');
-    await page.click('.editor-top .export');
-    const revealed = [];
-    await context.route('**/ipc/reveal', (route) => {
-      revealed.push(JSON.parse(route.request().postData()).path);
-      return route.fulfill({ status: 200, contentType: 'application/json', body: 'null' });
-    });
-    await page.click('.export-sheet [data-quality="small"]');
-    await page.waitForSelector('.sjbar.ok, .sjbar.bad', { timeout: 5 * 120_000 });
-    assert.ok(await page.locator('.sjbar.ok').count(), 'the save finished');
-    await page.click('[aria-label="Show the exports"]');
-    await page.click('.sheet.exports >> text=Show file');
-    const saved = await until(() => revealed.at(-1), 'the saved file shown');
-    assert.ok(existsSync(saved), saved);
-    await page.click('.sheet.exports >> text=Close');
+    const saved = await saveVideo(page, context);
     await page.click('.gp-items button[aria-label="Remove this graphic"]');
     await seekTo(page, 2);
     await previewPixels(page);
