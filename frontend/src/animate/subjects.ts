@@ -5,6 +5,20 @@ import type { SubjectRecord } from './words';
 
 export const SUBJECT_INDEX: readonly SubjectRecord[] = [
   {
+    name: 'measuring_tape',
+    fn: 'draw_measuring_tape',
+    module: 'library.measuring_tape',
+    what: 'A steel tape measure - a square yellow case with black rubber corners, a round label over the spring and a black lock button on top; the curved yellow steel blade slides out of its mouth, marked with black ticks (long every five) and a red tick every ten, ending in a brass hook',
+    poses: 'rest - the case with only the hook out; pull - the blade slides out as amount grows; retract - the blade winds back in as amount grows; close - the blade up close with its ticks and the riveted brass hook',
+  },
+  {
+    name: 'energy_flame',
+    fn: 'draw_energy_flame',
+    module: 'library.energy_flame',
+    what: 'A flame - a flickering, swaying teardrop, red-orange at its edge, orange then yellow and pale yellow inward, with a blue core at its base where the fuel burns hottest and a warm glow round it',
+    poses: 'burn - a steady flame flickering; flare - the flame grows tall as amount grows; dim - the flame shrinks as amount grows; close - the flame filling the box with sparks rising from its tip',
+  },
+  {
     name: 'sound_waves',
     fn: 'draw_sound_waves',
     module: 'library.sound_waves',
@@ -17,6 +31,20 @@ export const SUBJECT_INDEX: readonly SubjectRecord[] = [
     module: 'library.hen_egg',
     what: "A hen's egg - an oval shell with one end broader than the other (broad end down), cream-white to light brown, matte, with faint darker speckles and fine pores; a pale membrane shows where it cracks",
     poses: 'rest - sits upright, barely rocking; roll - tips onto its side and rolls to and fro; crack - a zigzag crack runs round its middle as amount grows; close - the shell surface up close with its pores',
+  },
+  {
+    name: 'incandescent_light_bulb',
+    fn: 'draw_incandescent_light_bulb',
+    module: 'library.incandescent_light_bulb',
+    what: 'An incandescent light bulb - a pear-shaped clear glass globe on a threaded silver screw base with a black glass insulator and a brass foot contact; inside, two lead-in wires on a glass stem hold a coiled tungsten filament that glows yellow-white when current flows',
+    poses: 'off - cold, the filament dark; on - the filament heats and the bulb glows as amount grows; flicker - the glow stutters; close - the coiled filament between its wires, glowing',
+  },
+  {
+    name: 'bulb',
+    fn: 'draw_bulb',
+    module: 'library.incandescent_light_bulb',
+    what: 'A light bulb (incandescent) - a clear glass globe on a threaded screw base, a coiled tungsten filament on two wires inside that glows yellow-white when lit',
+    poses: 'off - cold, the filament dark; on - the filament heats and the bulb glows as amount grows; flicker - the glow stutters; close - the coiled filament between its wires, glowing',
   },
 ];
 
