@@ -19,6 +19,20 @@ export const SUBJECT_INDEX: readonly SubjectRecord[] = [
     poses: 'burn - a steady flame flickering; flare - the flame grows tall as amount grows; dim - the flame shrinks as amount grows; close - the flame filling the box with sparks rising from its tip',
   },
   {
+    name: 'wall_calendar_page',
+    fn: 'draw_wall_calendar_page',
+    module: 'library.wall_calendar_page',
+    what: 'A wall calendar month page - white paper hung from a silver wire binding, a red band across the top and a grid of day squares seven to a week, five weeks deep, Sundays in red; one day gets circled in red pen',
+    poses: 'rest - the page hangs, barely swaying; flip - the page lifts up over the binding, showing the next month, as amount grows; mark - a red circle is drawn round one day as amount grows; close - the grid up close round the circled day',
+  },
+  {
+    name: 'price_tag_with_coins',
+    fn: 'draw_price_tag_with_coins',
+    module: 'library.price_tag_with_coins',
+    what: 'A price tag with coins - a buff card tag with a clipped, pointed end, a reinforced string hole and a price in dark ink, hanging on its string beside a short stack of gold-coloured coins with darker rims',
+    poses: 'rest - the tag hangs still by the coin stack; swing - the tag swings on its string; drop - another coin falls onto the stack as amount grows; close - a coin face up close with its milled rim',
+  },
+  {
     name: 'sound_waves',
     fn: 'draw_sound_waves',
     module: 'library.sound_waves',
@@ -45,6 +59,34 @@ export const SUBJECT_INDEX: readonly SubjectRecord[] = [
     module: 'library.incandescent_light_bulb',
     what: 'A light bulb (incandescent) - a clear glass globe on a threaded screw base, a coiled tungsten filament on two wires inside that glows yellow-white when lit',
     poses: 'off - cold, the filament dark; on - the filament heats and the bulb glows as amount grows; flicker - the glow stutters; close - the coiled filament between its wires, glowing',
+  },
+  {
+    name: 'speaker_volume_knob',
+    fn: 'draw_speaker_volume_knob',
+    module: 'library.speaker_volume_knob',
+    what: 'A speaker volume knob - a round knurled black knob with a brushed aluminium cap and a white pointer line on a dark panel, over a scale of ticks from -135 to +135 degrees whose ticks up to the level glow cyan; takes level (0..1)',
+    poses: 'rest - the knob at its level; turn - the knob turns clockwise toward full as amount grows; close - the knob filling the box, edging to and fro',
+  },
+  {
+    name: 'stereo_volume_knob',
+    fn: 'draw_stereo_volume_knob',
+    module: 'library.speaker_volume_knob',
+    what: 'A stereo volume knob - a round knurled black knob with a brushed aluminium cap and a white pointer on a dark panel, a scale of ticks round it lit cyan up to the level; takes level (0..1)',
+    poses: 'rest - the knob at its level; turn - the knob turns clockwise toward full as amount grows; close - the knob filling the box, edging to and fro',
+  },
+  {
+    name: 'ripe_mango',
+    fn: 'draw_ripe_mango',
+    module: 'library.ripe_mango',
+    what: 'A ripe mango - a plump, lopsided oval with a broad shoulder at the stem and a small beak near the tip; golden yellow skin blushing orange-red toward the stem, green at the stem with a short woody stalk, fine pale speckles; inside, deep orange-yellow fibrous flesh round a pale, flat stone',
+    poses: 'whole - the fruit sitting, barely rocking; cut - the two cheeks part as amount grows, showing the flesh and the flat stone; close - the juicy fibrous flesh up close',
+  },
+  {
+    name: 'indian_rupee_coin',
+    fn: 'draw_indian_rupee_coin',
+    module: 'library.indian_rupee_coin',
+    what: 'An Indian one-rupee coin - a round, silvery stainless steel disc with a raised rim, the rupee sign (a Devanagari ra with two bars across its top) on its face, catching the light',
+    poses: 'rest - lying face on; spin - spinning on its edge, faster as amount grows; toss - flipped up and caught, turning end over end; close - the face and rim up close',
   },
 ];
 

@@ -1,6 +1,11 @@
 // The subject library's recipes, one module per subject.
 import './measuring_tape';
 import './energy_flame';
+import './wall_calendar_page';
+import './price_tag_with_coins';
 import './sound_waves';
 import './hen_egg';
 import './incandescent_light_bulb';
+import './speaker_volume_knob';
+import './ripe_mango';
+import './indian_rupee_coin';
