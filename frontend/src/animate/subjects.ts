@@ -19,6 +19,13 @@ export const SUBJECT_INDEX: readonly SubjectRecord[] = [
     poses: 'burn - a steady flame flickering; flare - the flame grows tall as amount grows; dim - the flame shrinks as amount grows; close - the flame filling the box with sparks rising from its tip',
   },
   {
+    name: 'daily_prevention_pill_blister',
+    fn: 'draw_daily_prevention_pill_blister',
+    module: 'library.daily_prevention_pill_blister',
+    what: 'A blister card of daily prevention pills - a silver foil backing under a clear moulded sheet, four rows of seven domed pockets (a pill a day for four weeks), each with a blue oval scored tablet; the days already taken show torn foil over empty pockets',
+    poses: 'rest - the card lying flat, some days taken; push - the next pill is pressed out through the foil as amount grows; close - one pocket up close, its tablet breaking through the foil',
+  },
+  {
     name: 'wall_calendar_page',
     fn: 'draw_wall_calendar_page',
     module: 'library.wall_calendar_page',
@@ -73,6 +80,13 @@ export const SUBJECT_INDEX: readonly SubjectRecord[] = [
     module: 'library.speaker_volume_knob',
     what: 'A stereo volume knob - a round knurled black knob with a brushed aluminium cap and a white pointer on a dark panel, a scale of ticks round it lit cyan up to the level; takes level (0..1)',
     poses: 'rest - the knob at its level; turn - the knob turns clockwise toward full as amount grows; close - the knob filling the box, edging to and fro',
+  },
+  {
+    name: 'ice_cream_scoop_on_cone',
+    fn: 'draw_ice_cream_scoop_on_cone',
+    module: 'library.ice_cream_scoop_on_cone',
+    what: 'A scoop of ice cream on a cone - a round, slightly lumpy scoop (vanilla cream, strawberry pink or chocolate brown by seed) with a glossy highlight and a wavy skirt where it sits, on a golden-brown wafer cone with a criss-cross grid',
+    poses: 'rest - the cone upright, the scoop firm; melt - drips run down over the cone as amount grows; lick - a smooth groove is licked into the top; close - the lumpy glossy scoop filling the box',
   },
   {
     name: 'ripe_mango',

@@ -26,19 +26,23 @@ function rupeeSign(c: Context, r: number, col: string): void {
   c.stroke();
 }
 
-// The coin face at (x, y), squeezed by sx across (a turn about the upright axis).
-function face(c: Context, x: number, y: number, r: number, sx: number, tint: number, t: number): void {
+// The coin face at (x, y), squeezed by sx across (a turn about the upright axis) or, when
+// flipping, from top to bottom (a turn about the level axis).
+function face(c: Context, x: number, y: number, r: number, sx: number, tint: number, t: number, flip = false): void {
   const w = Math.max(0.04, Math.abs(sx));
   // the edge shows as a band beside the squeezed face
   if (w < 0.98) {
+    const e = 0.16 * r * (1 - w);
     c.new_path();
-    c.rectangle(x - 0.08 * r * (1 - w), y - r, 0.16 * r * (1 - w), 2 * r);
+    if (flip) c.rectangle(x - r, y - e / 2, 2 * r, e);
+    else c.rectangle(x - e / 2, y - r, e, 2 * r);
     setc(c, CAST.edge, 1);
     c.fill();
   }
   c.save();
   c.translate(x, y);
-  c.scale(w, 1);
+  if (flip) c.scale(1, w);
+  else c.scale(w, 1);
   c.new_path();
   c.arc(0, 0, r, 0, 2 * Math.PI);
   c.set_source(radial(-0.35 * r, -0.4 * r + 0.1 * r * Math.sin(t), 0, 0, 0, r, [[0, CAST.light, 1], [0.6, tone(CAST.steel, tint), 1], [1, CAST.dark, 1]]));
@@ -76,11 +80,7 @@ export function drawIndianRupeeCoin(c: Context, ...args: unknown[]): void {
   const u = (t * 0.8) % 1, up = 4 * u * (1 - u) * smooth(a);
   const cy = Y + 0.15 * S - up * 0.3 * S;
   contact(c, X, Y + 0.47 * S, 0.5 * S * (1 - 0.4 * up), 0.3, CAST.shadow, CAST.shadow);
-  c.save();
-  c.translate(X, cy);
-  c.rotate(Math.PI / 2);
-  face(c, 0, 0, 0.26 * S, Math.cos(2 * Math.PI * 2 * u * a), tint, t);
-  c.restore();
+  face(c, X, cy, 0.26 * S, Math.cos(2 * Math.PI * 2 * u * a), tint, t, true);
 }
 
 registerSubject(

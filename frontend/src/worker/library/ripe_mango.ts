@@ -115,7 +115,7 @@ export function drawRipeMango(explain: PyModule, c: Context, ...args: unknown[])
   // the stone sits in the right cheek's face
   c.save();
   c.translate(X + 0.12 * S + gap / 2, Y);
-  c.scale(0.16 * S, 0.3 * S);
+  c.scale(0.08 * S, 0.24 * S);
   c.new_path();
   c.arc(0, 0, 1, 0, 2 * Math.PI);
   c.restore();
