@@ -19,6 +19,13 @@ export const SUBJECT_INDEX: readonly SubjectRecord[] = [
     poses: 'burn - a steady flame flickering; flare - the flame grows tall as amount grows; dim - the flame shrinks as amount grows; close - the flame filling the box with sparks rising from its tip',
   },
   {
+    name: 'lenacapavir_vial',
+    fn: 'draw_lenacapavir_vial',
+    module: 'library.lenacapavir_vial',
+    what: 'A vial of lenacapavir injection - a small clear glass vial of clear yellow solution, closed by a grey rubber stopper under an aluminium crimp seal with a blue flip-off plastic cap, with a white printed label band; a syringe draws the dose through the stopper',
+    poses: 'rest - the vial standing capped; draw - cap off, a syringe needle through the stopper fills as the level in the vial falls, as amount grows; tilt - the vial rocks and the solution stays level; close - the glass and the yellow solution with its meniscus up close',
+  },
+  {
     name: 'daily_prevention_pill_blister',
     fn: 'draw_daily_prevention_pill_blister',
     module: 'library.daily_prevention_pill_blister',
@@ -52,6 +59,13 @@ export const SUBJECT_INDEX: readonly SubjectRecord[] = [
     module: 'library.hen_egg',
     what: "A hen's egg - an oval shell with one end broader than the other (broad end down), cream-white to light brown, matte, with faint darker speckles and fine pores; a pale membrane shows where it cracks",
     poses: 'rest - sits upright, barely rocking; roll - tips onto its side and rolls to and fro; crack - a zigzag crack runs round its middle as amount grows; close - the shell surface up close with its pores',
+  },
+  {
+    name: 'sky_light_sun_and_moon',
+    fn: 'draw_sky_light_sun_and_moon',
+    module: 'library.sky_light_sun_and_moon',
+    what: 'Light in the sky - a square patch of sky: by day a white-yellow sun with a glow in a blue sky paling toward the horizon; at dusk a low orange sun in an orange-to-violet sky; by night a pale grey moon with its darker maria among twinkling stars in a deep blue sky',
+    poses: 'day - the sun climbs a little as amount grows; dusk - the orange sun sinks as amount grows; night - the moon rises among twinkling stars; close - the moon face with its maria and craters',
   },
   {
     name: 'incandescent_light_bulb',
