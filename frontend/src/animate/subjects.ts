@@ -96,6 +96,27 @@ export const SUBJECT_INDEX: readonly SubjectRecord[] = [
     poses: 'rest - the knob at its level; turn - the knob turns clockwise toward full as amount grows; close - the knob filling the box, edging to and fro',
   },
   {
+    name: 'rolling_treat_dispensing_ball',
+    fn: 'draw_rolling_treat_dispensing_ball',
+    module: 'library.treat_dispensing_ball',
+    what: 'A rolling treat-dispensing dog ball - a hard plastic ball in two bright halves (blue and orange) joined at a seam, with one round opening; brown kibble inside tumbles out of the opening as the ball rolls',
+    poses: 'rest - the ball sitting on the floor; roll - it rolls to and fro and kibble drops out of the opening, more as amount grows; close - the opening up close with a piece of kibble in it',
+  },
+  {
+    name: 'rolling_treat_ball',
+    fn: 'draw_rolling_treat_ball',
+    module: 'library.treat_dispensing_ball',
+    what: 'A rolling treat ball for dogs - a hard two-tone plastic ball with a seam and one round opening, dropping brown kibble as it rolls',
+    poses: 'rest - the ball sitting on the floor; roll - it rolls to and fro and kibble drops out of the opening, more as amount grows; close - the opening up close with a piece of kibble in it',
+  },
+  {
+    name: 'treat_dispensing_ball',
+    fn: 'draw_treat_dispensing_ball',
+    module: 'library.treat_dispensing_ball',
+    what: 'A treat-dispensing ball - a hard plastic dog toy ball in two bright halves with one round opening that lets kibble fall out when the ball is pushed and rolled',
+    poses: 'rest - the ball sitting on the floor; roll - it rolls to and fro and kibble drops out of the opening, more as amount grows; close - the opening up close with a piece of kibble in it',
+  },
+  {
     name: 'ice_cream_scoop_on_cone',
     fn: 'draw_ice_cream_scoop_on_cone',
     module: 'library.ice_cream_scoop_on_cone',

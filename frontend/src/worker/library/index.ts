@@ -10,6 +10,7 @@ import './hen_egg';
 import './sky_light_sun_and_moon';
 import './incandescent_light_bulb';
 import './speaker_volume_knob';
+import './treat_dispensing_ball';
 import './ice_cream_scoop_on_cone';
 import './ripe_mango';
 import './indian_rupee_coin';
