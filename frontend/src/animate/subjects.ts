@@ -137,6 +137,20 @@ export const SUBJECT_INDEX: readonly SubjectRecord[] = [
     what: 'An Indian one-rupee coin - a round, silvery stainless steel disc with a raised rim, the rupee sign (a Devanagari ra with two bars across its top) on its face, catching the light',
     poses: 'rest - lying face on; spin - spinning on its edge, faster as amount grows; toss - flipped up and caught, turning end over end; close - the face and rim up close',
   },
+  {
+    name: 'rope_tug_toy',
+    fn: 'draw_rope_tug_toy',
+    module: 'library.rope_tug_toy',
+    what: 'A rope tug toy for dogs - a length of braided cotton rope twisted from white, red and blue strands, with a fat knot near each end and frayed tassels beyond the knots',
+    poses: 'rest - the rope lying in a gentle sag between its knots; tug - pulled taut from both ends and shaking, more as amount grows; close - the braided strands up close',
+  },
+  {
+    name: 'braided_rope_tug_toy',
+    fn: 'draw_braided_rope_tug_toy',
+    module: 'library.rope_tug_toy',
+    what: 'A braided rope tug toy - three coloured cotton strands (white, red, blue) braided into a rope, knotted near both ends with frayed tassels',
+    poses: 'rest - the rope lying in a gentle sag between its knots; tug - pulled taut from both ends and shaking, more as amount grows; close - the braided strands up close',
+  },
 ];
 
 // The pose names of a record, in the order its poses text gives them.

@@ -14,3 +14,4 @@ import './treat_dispensing_ball';
 import './ice_cream_scoop_on_cone';
 import './ripe_mango';
 import './indian_rupee_coin';
+import './rope_tug_toy';
