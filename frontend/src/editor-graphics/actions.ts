@@ -2,6 +2,7 @@
 // A newer run of the same kind stops the older one's result; a result reaches only the timeline it
 // started from.
 import type { SettingsRecord } from '../bridge/settings';
+// a type only: the writer's own code loads when first drawn
 import type { DrawingRequest } from '../animate/writer';
 import { editProvider, pictureProvider } from '../bridge/providers';
 import type { ProjectRecord, Timeline, TimelineClip, Transcript } from '../edit/model';
@@ -124,10 +125,8 @@ export interface DrawingAsk {
   redraw: TimelineClip | null;
 }
 
-// The writer's request (a type only: the writer's own code loads when first drawn).
-export type DrawingRequestLike = DrawingRequest;
 
-export type WriteDrawing = (req: DrawingRequestLike, s: SettingsRecord) => Promise<{ code: string; T: number; plan: string }>;
+export type WriteDrawing = (req: DrawingRequest, s: SettingsRecord) => Promise<{ code: string; T: number; plan: string }>;
 
 // The output size with its short side at 1080.
 export function drawingFrameSize(format: string | undefined): { W: number; H: number } {
@@ -136,7 +135,7 @@ export function drawingFrameSize(format: string | undefined): { W: number; H: nu
   return { W: Math.round(f.w * s), H: Math.round(f.h * s) };
 }
 
-export function drawingRequest(p: ProjectRecord, ask: DrawingAsk, start: number, length: number, videoStyle: GraphicsStyle | null): DrawingRequestLike {
+export function drawingRequest(p: ProjectRecord, ask: DrawingAsk, start: number, length: number, videoStyle: GraphicsStyle | null): DrawingRequest {
   const sentences = p.transcript?.sentences ?? [];
   const said: { t: number; text: string }[] = [];
   for (const s of sentences) {
@@ -149,7 +148,7 @@ export function drawingRequest(p: ProjectRecord, ask: DrawingAsk, start: number,
     .filter((c) => c.gfx?.kind === 'draw' && c.id !== ask.redraw?.id)
     .map((c) => String(c.gfx?.text ?? ''))
     .filter(Boolean);
-  const req: DrawingRequestLike = {
+  const req: DrawingRequest = {
     id: 'panel',
     ask: ask.words.trim() || 'what the picture shows',
     T: length,

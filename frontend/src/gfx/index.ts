@@ -2,11 +2,11 @@
 import { configureSaving } from '../export/saving';
 import { setGraphicsPlacer } from '../make/broll';
 import { setGraphicsHooks } from '../render/hooks';
-import { behindGraphicsAt, findSubjectMasks, setRecordingSource, subjectMaskAt } from './cutout';
-import type { MediaSource } from '../media/input';
+import { behindGraphicsAt, subjectMaskAt } from './cutout';
 import { drawGraphicClip } from './drawclip';
 import { placeGraphics } from './place';
-import { prepareSoundEffects, soundEffectLayers } from './sfx';
+import { prepareSoundEffects } from './sfx';
+import { graphicsRenderServices } from './services';
 
 export { GRAPHIC_KINDS, EXPLAIN_DRAWINGS, graphicKind, cleanGraphic, graphicLabel } from './catalogue';
 export { numbersIn, unsaidNumbers } from './numbers';
@@ -26,14 +26,7 @@ export function registerGfx(): void {
     subjectMaskAt,
     drawGraphicClip: (g, W, H, t, _track, clip, scene, place, zone) => drawGraphicClip(g, W, H, t, clip, (scene.opts as { gfxStyle?: unknown }).gfxStyle, place, zone),
   });
-  configureSaving({
-    prepareSoundEffects,
-    soundEffectLayers: () => soundEffectLayers(),
-    findSubjectMasks: (p) => {
-      setRecordingSource(p.src as MediaSource);
-      return findSubjectMasks(p.tl, p.src as MediaSource);
-    },
-  });
+  configureSaving({ prepareSoundEffects, ...graphicsRenderServices });
   // A new picture mix places the project's planned graphics again.
   setGraphicsPlacer((tl, project, o, seed) => {
     const planned = (project.ai as { gfx?: unknown[] } | null)?.gfx ?? [];

@@ -5,9 +5,9 @@ import { formatById } from '../edit/formats';
 import type { ProjectRecord } from '../edit/model';
 import { exportFps } from '../export/encoder';
 import { currentTier } from '../media/tier';
-import { prepareSoundEffects, soundEffectLayers, usesSoundEffects } from '../gfx/sfx';
-import { findSubjectMasks, onSubjectMasks, setRecordingSource } from '../gfx/cutout';
-import type { MediaSource } from '../media/input';
+import { prepareSoundEffects, usesSoundEffects } from '../gfx/sfx';
+import { onSubjectMasks } from '../gfx/cutout';
+import { graphicsRenderServices } from '../gfx/services';
 import { loadFontsFor } from '../graphics/fonts';
 import { mixerInputs, renderInput, renderMixer, renderServices, sameMixerInputs, type RenderServices } from '../render/input';
 import { recordingSources, sourceKey } from './address';
@@ -42,14 +42,7 @@ export interface PlayerMount {
 const even = (v: number) => Math.max(2, Math.round(v / 2) * 2);
 
 // What the saved video is made with; a page that wired nothing still gets the graphics' own.
-const services = (): RenderServices => ({
-  soundEffectLayers: () => soundEffectLayers(),
-  findSubjectMasks: (p) => {
-    setRecordingSource(p.src as MediaSource);
-    return findSubjectMasks(p.tl, p.src as MediaSource);
-  },
-  ...renderServices(),
-});
+const services = (): RenderServices => ({ ...graphicsRenderServices, ...renderServices() });
 
 export function mountPlayer(canvas: HTMLCanvasElement, options: MountOptions = {}): PlayerMount {
   const position = signal(0);
@@ -63,9 +56,8 @@ export function mountPlayer(canvas: HTMLCanvasElement, options: MountOptions = {
   let sampled: { t: ProjectRecord['transcript'] | undefined; text: string } = { t: undefined, text: '' };
 
   // A new mixer only when what it is made of changed, not on every live change of a clip.
-  const mixFor = (project: ProjectRecord) => {
+  const mixFor = (project: ProjectRecord, s: RenderServices) => {
     if (!current) return;
-    const s = services();
     const inputs = mixerInputs(project, s);
     if (sameMixerInputs(inputs, mixedFrom)) return;
     mixedFrom = inputs;
@@ -121,8 +113,9 @@ export function mountPlayer(canvas: HTMLCanvasElement, options: MountOptions = {
       fps = exportFps(project.info?.fps);
       current.media = project.media ?? {};
       // Masks for graphics behind the speaker come in while the preview plays.
-      current.scene = renderInput(project, services()).scene;
-      mixFor(project);
+      const s = services();
+      current.scene = renderInput(project, s).scene;
+      mixFor(project, s);
       if (at) current.seek(at);
     },
     play: () => {

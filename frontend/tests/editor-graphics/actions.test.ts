@@ -3,7 +3,8 @@ import type { SettingsRecord } from '../../src/bridge/settings';
 import type { ProjectRecord, TimelineClip, Transcript } from '../../src/edit/model';
 import { createEditorStore } from '../../src/editor/store';
 import { placeGraphics } from '../../src/gfx/place';
-import { drawIt, makeGraphics, makeShot, runCounter, STALE, type DrawingRequestLike, type PlanDeps, type RunHost } from '../../src/editor-graphics/actions';
+import type { DrawingRequest } from '../../src/animate/writer';
+import { drawIt, makeGraphics, makeShot, runCounter, STALE, type PlanDeps, type RunHost } from '../../src/editor-graphics/actions';
 import { mainClip, timelineOf, transcript, words } from '../edit/helpers';
 
 const AI: SettingsRecord = { keys: { openai: 'sk-test' }, language: '', vocab: '', quality: 'best', theme: 'dark', bigText: false, recentMusic: [] };
@@ -131,7 +132,7 @@ describe('drawing', () => {
 
   it('asks for the moment at the playhead with its words, and adds the drawing', async () => {
     const { store, host, seen, runs } = setup(project(), AI, 38);
-    const asked: DrawingRequestLike[] = [];
+    const asked: DrawingRequest[] = [];
     await drawIt(host, runs, { words: ' A spinning wheel ', picture: null, change: 'ignored', redraw: null }, { look: 'paper' }, async () => async (req) => (asked.push(req), made), () => {});
     const req = asked[0];
     expect([req.id, req.ask, req.T, req.W, req.H, req.change, req.before]).toEqual(['panel', 'A spinning wheel', 5, 1080, 1920, undefined, undefined]);
@@ -146,7 +147,7 @@ describe('drawing', () => {
 
   it('hands the words said over the moment, timed from its start', async () => {
     const { host, runs } = setup(project(), AI, 8.9);
-    const asked: DrawingRequestLike[] = [];
+    const asked: DrawingRequest[] = [];
     await drawIt(host, runs, { words: 'x', picture: null, change: '', redraw: null }, null, async () => async (req) => (asked.push(req), made), () => {});
     expect(asked[0].T).toBe(7);
     expect(asked[0].said.map((s) => [Number(s.t.toFixed(2)), s.text])).toEqual([[0.1, 'The whole secret is twenty minutes.']]);
@@ -157,7 +158,7 @@ describe('drawing', () => {
     const p = project();
     p.tl.tracks.splice(2, 0, { id: 'gfx', kind: 'text', name: 'g', clips: [old] });
     const { store, host, seen, runs } = setup(p, AI, 0);
-    const asked: DrawingRequestLike[] = [];
+    const asked: DrawingRequest[] = [];
     await drawIt(host, runs, { words: 'Wheel', picture: null, change: ' slower ', redraw: old }, { look: 'news' }, async () => async (req) => (asked.push(req), made), () => {});
     expect([asked[0].T, asked[0].change, asked[0].before, asked[0].ask, asked[0].look.id]).toEqual([10, 'slower', 'old()', 'Wheel', 'chalk']);
     const clip = gfxLane(store.project())[0];
