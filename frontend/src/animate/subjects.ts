@@ -3,7 +3,55 @@
 // same records by name.
 import type { SubjectRecord } from './words';
 
-export const SUBJECT_INDEX: readonly SubjectRecord[] = [
+// Every subject of the library, in index order; the records below are sorted by it.
+export const SUBJECT_ORDER: readonly string[] = [
+  'reticulated_python', 'chital_deer', 'green_anaconda', 'sun_basking_rock', 'measuring_tape',
+  'energy_flame', 'narrator_doctor', 'young_outreach_worker', 'lenacapavir_vial',
+  'ugandan_health_centre', 'daily_prevention_pill_blister', 'wall_calendar_page',
+  'price_tag_with_coins', 'bonnet_macaque', 'haemaphysalis_spinigera_tick',
+  'kyasanur_forest_disease_virus', 'forest_leaf_litter', 'dry_ice_specimen_box',
+  'aedes_day_biting_mosquito', 'domestic_rooster', 'rooster_ear_cutaway', 'turbofan_jet_engine',
+  'sound_level_meter', 'sound_waves', 'village_rooster_cock', 'loudness_meter', 'hen_egg',
+  'ocellaris_clownfish', 'sex_steroid_hormone', 'gecko_toe_setae', 'rough_nano_surface',
+  'atom_electron_cloud', 'clear_adhesive_tape', 'iron_kettle_weight', 'curious_narrator', 'gecko',
+  'surface', 'hair', 'weight', 'sticky_tape', 'student', 'gecko_toe_setae_spatulae',
+  'microscopically_rough_surface', 'atom_with_electron_cloud', 'sticky_cellophane_tape',
+  'heavy_iron_weight', 'tokay_gecko_foot', 'gecko_seta', 'german_cockroach_blattella_germanica',
+  'cockroach_taste_sensillum', 'sugar_molecule_glucose_fructose', 'cockroach_gel_bait',
+  'night_flying_moth_side_view', 'sky_light_sun_and_moon', 'moth', 'incandescent_light_bulb',
+  'insect_compound_eye', 'bulb', 'chital_spotted_deer_axis_axis',
+  'indian_leopard_panthera_pardus_fusca', 'cheetah_paw_underside', 'chital_spotted_deer',
+  'indian_leopard', 'collar_neck', 'african_cheetah_acinonyx_jubatus', 'cheetah_cub_with_mantle',
+  'african_cheetah', 'cheetah_cub', 'dog_eye', 'dog_brain', 'dog_eye_whale_eye',
+  'dog_brain_hemispheres', 'speaker_volume_knob', 'dog_brain_dorsal', 'stereo_volume_knob',
+  'human_face', 'rhesus_macaque_face', 'human_brain_fusiform_face_area', 'dna_enhancer_switch',
+  'blue_tit', 'skin_sweat_gland', 'bamboo_tail_tube', 'pug', 'methylmercury_molecule_ch3hg',
+  'sea_fish_mackerel', 'methylmercury', 'manx_cat', 'domestic_tabby_cat',
+  'tbxt_homologous_chromosome_pair', 'inner_ear_balance_organ', 'cat_vertebral_column',
+  'screwworm_fly', 'new_world_screwworm_larva', 'cattle_skin_screwworm_wound', 'rock_pigeon',
+  'bird_excretory_tract', 'hen_egg_with_embryo', 'bird_dropping', 'pigeon_dropping',
+  'bird_excretory_system', 'bird_dropping_urate', 'bird_and_mammal_excretory_system',
+  'tabby_cat_face', 'dog_trunk_cross_section', 'animal_trunk_fur_arc', 'wet_dog_fur_with_drops',
+  'house_mouse', 'rolling_treat_dispensing_ball', 'dog_forepaw', 'rolling_treat_ball',
+  'treat_dispensing_ball', 'orange_tabby_kitten', 'tortoiseshell_kitten',
+  'x_chromosome_orange_allele', 'cell_with_two_x_chromosomes', 'x_chromosome_pair_orange_locus',
+  'coat_colour_skin_cells', 'cat_x_chromosome_pair', 'embryonic_cell_x_inactivation',
+  'cat_tongue_taste_bud', 'sweet_taste_receptor_tas1r2_tas1r3', 'sucrose_sugar_molecule',
+  'ice_cream_scoop_on_cone', 'ripe_mango', 'cat_lungs_airways', 'cat_bronchiole_cross_section',
+  'female_mosquito_culicidae', 'cat_lungs_and_airways', 'cat_bronchiole_wall',
+  'aedes_aegypti_mosquito', 'heartworm_dirofilaria_immitis', 'cat_hairball_trichobezoar',
+  'house_cat_eye', 'lion_eye', 'pupil_blur_view', 'hen_egg_white_and_brown',
+  'cracked_hen_egg_yolk', 'eggshell_section', 'indian_country_hen_brown', 'indian_oil_sardine',
+  'hen_egg_yolk_and_white', 'indian_oil_sardine_mathi', 'indian_rupee_coin', 'common_octopus',
+  'octopus_three_hearts', 'hemocyanin_oxygen_carrier', 'hemoglobin_tetramer', 'haemoglobin',
+  'haemocyanin', 'octopus_hemocyanin', 'human_hemoglobin', 'pig_cell_surface_alpha_gal',
+  'pig_kidney', 'alpha_gal_sugar_tags_on_cell_membrane', 'crispr_cas9_dna', 'igg_antibody',
+  'alpha_gal_cell_surface', 'crispr_edited_dna', 'pig_virus_perv_pcmv', 'golden_labrador_puppy',
+  'forearm_in_torn_sleeve', 'rope_tug_toy', 'wooden_baby_gate', 'shirt_sleeve_with_hand',
+  'braided_rope_tug_toy', 'puppy_milk_teeth_jaws', 'labrador_puppy', 'puppy_milk_teeth',
+];
+
+const RECORDS: SubjectRecord[] = [
   {
     name: 'measuring_tape',
     fn: 'draw_measuring_tape',
@@ -151,7 +199,22 @@ export const SUBJECT_INDEX: readonly SubjectRecord[] = [
     what: 'A braided rope tug toy - three coloured cotton strands (white, red, blue) braided into a rope, knotted near both ends with frayed tassels',
     poses: 'rest - the rope lying in a gentle sag between its knots; tug - pulled taut from both ends and shaking, more as amount grows; close - the braided strands up close',
   },
+  // records from reticulated_python on
+
+  // records from gecko_toe_setae on
+
+  // records from chital_spotted_deer_axis_axis on
+
+  // records from blue_tit on
+
+  // records from dog_trunk_cross_section on
+
+  // records from cracked_hen_egg_yolk on
+
 ];
+
+const rank = new Map(SUBJECT_ORDER.map((n, i) => [n, i]));
+export const SUBJECT_INDEX: readonly SubjectRecord[] = RECORDS.sort((a, b) => (rank.get(a.name) ?? Infinity) - (rank.get(b.name) ?? Infinity));
 
 // The pose names of a record, in the order its poses text gives them.
 export const posesOf = (rec: SubjectRecord): string[] => rec.poses.split(';').map((p) => p.split(' - ')[0].trim()).filter(Boolean);

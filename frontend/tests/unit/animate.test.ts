@@ -139,7 +139,11 @@ describe('writing a drawing', () => {
 
 describe('the subject index', () => {
   it('lists exactly the subjects whose recipes the drawing worker has, each with its poses', async () => {
-    const { SUBJECT_INDEX, posesOf } = await import('../../src/animate/subjects');
+    const { SUBJECT_INDEX, SUBJECT_ORDER, posesOf } = await import('../../src/animate/subjects');
+    // the library's own subjects only, each once, kept in index order
+    const names = SUBJECT_INDEX.map((r) => r.name);
+    expect(SUBJECT_ORDER.filter((n) => names.includes(n))).toEqual(names);
+    expect(SUBJECT_ORDER.length).toBe(168);
     await import('../../src/worker/library');
     const { SUBJECTS, library } = await import('../../src/worker/kit');
     expect(SUBJECT_INDEX.map((r) => r.name).sort()).toEqual([...SUBJECTS.keys()].sort());

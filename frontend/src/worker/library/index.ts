@@ -15,3 +15,16 @@ import './ice_cream_scoop_on_cone';
 import './ripe_mango';
 import './indian_rupee_coin';
 import './rope_tug_toy';
+
+// recipes from reticulated_python on
+
+// recipes from gecko_toe_setae on
+
+// recipes from chital_spotted_deer_axis_axis on
+
+// recipes from blue_tit on
+
+// recipes from dog_trunk_cross_section on
+
+// recipes from cracked_hen_egg_yolk on
+
