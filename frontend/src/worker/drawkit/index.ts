@@ -13,6 +13,7 @@ import { installLines } from './lines';
 import { installMotion } from './motion';
 import { installScenery } from './scenery';
 import { installStage } from './stage';
+import { installBio } from './bio';
 
 const FROM_MAPS = ['Map', 'draw_india', 'india_rings', 'country_name', 'PLACES'];
 
@@ -24,6 +25,9 @@ registerModule('explain', (m) => {
   installLines(importModule('kit'), m);
 });
 
+// cells, virus and people
+registerModule('bio', installBio);
+
 registerModule('kit', (m) => {
   initKitBase(m);
   installBasics(m);
@@ -33,6 +37,9 @@ registerModule('kit', (m) => {
     const mod = importModule(name);
     for (const k of Object.keys(mod)) if (!k.startsWith('_')) setProp(m, k, mod[k]);
   }
+  // bio's public members
+  const bio = importModule('bio');
+  for (const k of Object.keys(bio)) if (!k.startsWith('_')) setProp(m, k, bio[k]);
   const maps = importModule('maps');
   for (const k of FROM_MAPS) setProp(m, k, maps[k]);
 });
