@@ -201,6 +201,34 @@ const RECORDS: SubjectRecord[] = [
   },
   // records from reticulated_python on
 
+  {
+    name: 'narrator_doctor',
+    fn: 'draw_narrator_doctor',
+    module: 'library.narrator_doctor',
+    what: 'A friendly doctor who tells the story - warm brown skin, short black hair, a knee-length white coat open over a light-blue shirt, a grey stethoscope round the neck with its chest piece hanging, a white name badge on the coat, dark navy trousers and black shoes; a full standing figure, or head and shoulders',
+    poses: 'talk - explains with an open hand, the mouth moving, more animated as amount grows; point - raises the front arm to point up and out at something; wave - waves hello; think - one hand to the chin, the other arm folded, eyes up; close - head and shoulders up close, talking',
+  },
+  {
+    name: 'young_outreach_worker',
+    fn: 'draw_young_outreach_worker',
+    module: 'library.young_outreach_worker',
+    what: 'A young community health outreach worker - dark brown skin, close-cropped black hair, a teal polo shirt with a darker collar, an ID card on a red lanyard, a canvas shoulder bag on a brown strap across the body, khaki trousers and black shoes; carries leaflets on the rounds',
+    poses: 'walk - walks along the rounds, the bag swinging; talk - talks with a raised open hand; offer - holds out a leaflet marked with a blue cross as amount grows; wave - waves hello; close - head and shoulders up close, talking',
+  },
+  {
+    name: 'curious_narrator',
+    fn: 'draw_curious_narrator',
+    module: 'library.curious_narrator',
+    what: 'A curious young narrator who explores - light brown skin, dark brown hair in a bun, round black glasses, a mustard-yellow hoodie with its hood down, white drawstrings and a front pocket, blue jeans and black shoes; carries a wooden-handled magnifying glass',
+    poses: 'wonder - a hand to the chin, eyes up, wondering; peer - lifts the magnifying glass to the eye as amount grows; point - points up and out at something; shrug - shrugs with open hands; close - head and shoulders up close, looking up',
+  },
+  {
+    name: 'student',
+    fn: 'draw_student',
+    module: 'library.student',
+    what: 'A school student in uniform - light brown skin, short black hair, a light-blue shirt with a navy tie striped in red, navy trousers, a red backpack on both shoulders and black shoes; a child\'s proportions, with a red exercise book',
+    poses: 'stand - stands with the closed book in one hand; read - holds the book open in front and reads, opening it as amount grows; raise_hand - raises a hand to ask, higher as amount grows; cheer - jumps with both arms up; close - head and shoulders up close',
+  },
   // records from gecko_toe_setae on
 
   // records from chital_spotted_deer_axis_axis on

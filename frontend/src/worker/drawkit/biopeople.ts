@@ -55,8 +55,22 @@ export type Joints = {
   hip: [Pt, Pt]; knee: [Pt, Pt]; foot: [Pt, Pt]; lean: number; chest: number; seat: number | null;
 };
 
-// An arm set by hand: [angle at the shoulder, elbow bend], per side (null keeps the pose's).
-export type ArmSet = [[number, number] | null, [number, number] | null];
+// An arm set by hand, per side (null keeps the pose's): [angle at the shoulder, elbow bend], or
+// a point for the hand to reach (the elbow hangs below; a point too far is reached toward).
+export type ArmSpec = [number, number] | { reach: Pt };
+export type ArmSet = [ArmSpec | null, ArmSpec | null];
+
+// The elbow and hand of an arm from shoulder S reaching for H with bones a and b, the elbow
+// on the lower of its two places.
+export function reach(S: Pt, H: Pt, a: number, b: number): [Pt, Pt] {
+  const dx = H[0] - S[0], dy = H[1] - S[1], D = Math.hypot(dx, dy) || 1e-9;
+  const d = clamp(D, Math.abs(a - b) + 1e-6, a + b - 1e-6);
+  const ux = dx / D, uy = dy / D;
+  const al = Math.acos(clamp((a * a + d * d - b * b) / (2 * a * d), -1, 1));
+  const turn = (q: number): Pt => [S[0] + a * (ux * Math.cos(q) - uy * Math.sin(q)), S[1] + a * (ux * Math.sin(q) + uy * Math.cos(q))];
+  const e1 = turn(al), e2 = turn(-al);
+  return [e1[1] >= e2[1] ? e1 : e2, [S[0] + ux * d, S[1] + uy * d]];
+}
 
 const ADULT = { hr: 0.095, head: 0.905, sh: 0.775, hip: 0.47, shW: 0.115, hipW: 0.07, upper: 0.155, fore: 0.145, thigh: 0.235, shin: 0.215 };
 const CHILD = { hr: 0.125, head: 0.875, sh: 0.72, hip: 0.43, shW: 0.1, hipW: 0.065, upper: 0.14, fore: 0.13, thigh: 0.215, shin: 0.2 };
@@ -64,19 +78,23 @@ const CHILD = { hr: 0.125, head: 0.875, sh: 0.72, hip: 0.43, shW: 0.1, hipW: 0.0
 export function skeleton(pose: string, b: EmoBody, t: number, wave: number, child: boolean, seed: number, arms?: ArmSet): Joints {
   const P = child ? CHILD : ADULT;
   const ph = (seed * 1.7) % (2 * Math.PI);
-  const stride = 2 * Math.PI * 1.4 * t;
+  // walking is the figure's own slower gait, for recipes built on it
+  const gait = pose === 'run' || pose === 'walk';
+  const stride = 2 * Math.PI * (pose === 'walk' ? 0.9 : 1.4) * t;
+  const swing = pose === 'walk' ? 0.32 : 0.6;
   let up = 0;
   if (pose === 'cheer') up = 0.07 * Math.abs(Math.sin(Math.PI * 1.5 * t));
   else if (pose === 'run') up = 0.03 * Math.abs(Math.sin(stride));
+  else if (pose === 'walk') up = 0.012 * Math.abs(Math.sin(stride));
   else if (b.bounce > 0) up = b.bounce * Math.abs(Math.sin(Math.PI * 1.8 * t));
   const dx = b.shake * Math.sin(47 * t + ph);
   const seatY = pose === 'sit' ? -0.27 : null;
   const hipY = seatY ?? -P.hip - up;
   let hip: [Pt, Pt], knee: [Pt, Pt], foot: [Pt, Pt];
-  if (pose === 'run') {
+  if (gait) {
     const legs = [0, 1].map((i) => {
-      const a = (i ? 1 : -1) * 0.6 * Math.sin(stride);
-      const bendK = 0.25 + 0.95 * (0.5 - 0.5 * Math.cos(stride + i * Math.PI));
+      const a = (i ? 1 : -1) * swing * Math.sin(stride);
+      const bendK = pose === 'walk' ? 0.08 + 0.4 * (0.5 - 0.5 * Math.cos(stride + i * Math.PI)) : 0.25 + 0.95 * (0.5 - 0.5 * Math.cos(stride + i * Math.PI));
       const h: Pt = [dx + (i ? 0.02 : -0.02), hipY];
       const k: Pt = [h[0] + P.thigh * Math.sin(a), h[1] + P.thigh * Math.cos(a)];
       const f: Pt = [k[0] + P.shin * Math.sin(a - bendK), k[1] + P.shin * Math.cos(a - bendK)];
@@ -94,7 +112,7 @@ export function skeleton(pose: string, b: EmoBody, t: number, wave: number, chil
     knee = [[dx - P.hipW - 0.008, hipY + P.thigh], [dx + P.hipW + 0.008, hipY + P.thigh]];
     foot = [[dx - P.hipW - 0.012, -up], [dx + P.hipW + 0.012, -up]];
   }
-  const lean = b.lean + (pose === 'run' ? 0.16 : 0);
+  const lean = b.lean + (pose === 'run' ? 0.16 : pose === 'walk' ? 0.03 : 0);
   const chest = 1 + b.breath * Math.sin((2 * Math.PI * t) / 3.2 + ph);
   const shrug = pose === 'shrug' ? 0.5 - 0.5 * Math.cos((2 * Math.PI * t) / 2.2) : 0;
   const torso = P.sh - P.hip;
@@ -105,12 +123,19 @@ export function skeleton(pose: string, b: EmoBody, t: number, wave: number, chil
   if (pose === 'cheer') set = [[2.65, 0.15 + 0.12 * Math.sin(6 * t)], [2.65, 0.15 + 0.12 * Math.sin(6 * t + 1)]];
   else if (pose === 'shrug') set = [[0.5, 1.55 * (0.6 + 0.4 * shrug)], [0.5, 1.55 * (0.6 + 0.4 * shrug)]];
   else if (pose === 'run') set = [[-0.7 * Math.sin(stride), -1.3], [-0.7 * Math.sin(stride), 1.3]];
+  else if (pose === 'walk') set = [[-0.35 * Math.sin(stride), -0.25], [-0.35 * Math.sin(stride), 0.25]];
   const w = clamp(wave);
   if (w > 0) set[1] = [lerp(set[1][0], 2.35, w), lerp(set[1][1], 0.45 + 0.4 * Math.sin(9 * t), w)];
-  if (arms) arms.forEach((a, i) => a && (set[i] = a));
   const el: Pt[] = [], hand: Pt[] = [];
   set.forEach(([th, bend], i) => {
-    const side = i ? 1 : -1, s0 = sh[i];
+    const side = i ? 1 : -1, s0 = sh[i], given = arms?.[i];
+    if (given && !Array.isArray(given)) {
+      const [e, h] = reach(s0, given.reach, P.upper, P.fore);
+      el.push(e);
+      hand.push(h);
+      return;
+    }
+    if (given) [th, bend] = given as [number, number];
     const e: Pt = [s0[0] + side * P.upper * Math.sin(th), s0[1] + P.upper * Math.cos(th)];
     el.push(e);
     hand.push([e[0] + side * P.fore * Math.sin(th + bend), e[1] + P.fore * Math.cos(th + bend)]);
@@ -125,9 +150,11 @@ export type PersonOpts = {
   x: number; y: number; s: number; t: number; skin: string; hair: string; top: string; legs: string;
   seed: number; emotion: Emotion; amount: number; bodyEmotion: Emotion; pose: string; facing: number;
   look: Pt; wave: number; role: string | null; scarf: string | null; glasses: boolean;
-  arms?: ArmSet; talk?: number;
-  // a thing held in the front hand (drawn over the arm), at the hand in figure units
-  hold?: (c: Context, hand: Pt, elbow: Pt, s: number) => void;
+  arms?: ArmSet; talk?: number; cut?: number;
+  // a recipe's own gear, drawn over the body before the front arm, in figure units
+  gear?: (c: Context, J: Joints) => void;
+  // a thing held in the front hand (drawn over the arm), in figure units
+  hold?: (c: Context, J: Joints) => void;
 };
 
 // The arguments of `person` as a program gives them, checked: an unknown pose, role or emotion
@@ -203,7 +230,7 @@ function drawLegs(c: Context, J: Joints, o: PersonOpts, W: number): void {
     stroke(c, [J.hip[i], J.knee[i], J.foot[i]], o.legs, W);
     c.save();
     c.translate(...J.foot[i]);
-    const side = o.pose === 'run' || o.pose === 'sit' ? 1 : i ? 1 : -1;
+    const side = o.pose === 'run' || o.pose === 'walk' || o.pose === 'sit' ? 1 : i ? 1 : -1;
     c.scale(1, 0.55);
     c.new_path();
     c.arc(side * 0.02, -0.01, 0.042, 0, 2 * Math.PI);
@@ -225,8 +252,8 @@ function drawArm(c: Context, J: Joints, i: 0 | 1, sleeve: string, skin: string, 
 }
 
 // Hair in one of four cuts chosen by the seed; `back` is the part behind the head.
-function drawHair(c: Context, J: Joints, col: string, seed: number, back: boolean): void {
-  const cut = new Random(seed * 31 + 7).randint(0, 3);
+function drawHair(c: Context, J: Joints, col: string, seed: number, back: boolean, given?: number): void {
+  const cut = given ?? new Random(seed * 31 + 7).randint(0, 3);
   const [hx, hy] = J.head, r = J.hr;
   if (back) {
     if (cut === 3) {
@@ -241,7 +268,8 @@ function drawHair(c: Context, J: Joints, col: string, seed: number, back: boolea
   c.rotate(J.tilt);
   c.new_path();
   c.arc(0, 0, 1.06 * r, Math.PI * 1.02, Math.PI * 1.98);
-  const fringe = cut === 1 ? -0.55 : -0.32;
+  // the fringe stays above the brows
+  const fringe = cut === 1 ? -0.66 : -0.52;
   c.curve_to(0.9 * r, fringe * r, 0.2 * r, (fringe - 0.25) * r, -0.2 * r, (fringe - 0.05) * r);
   c.curve_to(-0.6 * r, (fringe + 0.08) * r, -0.95 * r, fringe * r, -1.05 * r, -0.05 * r);
   c.close_path();
@@ -401,7 +429,7 @@ export function drawPerson(c: Context, o: PersonOpts): Joints | null {
     }
   }
   if (role) drawProp(c, J, role.prop, o, true);
-  drawHair(c, J, o.hair, o.seed, true);
+  drawHair(c, J, o.hair, o.seed, true, o.cut);
   drawArm(c, J, 0, sleeve, o.skin, ARM);
   drawLegs(c, J, o, LEG);
   const gown = role?.prop === 'gown';
@@ -430,12 +458,13 @@ export function drawPerson(c: Context, o: PersonOpts): Joints | null {
     c.stroke();
   }
   if (role) drawProp(c, J, role.prop, o, false);
+  o.gear?.(c, J);
   // neck, then scarf
   c.new_path();
   c.move_to(J.neck[0], J.neck[1] + 0.03);
   c.line_to(J.head[0], J.head[1] + J.hr * 0.8);
   setc(c, tone(o.skin, -0.08), 1);
-  c.set_line_width(0.045);
+  c.set_line_width(0.055);
   c.set_line_cap('round');
   c.stroke();
   if (o.scarf) {
@@ -450,7 +479,7 @@ export function drawPerson(c: Context, o: PersonOpts): Joints | null {
     c.stroke();
   }
   drawArm(c, J, 1, sleeve, o.skin, ARM);
-  if (o.hold) o.hold(c, J.hand[1], J.el[1], o.s);
+  o.hold?.(c, J);
   // the head: ears, the face with its own skin disc, then the hair over the top
   c.save();
   c.translate(...J.head);
@@ -476,7 +505,7 @@ export function drawPerson(c: Context, o: PersonOpts): Joints | null {
     c.stroke();
   }
   c.restore();
-  drawHair(c, J, o.hair, o.seed, false);
+  drawHair(c, J, o.hair, o.seed, false, o.cut);
   c.restore();
   return J;
 }

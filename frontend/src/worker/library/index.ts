@@ -17,7 +17,10 @@ import './indian_rupee_coin';
 import './rope_tug_toy';
 
 // recipes from reticulated_python on
-
+import './narrator_doctor';
+import './young_outreach_worker';
+import './curious_narrator';
+import './student';
 // recipes from gecko_toe_setae on
 
 // recipes from chital_spotted_deer_axis_axis on
