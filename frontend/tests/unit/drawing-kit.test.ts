@@ -273,3 +273,136 @@ describe('travellers, clouds and outlines', () => {
     expect(radii(blobPoints(50, 50, 40, 1, 1, 0.1, 1, 1, 0, 1))).not.toEqual(a);
   });
 });
+
+describe('cells, virus and people', () => {
+  it('puts every public member of bio on the kit, keeps the face private, and keeps its tables free of inherited names', () => {
+    const k = kit() as unknown as Record<string, unknown>;
+    const bio = importModule('bio') as unknown as Record<string, unknown>;
+    const drawn = ['t_cell', 'gp120', 'capsid_path', 'capsid', 'lena', 'hiv', 'antibody', 'red_cell', 'b_cell', 'macrophage', 'neutrophil', 'platelet', 'syringe', 'person'];
+    for (const name of drawn) expect([name, typeof k[name]]).toEqual([name, 'function']);
+    for (const name of ['T_BODY', 'T_NUC', 'T_ARMS', 'T_CD4', 'HIV_ENV', 'HIV_SPIKE', 'HIV_CAPSID', 'HIV_RNA', 'LENA']) expect(String(k[name])).toMatch(/^#[0-9a-f]{6}$/);
+    expect(k.LENA).toBe('#2ff0c8');
+    expect(typeof bio._face).toBe('function');
+    expect(k._face).toBeUndefined();
+    expect((k.BLOOD_EXTRAS as unknown[]).length).toBeGreaterThanOrEqual(6);
+    const emo = k.EMO_BODY as Record<string, Record<string, unknown>>;
+    expect(Object.keys(emo)).toEqual(['calm', 'happy', 'joy', 'scared', 'angry', 'surprised', 'sad', 'sly', 'determined']);
+    for (const e of Object.values(emo)) {
+      expect(Object.keys(e).sort()).toEqual(['arms', 'bend', 'bounce', 'breath', 'lean', 'shake', 'slump', 'tilt']);
+      expect((e.arms as number[]).length).toBe(2);
+    }
+    const roles = k.ROLES as Record<string, Record<string, unknown>>;
+    expect(Object.keys(roles)).toEqual(['doctor', 'scientist', 'nurse', 'patient', 'worker', 'elder', 'child']);
+    for (const r of Object.values(roles)) for (const key of ['shirt', 'trousers']) expect(String(r[key])).toMatch(/^#[0-9a-f]{6}$/);
+    for (const t of [emo, roles, emo.calm, roles.doctor]) expect([t.constructor, t.toString, t.__proto__]).toEqual([undefined, undefined, undefined]);
+  });
+
+  it('keeps the figure in one piece in every pose and feeling: bones keep their length, feet never sink below the ground', async () => {
+    const { skeleton, bodyOf, EMO_BODY } = await import('../../src/worker/drawkit/biopeople');
+    const d = (a: number[], b: number[]) => Math.hypot(a[0] - b[0], a[1] - b[1]);
+    for (const child of [false, true]) {
+      const bones = skeleton('stand', bodyOf('calm', 1), 0, 0, child, 1);
+      const upper = d(bones.sh[1], bones.el[1]), fore = d(bones.el[1], bones.hand[1]);
+      for (const pose of ['stand', 'sit', 'run', 'walk', 'shrug', 'cheer']) {
+        for (const emotion of Object.keys(EMO_BODY) as (keyof typeof EMO_BODY)[]) {
+          for (const t of [0, 0.37, 1.9]) {
+            const J = skeleton(pose, bodyOf(emotion, 1), t, emotion === 'happy' ? 1 : 0, child, 2);
+            const at = `${pose} ${emotion} ${t}`;
+            for (const i of [0, 1]) {
+              expect([at, d(J.sh[i], J.el[i])]).toEqual([at, expect.closeTo(upper, 9)]);
+              expect([at, d(J.el[i], J.hand[i])]).toEqual([at, expect.closeTo(fore, 9)]);
+              expect([at, J.foot[i][1] <= 1e-9]).toEqual([at, true]);
+            }
+            // a hop or a stride's flight lifts the lower foot a little at most
+            expect([at, Math.max(J.foot[0][1], J.foot[1][1]) > -0.11]).toEqual([at, true]);
+            expect([at, J.head[1] < J.sh[0][1] && J.sh[0][1] < J.hip[0][1]]).toEqual([at, true]);
+          }
+        }
+      }
+    }
+  });
+
+  it('moves the body as the pose and feeling say', async () => {
+    const { skeleton, bodyOf } = await import('../../src/worker/drawkit/biopeople');
+    const calm = skeleton('stand', bodyOf('calm', 1), 0, 0, false, 1);
+    const cases: [string, ReturnType<typeof skeleton>, (J: ReturnType<typeof skeleton>) => boolean][] = [
+      ['cheering hands are over the head', skeleton('cheer', bodyOf('calm', 1), 0.3, 0, false, 1), (J) => J.hand.every((h) => h[1] < J.head[1])],
+      ['a sad head hangs lower', skeleton('stand', bodyOf('sad', 1), 0, 0, false, 1), (J) => J.head[1] > calm.head[1] + 0.01],
+      ['no amount of a feeling is calm', skeleton('stand', bodyOf('sad', 0), 0, 0, false, 1), (J) => J.head[1] === calm.head[1]],
+      ['joy raises both arms', skeleton('stand', bodyOf('joy', 1), 0, 0, false, 1), (J) => J.hand.every((h) => h[1] < J.sh[0][1])],
+      ['a wave raises the front hand only', skeleton('stand', bodyOf('calm', 1), 0, 1, false, 1), (J) => J.hand[1][1] < J.sh[1][1] && J.hand[0][1] > J.sh[0][1]],
+      ['sitting puts the hips on the seat and the knees forward', skeleton('sit', bodyOf('calm', 1), 0, 0, false, 1), (J) => J.seat === -0.27 && J.hip[0][1] === -0.27 && J.knee.every((k) => k[0] > 0.15)],
+      ['a shrug lifts the shoulders', skeleton('shrug', bodyOf('calm', 1), 1.1, 0, false, 1), (J) => J.sh[0][1] < calm.sh[0][1] - 0.02],
+      ['a child has the bigger head', skeleton('stand', bodyOf('calm', 1), 0, 0, true, 1), (J) => J.hr > calm.hr],
+    ];
+    for (const [what, J, holds] of cases) expect([what, holds(J)]).toEqual([what, true]);
+    // running strides: the feet trade places over time
+    const a = skeleton('run', bodyOf('calm', 1), 0.18, 0, false, 1), b = skeleton('run', bodyOf('calm', 1), 0.54, 0, false, 1);
+    expect(Math.sign(a.foot[1][0] - a.foot[0][0])).toBe(-Math.sign(b.foot[1][0] - b.foot[0][0]));
+  });
+
+  it('reaches a hand to a point within reach, and toward one beyond it, the elbow below', async () => {
+    const { reach } = await import('../../src/worker/drawkit/biopeople');
+    const [e, h] = reach([0, 0], [0.2, -0.1], 0.15, 0.15);
+    expect(h[0]).toBeCloseTo(0.2, 9);
+    expect(h[1]).toBeCloseTo(-0.1, 9);
+    expect(Math.hypot(e[0], e[1])).toBeCloseTo(0.15, 9);
+    expect(e[1]).toBeGreaterThan((0 + -0.1) / 2);
+    const [, far] = reach([0, 0], [3, 4], 0.15, 0.15);
+    expect(Math.hypot(far[0], far[1])).toBeCloseTo(0.3, 5);
+    expect(far[1] / far[0]).toBeCloseTo(4 / 3, 5);
+  });
+
+  it('refuses a pose, role or feeling the person does not have, and dresses it by its role unless told otherwise', async () => {
+    const { personOpts } = await import('../../src/worker/drawkit/biopeople');
+    const args = (named: Record<string, unknown>) => {
+      const names = ['x', 'y', 's', 't', 'skin', 'hair', 'top', 'seed', 'mood', 'wave', 'emotion', 'amount', 'pose', 'facing', 'legs', 'look', 'role', 'scarf', 'glasses'];
+      return names.map((n) => named[n] ?? (n === 's' ? 100 : undefined));
+    };
+    expect(() => personOpts(args({ pose: 'fly' }))).toThrow("person: no pose 'fly' (stand, sit, run, shrug, cheer)");
+    expect(() => personOpts(args({ role: 'pilot' }))).toThrow("person: no role 'pilot' (doctor, scientist, nurse, patient, worker, elder, child)");
+    expect(() => personOpts(args({ emotion: 'bored' }))).toThrow(/person: no emotion 'bored'/);
+    // 'walk' is the library's own gait, not one of person's poses
+    expect(() => personOpts(args({ pose: 'walk' }))).toThrow(/no pose 'walk'/);
+    const doc = personOpts(args({ role: 'doctor' }));
+    expect([doc.top, doc.legs]).toEqual(['#6ea8e8', '#34405e']);
+    expect(personOpts(args({ role: 'doctor', top: '#ff0000' })).top).toBe('#ff0000');
+    expect(personOpts(args({ role: 'elder' })).hair).toBe('#d9d6d0');
+    // without an emotion the mood sets the face and the body stays calm
+    const moody = personOpts(args({ mood: -0.5 }));
+    expect([moody.emotion, moody.amount, moody.bodyEmotion]).toEqual(['angry', 0.5, 'calm']);
+    expect(personOpts(args({ emotion: 'sad', facing: -3 }))).toMatchObject({ emotion: 'sad', bodyEmotion: 'sad', facing: -1 });
+  });
+
+  it('shapes the capsid as a cone L long with its wide end 2.7 times the narrow one, turned by its angle', async () => {
+    const { capsidOutline } = await import('../../src/worker/drawkit/biovirus');
+    const flat = capsidOutline(0, 0, 100, 0);
+    const xs = flat.map((p) => p[0]), ys = flat.map((p) => p[1]);
+    expect(Math.min(...xs)).toBeCloseTo(-50, 6);
+    expect(Math.max(...xs)).toBeCloseTo(50, 6);
+    const narrow = Math.max(...flat.filter((p) => p[0] < -35).map((p) => Math.abs(p[1])));
+    expect(Math.max(...ys)).toBeCloseTo(30, 1);
+    expect(narrow).toBeGreaterThan(9);
+    expect(narrow).toBeLessThanOrEqual(11 + 1e-9);
+    // turned a quarter, the same outline stands on end round its centre
+    const up = capsidOutline(10, 20, 100, Math.PI / 2);
+    up.forEach(([x, y], i) => {
+      expect(x).toBeCloseTo(10 - flat[i][1], 6);
+      expect(y).toBeCloseTo(20 + flat[i][0], 6);
+    });
+  });
+
+  it('shows a feeling by its amount, and blinks on a clock of its own seed', async () => {
+    const { featuresOf, blink, feelOf } = await import('../../src/worker/drawkit/bioface');
+    expect(featuresOf('angry', 0)).toEqual(featuresOf('calm', 1));
+    expect(featuresOf('angry', 1).brow).toBeGreaterThan(0);
+    expect(featuresOf('sad', 1).smile).toBeLessThan(0);
+    const shut = (seed: number) => Array.from({ length: 600 }, (_, i) => blink(i / 60, seed));
+    const a = shut(1);
+    expect(a).toEqual(shut(1));
+    expect(a).not.toEqual(shut(2));
+    expect(Math.max(...a)).toBeGreaterThan(0.9);
+    expect(a.filter((v) => v === 0).length / a.length).toBeGreaterThan(0.9);
+    expect(() => feelOf('t_cell', 'constructor', 0, 1)).toThrow("t_cell: no emotion 'constructor'");
+  });
+});
