@@ -2,7 +2,7 @@
 // `node tests/browser-drawing/run.mjs`. Hostile programs run through the worker and against the
 // seal alone while a server of our own counts every request that reaches it.
 import assert from 'node:assert/strict';
-import { rmSync } from 'node:fs';
+import { readFileSync, rmSync } from 'node:fs';
 import { after, before, describe, it } from 'node:test';
 import { openBrowser, openPage, startCore } from '../support/core.mjs';
 import { buildDrawingPage, checkOutcomes, startCountingServer } from './serve.mjs';
@@ -296,5 +296,94 @@ describe('the subject library in the worker', () => {
       const bad = await call('load', program(name, 'no-such-pose', 1).replace('function render', 'draw(null, 0, 0, 1, 0, kw({pose: "no-such-pose"}));\nfunction render'));
       assert.match(bad.error ?? '', /no pose 'no-such-pose'/, `${name} took an unknown pose`);
     }
+  });
+});
+
+describe('cells, virus and people in the worker', () => {
+  const code = `const T = 4;\nfunction render(t, out) {\n const c = cairo.Context(out);\n c.set_source_rgb(0, 0, 0); c.paint();
+ red_cell(c, 40, 40, 30, 0); red_cell(c, 110, 40, 30, 0.5, kw({tilt: 0.3}));
+ syringe(c, 300, 40, 150, 0, kw({fill: 1, t}));
+ person(c, 60, 490, 150, t, kw({role: 'doctor', emotion: 'happy', look: [0.5, 0]}));
+ person(c, 140, 490, 150, t, kw({pose: 'run', role: 'child', facing: -1, scarf: '#e8505b'}));
+ person(c, 220, 490, 150, t, kw({pose: 'sit', role: 'elder', glasses: true, mood: -1}));
+ person(c, 300, 490, 150, t, kw({pose: 'cheer', role: 'worker', wave: 1}));
+ person(c, 370, 490, 150, t, kw({pose: 'shrug', role: 'scientist', emotion: 'surprised'}));
+ t_cell(c, 60, 140, 35, t, kw({face: 1, emotion: 'angry', glow: 0.5})); t_cell(c, 150, 140, 35, t, kw({arms: false, receptors: 4, mood: 1, face: 0.8}));
+ hiv(c, 250, 140, 40, t, kw({face: 1, locked: 0.5})); gp120(c, 330, 160, -1.57, 40, t, kw({k: 1}));
+ capsid_path(c, 370, 120, 40, 0.5); setc(c, HIV_CAPSID); c.fill();
+ capsid(c, 60, 230, 60, 0.2, t, kw({locked: 1, glow: 1})); capsid(c, 150, 230, 60, -0.2, t, kw({crack: 0.7}));
+ lena(c, 230, 230, 20, t); antibody(c, 290, 230, 40, 0.3, kw({t}));
+ b_cell(c, 350, 230, 22, t); macrophage(c, 40, 300, 18, t); neutrophil(c, 100, 300, 22, t); platelet(c, 160, 300, 12, 0.3);
+ for (let i = 0; i < BLOOD_EXTRAS.length; i++) { c.save(); c.translate(200 + 28 * i, 280); c.scale(0.14, 0.14); BLOOD_EXTRAS[i](c); c.restore(); }
+}`;
+
+  it('draws every cell, the virus figure, the syringe and people of every role and pose, each where it was put', async () => {
+    const r = await call('pixels', code, 1.3, [[40, 40], [300 + 0.2 * 150, 40], [60 - 0.07 * 150, 490 - 0.55 * 150], [395, 5], [395, 495]], [400, 500, 1]);
+    assert.equal(r.error, undefined, r.error);
+    const [cell, liquid, coat, corner, ground] = r.at;
+    assert.ok(cell[0] > 150 && cell[1] < 90 && cell[2] < 110, `the red cell is ${cell}`);
+    assert.ok(liquid[1] > 170 && liquid[2] > 140 && liquid[0] < 120, `the syringe's liquid is ${liquid}`);
+    assert.ok(coat.slice(0, 3).every((v) => v > 190), `the doctor's coat is ${coat}`);
+    for (const p of [corner, ground]) assert.deepEqual(p, [0, 0, 0, 255]);
+  });
+
+  it('refuses a role, pose or feeling that is not there, with the names it has', async () => {
+    const bad = (named) => `const T = 1;\nfunction render(t, out) { person(cairo.Context(out), 50, 90, 80, t, kw(${named})); }`;
+    assert.match((await call('pixels', bad("{role: 'pilot'}"), 0, [[0, 0]])).error ?? '', /no role 'pilot' \(doctor, scientist, nurse, patient, worker, elder, child\)/);
+    assert.match((await call('pixels', bad("{pose: 'fly'}"), 0, [[0, 0]])).error ?? '', /no pose 'fly' \(stand, sit, run, shrug, cheer\)/);
+    assert.match((await call('pixels', bad("{emotion: 'bored'}"), 0, [[0, 0]])).error ?? '', /no emotion 'bored'/);
+  });
+
+  it('gives the people of the library the feeling and look they are asked for, and refuses a feeling they do not have', async () => {
+    const face = (name, emotion, look) =>
+      `const T = 4;\nconst draw = library('${name}');\nfunction render(t, out) {\n const c = cairo.Context(out);\n c.set_source_rgb(0, 0, 0); c.paint();\n draw(c, 100, 100, 150, 0.2, kw({pose: 'close', amount: 0, emotion: '${emotion}', look: [${look}]}));\n}`;
+    // a grid over the eyes, brows and mouth of the close-up
+    const points = [];
+    for (let x = 76; x <= 124; x += 4) for (let y = 66; y <= 100; y += 2) points.push([x, y]);
+    for (const name of ['narrator_doctor', 'young_outreach_worker', 'curious_narrator', 'student']) {
+      const calm = await call('pixels', face(name, 'calm', '0, 0'), 0.2, points);
+      assert.equal(calm.error, undefined, `${name}: ${calm.error}`);
+      for (const [emotion, look] of [['angry', '0, 0'], ['joy', '0, 0'], ['calm', '1, 0']]) {
+        const other = await call('pixels', face(name, emotion, look), 0.2, points);
+        assert.notDeepEqual(other.at, calm.at, `${name} looks the same ${emotion} with look (${look}) as calm`);
+      }
+      const bad = await call('load', face(name, 'bored', '0, 0').replace('function render', "draw(null, 0, 0, 1, 0, kw({emotion: 'bored'}));\nfunction render"));
+      assert.match(bad.error ?? '', new RegExp(`${name}: no emotion 'bored'`));
+    }
+  });
+});
+
+describe('the country map\u2019s pixels in the worker', () => {
+  const countries = JSON.parse(readFileSync(new URL('../../src/worker/drawkit/countries.json', import.meta.url), 'utf8')).countries;
+  const frame = (body) => `const T = 1;\nfunction render(t, out) {\n const c = cairo.Context(out);\n c.set_source_rgb(0, 0, 0); c.paint();\n${body}\n}`;
+  const thrown = async (body) => JSON.parse((await call('viaClient', frame(`${body}\n throw JSON.stringify(at);`), 0)).frame);
+
+  it('draws a small island as a dot big enough to see', async () => {
+    const ring = countries.find((c) => c[0] === 'Bahrain')[4][0];
+    const lons = ring.filter((_, i) => i % 2 === 0), lats = ring.filter((_, i) => i % 2 === 1);
+    const mid = [(Math.min(...lons) + Math.max(...lons)) / 2, (Math.min(...lats) + Math.max(...lats)) / 2];
+    const m = "const m = Map('world', 100, 100, 200);";
+    const [x, y] = await thrown(`${m} const at = m.xy(${mid[0]}, ${mid[1]});`);
+    // at 4 device pixels a unit the island itself is under half a pixel; its dot is 1.3 units
+    const r = await call('pixels', frame(`${m} m.path(c, 'Bahrain'); c.set_source_rgb(1, 0, 0); c.fill();`), 0, [[4 * x, 4 * y], [4 * x + 12, 4 * y], [4 * x, 4 * y - 12]], [200, 200, 4]);
+    assert.equal(r.error, undefined, r.error);
+    const [dot, right, above] = r.at;
+    assert.ok(dot[0] > 200 && dot[1] < 40, `the island's middle is ${dot}`);
+    for (const p of [right, above]) assert.deepEqual(p, [0, 0, 0, 255]);
+  });
+
+  it('fills the land round a map, and with a clip nothing outside the clip', async () => {
+    const m = "const m = Map('India', 100, 100, 180);";
+    const [west, east] = await thrown(`${m} const at = [m.xy('mumbai'), m.xy('kolkata')];`);
+    assert.ok(west[0] < 100 && east[0] > 100, `${west} ${east}`);
+    // just inland of each city, clear of the coast
+    const points = [[west[0] + 4, west[1]], [east[0] - 4, east[1] - 4]];
+    const open = await call('pixels', frame(`${m} m.land(c, kw({fill: '#00ff00'}));`), 0, points);
+    const clipped = await call('pixels', frame(`${m} m.land(c, kw({fill: '#00ff00', clip: [100, 0, 200, 200]}));`), 0, points);
+    for (const r of [open, clipped]) assert.equal(r.error, undefined, r.error);
+    const green = (p) => p[1] > 200 && p[0] < 80;
+    assert.ok(open.at.every(green), `the land is ${JSON.stringify(open.at)}`);
+    assert.deepEqual(clipped.at[0], [0, 0, 0, 255], 'land was drawn outside the clip');
+    assert.ok(green(clipped.at[1]), `inside the clip the land is ${clipped.at[1]}`);
   });
 });
