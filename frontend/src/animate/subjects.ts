@@ -213,7 +213,7 @@ const RECORDS: SubjectRecord[] = [
     fn: 'draw_young_outreach_worker',
     module: 'library.young_outreach_worker',
     what: 'A young community health outreach worker - dark brown skin, close-cropped black hair, a teal polo shirt with a darker collar, an ID card on a red lanyard, a canvas shoulder bag on a brown strap across the body, khaki trousers and black shoes; carries leaflets on the rounds',
-    poses: 'walk - walks along the rounds, the bag swinging; talk - talks with a raised open hand; offer - holds out a leaflet marked with a blue cross as amount grows; wave - waves hello; close - head and shoulders up close, talking',
+    poses: 'walk - walks along the rounds, the bag swinging, with longer steps as amount grows; talk - talks with a raised open hand; offer - holds out a leaflet marked with a blue cross as amount grows; wave - waves hello; close - head and shoulders up close, talking',
   },
   {
     name: 'curious_narrator',

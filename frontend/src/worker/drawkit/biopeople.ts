@@ -75,13 +75,13 @@ export function reach(S: Pt, H: Pt, a: number, b: number): [Pt, Pt] {
 const ADULT = { hr: 0.095, head: 0.905, sh: 0.775, hip: 0.47, shW: 0.115, hipW: 0.07, upper: 0.155, fore: 0.145, thigh: 0.235, shin: 0.215 };
 const CHILD = { hr: 0.125, head: 0.875, sh: 0.72, hip: 0.43, shW: 0.1, hipW: 0.065, upper: 0.14, fore: 0.13, thigh: 0.215, shin: 0.2 };
 
-export function skeleton(pose: string, b: EmoBody, t: number, wave: number, child: boolean, seed: number, arms?: ArmSet): Joints {
+export function skeleton(pose: string, b: EmoBody, t: number, wave: number, child: boolean, seed: number, arms?: ArmSet, step = 1): Joints {
   const P = child ? CHILD : ADULT;
   const ph = (seed * 1.7) % (2 * Math.PI);
   // walking is the figure's own slower gait, for recipes built on it
   const gait = pose === 'run' || pose === 'walk';
   const stride = 2 * Math.PI * (pose === 'walk' ? 0.9 : 1.4) * t;
-  const swing = pose === 'walk' ? 0.32 : 0.6;
+  const swing = (pose === 'walk' ? 0.32 : 0.6) * step;
   let up = 0;
   if (pose === 'cheer') up = 0.07 * Math.abs(Math.sin(Math.PI * 1.5 * t));
   else if (pose === 'run') up = 0.03 * Math.abs(Math.sin(stride));
@@ -150,7 +150,7 @@ export type PersonOpts = {
   x: number; y: number; s: number; t: number; skin: string; hair: string; top: string; legs: string;
   seed: number; emotion: Emotion; amount: number; bodyEmotion: Emotion; pose: string; facing: number;
   look: Pt; wave: number; role: string | null; scarf: string | null; glasses: boolean;
-  arms?: ArmSet; talk?: number; cut?: number;
+  arms?: ArmSet; talk?: number; cut?: number; step?: number;
   // a recipe's own gear, drawn over the body before the front arm, in figure units
   gear?: (c: Context, J: Joints) => void;
   // a thing held in the front hand (drawn over the arm), in figure units
@@ -399,7 +399,7 @@ function drawProp(c: Context, J: Joints, prop: string, o: PersonOpts, under: boo
 export function drawPerson(c: Context, o: PersonOpts): Joints | null {
   if (!(o.s > 0)) return null;
   const child = o.role === 'child';
-  const J = skeleton(o.pose, bodyOf(o.bodyEmotion, o.amount), o.t, o.wave, child, o.seed, o.arms);
+  const J = skeleton(o.pose, bodyOf(o.bodyEmotion, o.amount), o.t, o.wave, child, o.seed, o.arms, o.step);
   const role = o.role ? ROLES[o.role] : null;
   const sleeve = role?.coat ?? o.top;
   const LEG = child ? 0.062 : 0.068, ARM = child ? 0.048 : 0.052;

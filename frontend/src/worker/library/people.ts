@@ -9,7 +9,7 @@ import { eyeFeel } from './eyes';
 import { subjectArgs } from './subject';
 
 export type Moment = { P: string; a: number; t: number };
-export type PoseSet = { pose?: string; arms?: ArmSet; wave?: number; talk?: number; look?: Pt };
+export type PoseSet = { pose?: string; arms?: ArmSet; wave?: number; talk?: number; look?: Pt; step?: number };
 
 export type Figure = {
   name: string;
@@ -47,7 +47,7 @@ export function drawFigure(fig: Figure, c: Context, args: unknown[]): void {
     seed: A.seed, emotion: feel.emotion, amount: 1, bodyEmotion: feel.emotion,
     pose: set.pose ?? 'stand', facing: 1, look: [clamp(feel.look[0] + L[0], -1, 1), clamp(feel.look[1] + L[1], -1, 1)],
     wave: set.wave ?? 0, role: fig.role, scarf: fig.scarf ?? null, glasses: !!fig.glasses,
-    arms: set.arms, talk: set.talk, cut: fig.cut,
+    arms: set.arms, talk: set.talk, cut: fig.cut, step: set.step,
     gear: fig.gear && ((g, J) => fig.gear!(g, J, m)),
     hold: fig.hold && ((g, J) => fig.hold!(g, J, m)),
   });

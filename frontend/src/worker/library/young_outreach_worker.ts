@@ -17,7 +17,7 @@ const WORKER: Figure = {
   set: ({ P, a, t }: Moment) => {
     switch (P) {
       case 'walk':
-        return { pose: 'walk', look: [0.3, 0] };
+        return { pose: 'walk', step: 0.4 + 0.6 * a, look: [0.3, 0] };
       case 'talk':
         return { arms: [null, [lerp(0.12, 0.85, a), lerp(0.15, 0.9 + 0.2 * Math.sin(2.1 * t), a)]], talk: 0.4 + 0.6 * a };
       case 'offer':
