@@ -17,6 +17,7 @@ import './indian_rupee_coin';
 import './rope_tug_toy';
 
 // recipes from reticulated_python on
+
 import './narrator_doctor';
 import './young_outreach_worker';
 import './curious_narrator';
