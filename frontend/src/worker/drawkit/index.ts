@@ -35,4 +35,21 @@ registerModule('kit', (m) => {
   }
   const maps = importModule('maps');
   for (const k of FROM_MAPS) setProp(m, k, maps[k]);
+  withLook(m);
 });
+
+// ---- look: cartoon looks, film effects and soft layers, and the kit's own weather and figures.
+// "kit" copies the public members of "look"; the kit's own members come first, so a name both
+// have (the camera helpers) is the same function either way.
+import { installFigures } from './figures';
+import { installLook } from './look';
+import { installWeather } from './weather';
+
+registerModule('look', (m) => installLook(importModule('kit'), m));
+
+function withLook(kit: ReturnType<typeof importModule>): void {
+  installWeather(kit);
+  installFigures(kit);
+  const look = importModule('look');
+  for (const k of Object.keys(look)) if (!k.startsWith('_') && !(k in kit)) setProp(kit, k, look[k]);
+}
