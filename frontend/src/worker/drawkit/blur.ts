@@ -56,19 +56,27 @@ export function boxBlur(data: Uint8ClampedArray, w: number, h: number, radius: n
   return out;
 }
 
+function blurInto(from: Surface, to: Surface, radius: number): void {
+  const pw = from.get_width(), ph = from.get_height();
+  const img = (canvasOf(from).getContext('2d') as OffscreenCanvasRenderingContext2D).getImageData(0, 0, pw, ph);
+  const g = rawContext(new Context(to));
+  const blurred = g.createImageData(pw, ph);
+  blurred.data.set(boxBlur(img.data, pw, ph, radius * from.get_device_scale()[0]));
+  g.putImageData(blurred, 0, 0);
+}
+
 // A new surface holding a blurred copy of s; the radius is in units at the surface's scale.
 export function blurSurface(s: unknown, radius: unknown): Surface {
   if (!(s instanceof Surface)) throw new TypeError('blur_surface: the first argument must be a surface');
-  const scale = s.get_device_scale()[0];
-  const out = new Surface(s.w, s.h, scale);
-  const pw = s.get_width(), ph = s.get_height();
-  const from = canvasOf(s).getContext('2d') as OffscreenCanvasRenderingContext2D;
-  const img = from.getImageData(0, 0, pw, ph);
-  const g = rawContext(new Context(out));
-  const blurred = g.createImageData(pw, ph);
-  blurred.data.set(boxBlur(img.data, pw, ph, num(radius, 0) * scale));
-  g.putImageData(blurred, 0, 0);
+  const out = new Surface(s.w, s.h, s.get_device_scale()[0]);
+  blurInto(s, out, num(radius, 0));
   return out;
+}
+
+// The kit's own layers blur where they are, so a layer does not cost its pixels twice.
+export function blurInPlace(s: Surface, radius: number): Surface {
+  if (radius > 0) blurInto(s, s, radius);
+  return s;
 }
 
 export interface Sprite {
@@ -87,7 +95,7 @@ export function makeSprite(kit: PyModule, w: unknown, h: unknown, draw: unknown,
   const c = new Context(s);
   c.translate(pad, pad);
   (draw as (c: Context) => unknown)(c);
-  return { surface: B > 0 ? blurSurface(s, B) : s, w: W, h: H, pad };
+  return { surface: blurInPlace(s, B), w: W, h: H, pad };
 }
 
 export function paintSprite(sp: Sprite, c: Context, x: unknown, y: unknown, s: unknown, a: unknown, rot: unknown): void {

@@ -2,7 +2,7 @@
 import type { Context } from '../cairo';
 import { PyError, isNone, toList } from '../py';
 import { Random } from '../pyrandom';
-import { clamp, linear, lerp, mix, setc, tone, type Pt, numOr as num } from './basics';
+import { clamp, linear, mix, setc, tone, type Pt, numOr as num } from './basics';
 
 export const LIGHT = -2.25;
 const INK = '#1a1030';
@@ -99,7 +99,7 @@ export function emotionShape(emotion: unknown, amount: unknown): Shape {
   if (!e) throw new PyError('ValueError', `no emotion '${name}': use one of ${[...EMOTIONS.keys()].join(', ')}`);
   const k = clamp(num(amount, 1));
   const out = { ...CALM };
-  for (const key of Object.keys(CALM) as (keyof Shape)[]) out[key] = lerp(CALM[key], e[key], k);
+  for (const key of Object.keys(CALM) as (keyof Shape)[]) out[key] = (1 - k) * CALM[key] + k * e[key];
   return out;
 }
 

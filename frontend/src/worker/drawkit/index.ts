@@ -39,10 +39,9 @@ registerModule('kit', (m) => {
 });
 
 // ---- look: cartoon looks, film effects and soft layers, and the kit's own weather and figures.
-// "kit" copies the public members of "look"; the kit's own members come first, so a name both
-// have (the camera helpers) is the same function either way.
+// "kit" copies the public members of "look"; the camera helpers look offers are the kit's own.
 import { installFigures } from './figures';
-import { installLook } from './look';
+import { installLook, lookIntoKit } from './look';
 import { installWeather } from './weather';
 
 registerModule('look', (m) => installLook(importModule('kit'), m));
@@ -50,6 +49,5 @@ registerModule('look', (m) => installLook(importModule('kit'), m));
 function withLook(kit: ReturnType<typeof importModule>): void {
   installWeather(kit);
   installFigures(kit);
-  const look = importModule('look');
-  for (const k of Object.keys(look)) if (!k.startsWith('_') && !(k in kit)) setProp(kit, k, look[k]);
+  lookIntoKit(kit, importModule('look'));
 }

@@ -5,7 +5,7 @@ import { PyDict, PyError, isDict, isNone, setProp, toList } from '../py';
 import { Random } from '../pyrandom';
 import type { PyModule } from '../pymodules';
 import { linear, radial, tone, type Pt, numOr as num } from './basics';
-import { blurSurface, makeSprite, paintSprite, type Sprite } from './blur';
+import { blurInPlace, makeSprite, paintSprite, type Sprite } from './blur';
 import { nearEdge } from './effects';
 import { blobPoints, curve_through } from './film';
 
@@ -45,7 +45,7 @@ export function tissue(kit: PyModule, w: unknown, h: unknown, body: unknown, nuc
       c.fill();
     }
   }
-  return num(blur, 7) > 0 ? blurSurface(s, num(blur, 7)) : s;
+  return blurInPlace(s, num(blur, 7));
 }
 
 export interface Placed {

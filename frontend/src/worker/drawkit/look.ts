@@ -1,9 +1,8 @@
 // The "look" module: cartoon looks, film effects and soft layers; "kit" copies its public
-// members. The camera helpers are the kit's own, offered here too.
+// members.
 import type { Context } from '../cairo';
 import { PyDict, pyfunc, setProp } from '../py';
 import type { PyModule } from '../pymodules';
-import { camera_at, camera_depth, hop, jiggle, shake, squash } from './basics';
 import { blurSurface, makeSprite, spriteObject } from './blur';
 import { grade, haze, impact, light_shafts, nearEdge, sparkles, speed_lines } from './effects';
 import { EMOTIONS, LIGHT, cel, eyes, face, wavy } from './faces';
@@ -38,16 +37,9 @@ export function installLook(kit: PyModule, look: PyModule): void {
     draw_looming: pyfunc('c, lm, t, drift, cam', (c: Context, lm: unknown, t: unknown, drift?: unknown, cam?: unknown) => drawLooming(kit, c, lm, t, drift, cam)),
     LOOM_MOST,
     LOOM_SIZE,
-    camera_at: pyfunc('keys, t', camera_at),
-    camera: pyfunc('c, cam', (c: Context, cam: unknown) => camera_depth(kit, c, cam, 1)),
-    camera_depth: pyfunc('c, cam, depth', (c: Context, cam: unknown, depth?: unknown) => camera_depth(kit, c, cam, depth)),
     grade: pyfunc('c, strength, col', (c: Context, strength?: unknown, col?: unknown) => grade(kit, c, strength, col)),
     EMOTIONS: table(EMOTIONS),
     face: pyfunc('c, x, y, s, t, emotion, amount, look, seed, mouth, skin', face),
-    squash: pyfunc('c, x, y, vx, vy, k', squash),
-    hop: pyfunc('t, t0, height, dur', hop),
-    jiggle: pyfunc('t, t0, amount, dur', jiggle),
-    shake: pyfunc('t, hits, amount', shake),
     speed_lines: pyfunc('c, x, y, ang, length, t, col, n, spread, alpha, seed', speed_lines),
     impact: pyfunc('c, x, y, t, t0, r, col, n, seed', impact),
     sparkles: pyfunc('c, x, y, t, t0, r, col, n, seed, dur', sparkles),
@@ -63,5 +55,13 @@ export function installLook(kit: PyModule, look: PyModule): void {
     drifters: pyfunc('draws, n, seed, blur, size, scale', (draws: unknown, n?: unknown, seed?: unknown, blur?: unknown, size?: unknown, scale?: unknown) => drifters(kit, draws, n, seed, blur, size, scale)),
     draw_drifters: pyfunc('c, d, t, alpha, flow', (c: Context, d: unknown, t: unknown, alpha?: unknown, flow?: unknown) => drawDrifters(kit, c, d, t, alpha, flow)),
   };
+  // the camera and motion helpers are the kit's own, the same functions under both names
+  for (const k of ['camera_at', 'camera', 'camera_depth', 'squash', 'hop', 'jiggle', 'shake']) members[k] = kit[k];
   for (const k of Object.keys(members)) setProp(look, k, members[k]);
+  // made first (before "kit"), look is still empty while kit copies it: copy it now
+  lookIntoKit(kit, look);
+}
+
+export function lookIntoKit(kit: PyModule, look: PyModule): void {
+  for (const k of Object.keys(look)) if (!k.startsWith('_') && !Object.hasOwn(kit, k)) setProp(kit, k, look[k]);
 }
