@@ -5,21 +5,49 @@ import { PyDict, pyfunc, setProp } from '../py';
 import type { PyModule } from '../pymodules';
 import { numOr as num } from './basics';
 
-// One box pass along rows (step 1) or columns (step w) of premultiplied RGBA, edges clamped.
-function boxPass(src: Float32Array, dst: Float32Array, w: number, h: number, r: number, rows: boolean): void {
-  const lines = rows ? h : w, len = rows ? w : h;
-  const stride = rows ? 4 : 4 * w, start = rows ? 4 * w : 4;
-  const span = 2 * r + 1;
-  for (let l = 0; l < lines; l++) {
-    const base = l * start;
-    for (let ch = 0; ch < 4; ch++) {
-      const at = (i: number) => src[base + Math.min(len - 1, Math.max(0, i)) * stride + ch];
-      let sum = 0;
-      for (let i = -r; i <= r; i++) sum += at(i);
-      for (let i = 0; i < len; i++) {
-        dst[base + i * stride + ch] = sum / span;
-        sum += at(i + r + 1) - at(i - r);
-      }
+// Box passes over premultiplied RGBA with edges clamped, as running sums so the cost does not
+// grow with the radius. Along rows, one sum per channel.
+function rowPass(src: Float32Array, dst: Float32Array, w: number, h: number, r: number): void {
+  const k = 1 / (2 * r + 1), last = 4 * (w - 1);
+  for (let y = 0; y < h; y++) {
+    const base = 4 * w * y;
+    let s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+    for (let i = -r; i <= r; i++) {
+      const at = base + (i < 0 ? 0 : i > w - 1 ? last : 4 * i);
+      s0 += src[at];
+      s1 += src[at + 1];
+      s2 += src[at + 2];
+      s3 += src[at + 3];
+    }
+    for (let i = 0, o = base; i < w; i++, o += 4) {
+      dst[o] = s0 * k;
+      dst[o + 1] = s1 * k;
+      dst[o + 2] = s2 * k;
+      dst[o + 3] = s3 * k;
+      const inn = i + r + 1, out = i - r;
+      const a = base + (inn > w - 1 ? last : 4 * inn), b = base + (out < 0 ? 0 : 4 * out);
+      s0 += src[a] - src[b];
+      s1 += src[a + 1] - src[b + 1];
+      s2 += src[a + 2] - src[b + 2];
+      s3 += src[a + 3] - src[b + 3];
+    }
+  }
+}
+
+// Down columns: a whole row of sums at once, which reads memory in order.
+function columnPass(src: Float32Array, dst: Float32Array, w: number, h: number, r: number, sums: Float64Array): void {
+  const k = 1 / (2 * r + 1), row = 4 * w;
+  const rowAt = (y: number) => row * (y < 0 ? 0 : y > h - 1 ? h - 1 : y);
+  sums.fill(0);
+  for (let y = -r; y <= r; y++) {
+    const at = rowAt(y);
+    for (let j = 0; j < row; j++) sums[j] += src[at + j];
+  }
+  for (let y = 0; y < h; y++) {
+    const o = row * y, a = rowAt(y + r + 1), b = rowAt(y - r);
+    for (let j = 0; j < row; j++) {
+      dst[o + j] = sums[j] * k;
+      sums[j] += src[a + j] - src[b + j];
     }
   }
 }
@@ -33,7 +61,7 @@ export function boxBlur(data: Uint8ClampedArray, w: number, h: number, radius: n
     out.set(data);
     return out;
   }
-  let a = new Float32Array(data.length), b = new Float32Array(data.length);
+  const a = new Float32Array(data.length), b = new Float32Array(data.length);
   for (let i = 0; i < data.length; i += 4) {
     const al = data[i + 3] / 255;
     a[i] = data[i] * al;
@@ -41,9 +69,10 @@ export function boxBlur(data: Uint8ClampedArray, w: number, h: number, radius: n
     a[i + 2] = data[i + 2] * al;
     a[i + 3] = data[i + 3];
   }
+  const sums = new Float64Array(4 * w);
   for (let round = 0; round < 3; round++) {
-    boxPass(a, b, w, h, r, true);
-    boxPass(b, a, w, h, r, false);
+    rowPass(a, b, w, h, r);
+    columnPass(b, a, w, h, r, sums);
   }
   for (let i = 0; i < data.length; i += 4) {
     const al = a[i + 3];
