@@ -195,6 +195,21 @@ export function face(c: Context, x: unknown, y: unknown, s: unknown, t: unknown,
   const lY = my - lift - f.side * 0.045 * S, rY = my - lift + f.side * 0.045 * S;
   c.save();
   c.new_path();
+  if (f.gape > 0.25 && f.smile < 0.3) {
+    // an open mouth that does not smile is an O, drooping a little when it frowns
+    c.save();
+    c.translate(mx, my + 0.02 * S);
+    c.scale(1, (0.35 + 0.9 * f.gape) * (1 + 0.25 * Math.min(0, f.smile)));
+    c.arc(0, 0, 0.1 * S * (0.8 + 0.4 * f.gape), 0, 2 * Math.PI);
+    c.restore();
+    setc(c, '#2a0f1e');
+    c.fill_preserve();
+    setc(c, line);
+    c.set_line_width(0.035 * S);
+    c.stroke();
+    c.restore();
+    return;
+  }
   c.move_to(mx - w / 2, lY);
   c.curve_to(mx - w / 4, my + lift, mx + w / 4, my + lift, mx + w / 2, rY);
   if (f.gape > 0.05) {
