@@ -1,7 +1,7 @@
 // The drawing kit's basics as programs call them: through the kit module, Python-style.
 import { describe, expect, it } from 'vitest';
 import { getitem, kw } from '../../src/worker/py';
-import { importModule, resetModules } from '../../src/worker/pymodules';
+import { deviceVersion, importModule, resetModules } from '../../src/worker/pymodules';
 import '../../src/worker/drawkit';
 
 type F = (...a: unknown[]) => unknown;
@@ -282,6 +282,9 @@ describe('the look module and what kit takes of it', () => {
     for (const n of ['cel', 'eyes', 'face', 'wavy', 'blur_surface', 'Sprite', 'tissue', 'near_edge', 'looming', 'draw_looming', 'grade', 'speed_lines', 'impact', 'sparkles', 'bokeh_near', 'draw_bokeh_near', 'light_shafts', 'haze', 'backdrop', 'drifters', 'draw_drifters', 'camera_depth', 'squash']) expect(names).toContain(n);
     for (const n of names) expect(k[n], n).toBe(look[n]);
     for (const n of ['palm', 'light_rays', 'make_rain', 'draw_rain', 'make_bokeh', 'draw_bokeh', 'make_ripples', 'draw_ripples', 'crowd', 'draw_crowd', 'caustics']) expect(typeof k[n], n).toBe('function');
+    for (const [m, n] of [[k, 'make_rain'], [k, 'draw_rain'], [k, 'make_bokeh'], [k, 'draw_bokeh'], [k, 'crowd'], [k, 'draw_crowd'], [look, 'blur_surface']] as const) {
+      expect(typeof deviceVersion(m as never, n), n).toBe('function');
+    }
     expect([k.LIGHT, k.LOOM_MOST, k.LOOM_SIZE, k.BOKEH_MOST, k.BOKEH_R, k.BOKEH_A]).toEqual([-2.25, 2, 340, 6, 60, 0.32]);
     expect(Object.keys(k.EMOTIONS as object)).toEqual(['calm', 'happy', 'joy', 'scared', 'angry', 'surprised', 'sad', 'sly', 'determined']);
     const pal = (k.PALETTES as Record<string, Record<string, unknown>>);

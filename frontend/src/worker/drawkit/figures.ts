@@ -1,7 +1,7 @@
 // Figures of the kit's scenery: a palm, and a crowd of little people.
 import type { Context } from '../cairo';
 import { isNone, pyfunc, setProp, toList } from '../py';
-import type { PyModule } from '../pymodules';
+import { deviceVersion, registerDevice, type PyModule } from '../pymodules';
 import { Random } from '../pyrandom';
 import { bez, bez_d, clamp, mix, quad, setc, tone, tube, type Pt, numOr as num } from './basics';
 
@@ -98,11 +98,14 @@ export function drawCrowd(c: Context, pts: unknown, t: unknown, col: unknown, r:
   }
 }
 
+registerDevice('kit.crowd', () => pyfunc('n, x0, y0, x1, y1, seed', (n: unknown, x0: unknown, y0: unknown, x1: unknown, y1: unknown, seed?: unknown) => crowdPoints(Number(n), Number(x0), Number(y0), Number(x1), Number(y1), seed)));
+registerDevice('kit.draw_crowd', () => pyfunc('c, pts, t, col, r, fill, body', drawCrowd));
+
 export function installFigures(kit: PyModule): void {
   const members: Record<string, unknown> = {
     palm: pyfunc('c, x, y, h, trunk_col, leaf_col, lean, seed, alpha', palm),
-    crowd: pyfunc('n, x0, y0, x1, y1, seed', (n: unknown, x0: unknown, y0: unknown, x1: unknown, y1: unknown, seed?: unknown) => crowdPoints(Number(n), Number(x0), Number(y0), Number(x1), Number(y1), seed)),
-    draw_crowd: pyfunc('c, pts, t, col, r, fill, body', drawCrowd),
+    crowd: deviceVersion(kit, 'crowd'),
+    draw_crowd: deviceVersion(kit, 'draw_crowd'),
   };
   for (const k of Object.keys(members)) setProp(kit, k, members[k]);
 }

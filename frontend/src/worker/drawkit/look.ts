@@ -2,7 +2,7 @@
 // members.
 import type { Context } from '../cairo';
 import { PyDict, pyfunc, setProp } from '../py';
-import type { PyModule } from '../pymodules';
+import { deviceVersion, registerDevice, type PyModule } from '../pymodules';
 import { blurSurface, makeSprite, spriteObject } from './blur';
 import { grade, haze, impact, light_shafts, nearEdge, sparkles, speed_lines } from './effects';
 import { EMOTIONS, LIGHT, cel, eyes, face, wavy } from './faces';
@@ -21,13 +21,15 @@ const table = <T extends object>(m: Map<string, T>) => {
   return d;
 };
 
+registerDevice('look.blur_surface', () => pyfunc('s, radius', blurSurface));
+
 export function installLook(kit: PyModule, look: PyModule): void {
   const members: Record<string, unknown> = {
     LIGHT,
     cel: pyfunc('c, path, base, x, y, r, light, shadow, high, rim, glint, alpha', cel),
     eyes: pyfunc('c, x, y, s, t, look, seed, gap, mood', eyes),
     wavy: pyfunc('c, x0, y0, ang, length, t, width, col, seed, amp, alpha', wavy),
-    blur_surface: pyfunc('s, radius', blurSurface),
+    blur_surface: deviceVersion(look, 'blur_surface'),
     Sprite: pyfunc('w, h, draw, blur', (w: unknown, h: unknown, draw: unknown, blur?: unknown) => spriteObject(makeSprite(kit, w, h, draw, blur))),
     tissue: pyfunc('w, h, body, nucleus, seed, cell, blur, alpha', (w: unknown, h: unknown, body: unknown, nucleus: unknown, seed?: unknown, cell?: unknown, blur?: unknown, alpha?: unknown) =>
       tissue(kit, w, h, body, nucleus, seed, cell, blur, alpha),

@@ -3,7 +3,7 @@
 import { Context, Surface } from '../cairo';
 import { PyDict, PyError, isNone, pyfunc, setProp, toList } from '../py';
 import { Random } from '../pyrandom';
-import type { PyModule } from '../pymodules';
+import { deviceVersion, registerDevice, type PyModule } from '../pymodules';
 import { linear, setc, numOr as num } from './basics';
 import { glow } from './devices';
 import { ring } from './scenery';
@@ -186,14 +186,20 @@ export function caustics(c: Context, t: unknown, x0: unknown, y0: unknown, x1: u
   c.restore();
 }
 
+// Rain and bokeh are hand-written device versions the kit asks for by name.
+registerDevice('kit.make_rain', (kit) => pyfunc('seed, tiers', (seed?: unknown, tiers?: unknown) => makeRain(kit, seed, tiers)));
+registerDevice('kit.draw_rain', (kit) => pyfunc('c, rain, t, col, slant', (c: Context, rain: unknown, t: unknown, col?: unknown, slant?: unknown) => drawRain(kit, c, rain, t, col, slant)));
+registerDevice('kit.make_bokeh', (kit) => pyfunc('n, seed, cols, size', (n?: unknown, seed?: unknown, cols?: unknown, size?: unknown) => makeBokeh(kit, n, seed, cols, size)));
+registerDevice('kit.draw_bokeh', (kit) => pyfunc('c, b, t, alpha', (c: Context, b: unknown, t: unknown, alpha?: unknown) => drawBokeh(kit, c, b, t, alpha)));
+
 export function installWeather(kit: PyModule): void {
   const members: Record<string, unknown> = {
-    make_rain: pyfunc('seed, tiers', (seed?: unknown, tiers?: unknown) => makeRain(kit, seed, tiers)),
-    draw_rain: pyfunc('c, rain, t, col, slant', (c: Context, rain: unknown, t: unknown, col?: unknown, slant?: unknown) => drawRain(kit, c, rain, t, col, slant)),
+    make_rain: deviceVersion(kit, 'make_rain'),
+    draw_rain: deviceVersion(kit, 'draw_rain'),
     make_ripples: pyfunc('T, y0, y1, per_s, seed', (T: unknown, y0: unknown, y1: unknown, perS?: unknown, seed?: unknown) => makeRipples(kit, T, y0, y1, perS, seed)),
     draw_ripples: pyfunc('c, ripples, t, life', drawRipples),
-    make_bokeh: pyfunc('n, seed, cols, size', (n?: unknown, seed?: unknown, cols?: unknown, size?: unknown) => makeBokeh(kit, n, seed, cols, size)),
-    draw_bokeh: pyfunc('c, b, t, alpha', (c: Context, b: unknown, t: unknown, alpha?: unknown) => drawBokeh(kit, c, b, t, alpha)),
+    make_bokeh: deviceVersion(kit, 'make_bokeh'),
+    draw_bokeh: deviceVersion(kit, 'draw_bokeh'),
     light_rays: pyfunc('n, col, a, seed', (n?: unknown, col?: unknown, a?: unknown, seed?: unknown) => lightRays(kit, n, col, a, seed)),
     caustics: pyfunc('c, t, x0, y0, x1, y1, col, alpha, cells, seed', caustics),
   };
