@@ -165,21 +165,28 @@ export function caustics(c: Context, t: unknown, x0: unknown, y0: unknown, x1: u
   c.clip();
   c.set_line_cap('round');
   c.set_line_join('round');
+  // square cells whatever the rectangle's shape: `cells` of them across its mean side
+  const cell = Math.sqrt(w * h) / N;
   for (const across of [false, true]) {
     const span = across ? h : w, len = across ? w : h;
-    const gap = span / N;
-    for (let i = -1; i <= N; i++) {
-      const ph = rnd.uniform(0, 2 * Math.PI), sp = rnd.uniform(0.5, 1.1), amp = gap * rnd.uniform(0.25, 0.45), wl = len / rnd.uniform(1.2, 2.4);
+    const lines = Math.max(1, Math.round(span / cell)), gap = span / lines;
+    for (let i = -1; i <= lines; i++) {
+      const ph = rnd.uniform(0, 2 * Math.PI), sp = rnd.uniform(0.5, 1.1), amp = cell * rnd.uniform(0.2, 0.35), wl = cell * rnd.uniform(1.6, 2.6);
       c.new_path();
-      for (let j = 0; j <= 48; j++) {
-        const s = (len * j) / 48;
+      const steps = Math.max(16, Math.ceil((len / cell) * 10));
+      for (let j = 0; j <= steps; j++) {
+        const s = (len * j) / steps;
         const off = (i + 0.5) * gap + amp * Math.sin((2 * Math.PI * s) / wl + sp * tt + ph) + 0.4 * amp * Math.sin((5.1 * s) / wl - 1.7 * sp * tt);
         const [px, py] = across ? [X0 + s, Y0 + off] : [X0 + off, Y0 + s];
         if (j) c.line_to(px, py);
         else c.move_to(px, py);
       }
-      setc(c, k, A * (0.65 + 0.35 * Math.sin(1.3 * tt + ph)));
-      c.set_line_width(Math.max(1, 0.06 * gap));
+      const a = A * (0.65 + 0.35 * Math.sin(1.3 * tt + ph)), lw = Math.max(1, 0.035 * cell);
+      setc(c, k, 0.3 * a);
+      c.set_line_width(3 * lw);
+      c.stroke_preserve();
+      setc(c, k, a);
+      c.set_line_width(lw);
       c.stroke();
     }
   }
