@@ -282,7 +282,7 @@ describe('the look module and what kit takes of it', () => {
     for (const n of ['cel', 'eyes', 'face', 'wavy', 'blur_surface', 'Sprite', 'tissue', 'near_edge', 'looming', 'draw_looming', 'grade', 'speed_lines', 'impact', 'sparkles', 'bokeh_near', 'draw_bokeh_near', 'light_shafts', 'haze', 'backdrop', 'drifters', 'draw_drifters', 'camera_depth', 'squash']) expect(names).toContain(n);
     for (const n of names) expect(k[n], n).toBe(look[n]);
     for (const n of ['palm', 'light_rays', 'make_rain', 'draw_rain', 'make_bokeh', 'draw_bokeh', 'make_ripples', 'draw_ripples', 'crowd', 'draw_crowd', 'caustics']) expect(typeof k[n], n).toBe('function');
-    for (const [m, n] of [[k, 'make_rain'], [k, 'draw_rain'], [k, 'make_bokeh'], [k, 'draw_bokeh'], [k, 'crowd'], [k, 'draw_crowd'], [look, 'blur_surface']] as const) {
+    for (const [m, n] of [[k, 'surf'], [k, 'make_motes'], [k, 'draw_motes'], [k, 'make_rain'], [k, 'draw_rain'], [k, 'make_bokeh'], [k, 'draw_bokeh'], [k, 'crowd'], [k, 'draw_crowd'], [look, 'blur_surface']] as const) {
       expect(typeof deviceVersion(m as never, n), n).toBe('function');
     }
     expect([k.LIGHT, k.LOOM_MOST, k.LOOM_SIZE, k.BOKEH_MOST, k.BOKEH_R, k.BOKEH_A]).toEqual([-2.25, 2, 340, 6, 60, 0.32]);
