@@ -26,8 +26,8 @@ export interface Tier {
 
 export function rainTiers(W: number, H: number, seed: unknown, tiers: unknown): Tier[] {
   const rnd = new Random(isNone(seed) ? 7 : seed);
-  const spec = isNone(tiers) ? RAIN_TIERS : toList(tiers).map((t) => toList(t).map(Number));
-  return spec.map(([n, lo, hi, v, alpha, width]) => {
+  const rows = isNone(tiers) ? RAIN_TIERS : toList(tiers).map((t) => toList(t).map(Number));
+  return rows.map(([n, lo, hi, v, alpha, width]) => {
     const drops: Tier['drops'] = [];
     for (let i = 0; i < Math.max(0, Math.round(n)); i++) drops.push([rnd.uniform(0, W), rnd.uniform(0, H), rnd.uniform(lo, hi), v * rnd.uniform(0.9, 1.1)]);
     return { alpha, width, drops };
