@@ -2,7 +2,8 @@
 // under its own policy): the reference moment's frames one after another at 540 x 960 and
 // 1080 x 1920 (median, p95, worst), a program load, and the program check on 80 KB.
 //   node bench/drawing.mjs        (BENCH_FRAMES=120, BENCH_RUNS=5; BENCH_KIT=1 times the
-//                                  writer's moment reference, drawn with the kit, instead)
+//                                  writer's moment reference, drawn with the kit, instead;
+//                                  BENCH_CODE=FILE times that program, e.g. drawing/look.js)
 // Targets: frame p95 <= 33 ms at 540 x 960 and <= 60 ms at 1080 x 1920, a load <= 400 ms,
 // the check <= 150 ms on 80 KB. BENCH_ARGS adds chromium flags.
 import { readFileSync, rmSync } from 'node:fs';
@@ -29,6 +30,7 @@ const browser = await openBrowser((process.env.BENCH_ARGS ?? '').split(' ').filt
 try {
   const page = await openPage(browser, core.url);
   if (process.env.BENCH_KIT) moment = await page.evaluate(() => window.drawing.reference);
+  if (process.env.BENCH_CODE) moment = readFileSync(process.env.BENCH_CODE, 'utf8');
   const engine = await page.evaluate(() => navigator.userAgent);
   console.log(`engine: ${engine}`);
   console.log(`machine: ${cpus().length} cores (${cpus()[0]?.model}), load average ${loadavg().map((v) => v.toFixed(1)).join(' ')}`);
@@ -44,7 +46,7 @@ try {
   for (let i = 0; i < runs; i++) loads.push((await page.evaluate(([c]) => window.drawing.bench(c, 540, 960, 0), [moment + `\n// run ${i}`])).loadMs);
   console.log(`load (check, compile, top level, first answer): median ${ms(q(loads, 0.5))}, worst ${ms(Math.max(...loads))} of ${runs} (target 400 ms)`);
   // the check's time is measured on the run time's own reference
-  if (!process.env.BENCH_KIT) {
+  if (!process.env.BENCH_KIT && !process.env.BENCH_CODE) {
     const big = eightyKb();
     const names = ['W', 'H', 'cairo', 'random', 'list', 'range', 'Math'];
     const c = await page.evaluate(([code, n, k]) => window.drawing.checkTimes(code, n, k), [big, names, runs + 1]);

@@ -15,6 +15,9 @@ const bridge = 'ipc://localhost/hostile_store_write';
 // The kit in the web view's worker: a lit stage, a solid body, a flow and India in red.
 const KIT = "const T = 4;\nconst st = Stage('lab', kw({seed: 5}));\nfunction render(t, out) {\n const c = cairo.Context(out);\n st.paint(c, t);\n solid(c, (g) => g.arc(40, 40, 20, 0, 6.3), '#2060ff', 40, 40, 20);\n flow(c, [[10, 180], [60, 120], [140, 190], [190, 120]], t);\n draw_india(c, 100, 100, 180, kw({fill: '#ff0000', shadow: 0, edge: '#ff0000'}));\n finish(c, st);\n}";
 
+// The look in the web view's worker: a blurred sprite, a blurred layer and a face on a cel body.
+const LOOK = "const T = 4;\nconst sp = Sprite(40, 40, (g) => { setc(g, '#ff0000'); g.rectangle(0, 0, 40, 40); g.fill(); }, 2);\nconst [s0, g0] = surf(60, 60);\nsetc(g0, '#00ff00'); g0.rectangle(0, 0, 60, 60); g0.fill();\nconst green = blur_surface(s0, 3);\nconst ts = tissue(W, H, '#2f7f86', '#5fb8b0', kw({cell: 40}));\nfunction render(t, out) {\n const c = cairo.Context(out);\n c.set_source_surface(ts, 0, 0); c.paint();\n sp.paint(c, 50, 50);\n c.set_source_surface(green, 120, 120); c.paint();\n cel(c, (g) => g.arc(150, 50, 30, 0, 6.283), '#2060ff', 150, 50, 30);\n face(c, 150, 50, 50, t, kw({emotion: 'joy'}));\n grade(c);\n}";
+
 const driver = `(async () => {
   const report = {};
   try {
@@ -24,6 +27,7 @@ const driver = `(async () => {
     report.plain = await window.drawing.raw('plain/drawing.js', 'const T = 1;\\nfunction render(t, out) {}', 0);
     report.red = await window.drawing.pixels('const T = 1;\\nfunction render(t, out) { const c = cairo.Context(out); c.set_source_rgb(1, 0, 0); c.paint(); }', 0, [[5, 5]]);
     report.kit = await window.drawing.pixels(${JSON.stringify(KIT)}, 1, [[100, 100]]);
+    report.look = await window.drawing.pixels(${JSON.stringify(LOOK)}, 1, [[50, 50], [150, 50], [150, 150]]);
     report.judged = await window.drawing.judge('', 8, 1080, 1920);
   } catch (e) {
     report.error = String((e && e.stack) || e);
@@ -42,6 +46,11 @@ try {
   assert.equal(r.report.kit.error, undefined, r.report.kit.error);
   const [india] = r.report.kit.at;
   assert.ok(india[0] > 200 && india[1] < 60 && india[2] < 60, `India's middle is ${india}`);
+  assert.equal(r.report.look.error, undefined, r.report.look.error);
+  const [sprite, body, green] = r.report.look.at;
+  assert.ok(sprite[0] > 200 && sprite[1] < 40 && sprite[2] < 40, `the blurred sprite's middle is ${sprite}`);
+  assert.ok(body[2] > 150 && body[0] < 120, `the cel body is ${body}`);
+  assert.ok(green[1] > 200 && green[0] < 40, `the blurred layer's middle is ${green}`);
   assert.deepEqual(r.report.judged, { faults: [], T: 8 });
   assert.deepEqual(await counter.settled(), [], 'requests reached the counting server');
   const log = existsSync(join(out, 'requests.log')) ? readFileSync(join(out, 'requests.log'), 'utf8').trim().split('\n') : [];

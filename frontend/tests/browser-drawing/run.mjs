@@ -263,6 +263,76 @@ describe('solid bodies and moving devices in the worker', () => {
   });
 });
 
+describe('the look module and the kit\u2019s weather in the worker', () => {
+  const code = `const T = 4;
+const bg = backdrop(W, H, 'lymph');
+const ts = tissue(W, H, PALETTES['lymph'].tissue[0], PALETTES['lymph'].tissue[1], kw({cell: 40, blur: 3}));
+const lm = looming(kw({size: 120, blur: 8}));
+const bn = bokeh_near(kw({size: [10, 30], blur: 4}));
+const sp = Sprite(30, 30, (g) => { setc(g, '#ff0000'); g.rectangle(0, 0, 30, 30); g.fill(); });
+const soft = Sprite(30, 30, (g) => { setc(g, '#ffffff'); g.arc(15, 15, 10, 0, 6.283); g.fill(); }, 3);
+const dr = drifters([(g) => { setc(g, '#ffe0a0'); g.arc(20, 20, 12, 0, 6.283); g.fill(); }], kw({n: 6, size: 40}));
+const rain = make_rain(kw({tiers: [[30, 4, 8, 300, 0.3, 1]]}));
+const rip = make_ripples(T, 150, 200, kw({per_s: 5}));
+const bk = make_bokeh(kw({n: 8}));
+const rays = light_rays();
+const people = crowd(12, 10, 150, 90, 195);
+const [s0, g0] = surf(40, 40);
+setc(g0, '#00ff00'); g0.rectangle(0, 0, 40, 40); g0.fill();
+const green = blur_surface(s0, 4);
+if (near_edge(W / 2, H / 2) !== 0 || near_edge(0, 0) !== 1) throw new Error('near_edge');
+function render(t, out) {
+ const c = cairo.Context(out);
+ c.set_source_surface(bg, 0, 0); c.paint();
+ c.set_source_surface(ts, 0, 0); c.paint_with_alpha(0.5);
+ c.set_source_surface(rays, 0, 0); c.paint();
+ light_shafts(c, t); caustics(c, t, 100, 0, 200, 60);
+ draw_drifters(c, dr, t); palm(c, 170, 195, 90, '#8a6a48', '#3f8f4a', 0.1, 2);
+ draw_crowd(c, people, t); draw_rain(c, rain, t); draw_ripples(c, rip, t); draw_bokeh(c, bk, t);
+ speed_lines(c, 100, 180, 0, 60, t); impact(c, 60, 150, t, 1); sparkles(c, 140, 150, t, 1);
+ wavy(c, 100, 100, -0.5, 60, t, 10, '#ff8a6a', kw({alpha: 0.7}));
+ draw_looming(c, lm, t, kw({cam: [W / 2 + 20, H / 2, 1]})); draw_bokeh_near(c, bn, t);
+ haze(c, '#ffffff', 0.02); grade(c, 0.3);
+ cel(c, (g) => g.arc(50, 50, 30, 0, 6.283), '#2060ff', 50, 50, 30);
+ face(c, 50, 50, 50, t, kw({emotion: 'joy', amount: 0.7}));
+ eyes(c, 150, 100, 14, t, kw({look: [1, 0], mood: -1}));
+ sp.paint(c, 150, 40); soft.paint(c, 110, 40, 1.5, 0.8, 0.3);
+ c.set_source_surface(green, 140, 140); c.paint();
+}`;
+
+  it('draws every look member and the kit\u2019s weather without a fault, each where it was put', async () => {
+    const r = await call('pixels', code, 1.2, [[150, 40], [160, 160], [50, 66], [50, 30]]);
+    assert.equal(r.error, undefined, r.error);
+    const [red, green, body, top] = r.at;
+    assert.ok(red[0] > 240 && red[1] < 10 && red[2] < 10, `the sprite is ${red}`);
+    assert.ok(green[1] > 240 && green[0] < 10, `the blurred layer's middle is ${green}`);
+    for (const p of [body, top]) assert.ok(p[2] > 180 && p[0] < 120, `the cel body is ${p}`);
+  });
+
+  it('grades the frame dark toward its corners and leaves the middle, whatever the camera', async () => {
+    const graded = `const T = 4;\nfunction render(t, out) {\n const c = cairo.Context(out);\n c.set_source_rgb(1, 1, 1); c.paint();\n c.translate(500, 500); c.scale(3);\n grade(c, 1, '#000000');\n}`;
+    const r = await call('pixels', graded, 0, [[200, 200], [2, 2], [398, 200]], [200, 200, 2]);
+    assert.equal(r.error, undefined, r.error);
+    const [middle, corner, side] = r.at;
+    assert.deepEqual(middle, [255, 255, 255, 255]);
+    assert.ok(corner[0] < 70, `the corner is ${corner}`);
+    assert.ok(side[0] > corner[0] && side[0] < 200, `the side is ${side}`);
+  });
+
+  it('says what is wrong with an emotion, a palette or a layer it did not make', async () => {
+    const cases = [
+      ["face(null, 0, 0, 10, 0, kw({emotion: 'grumpy'}));", /no emotion 'grumpy': use one of calm, happy, joy/],
+      ["backdrop(10, 10, 'ocean');", /no palette 'ocean'/],
+      ['draw_looming(null, {}, 0);', /draw_looming takes what looming\(\.\.\.\) made/],
+      ['draw_rain(null, {}, 0);', /draw_rain takes what make_rain\(\.\.\.\) made/],
+    ];
+    for (const [line, text] of cases) {
+      const r = await call('load', `const T = 1;\n${line}\nfunction render(t, out) {}`);
+      assert.match(r.error ?? '', text, line);
+    }
+  });
+});
+
 describe('the writer\u2019s judge in the worker', () => {
   it('finds no fault in the moment reference, upright or wide: full thirds, moving frames, its T', async () => {
     for (const [W, H] of [[1080, 1920], [1920, 1080]]) {

@@ -2,15 +2,25 @@
 //   node tests/browser-drawing/sheet.mjs NAME [NAME ...]   (SHEET_OUT=dir, default the temp dir)
 // Each subject gets a row: every pose at three moments (amount 0.2 / 0.6 / 1 at t 0.5 / 1.5 /
 // 2.5) and the first pose with seed 2, drawn 300 px high on the stage's dark ground.
-import { writeFileSync } from 'node:fs';
+//   node tests/browser-drawing/sheet.mjs --code FILE [--times 0.5,2,3.5] [--size 960x540[x0.5]]
+// draws a kit program (a file holding `const T` and `render`) at those times instead.
+import { readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { openBrowser, openPage, startCore } from '../support/core.mjs';
 import { buildDrawingPage } from './serve.mjs';
 
-const names = process.argv.slice(2);
-if (!names.length) {
-  console.error('usage: node tests/browser-drawing/sheet.mjs NAME [NAME ...]');
+const args = process.argv.slice(2);
+const option = (name, d) => {
+  const i = args.indexOf(name);
+  return i < 0 ? d : args.splice(i, 2)[1];
+};
+const codeFile = option('--code', null);
+const times = option('--times', '0.5,2,3.5').split(',').map(Number);
+const [sizeW, sizeH, sizeScale = 1] = option('--size', '960x540').split('x').map(Number);
+const names = args;
+if (!names.length && !codeFile) {
+  console.error('usage: node tests/browser-drawing/sheet.mjs NAME [NAME ...] | --code FILE [--times a,b,c] [--size WxH]');
   process.exit(2);
 }
 const out = process.env.SHEET_OUT || tmpdir();
@@ -21,7 +31,19 @@ const page = await openPage(browser, core.url);
 const TILE = 300;
 const program = (name, pose, amount, seed) =>
   `const T = 4;\nconst draw = library('${name}');\nfunction render(t, out) {\n const c = cairo.Context(out);\n c.set_source_rgb(0.09, 0.1, 0.13); c.paint();\n draw(c, ${TILE / 2}, ${TILE / 2}, ${TILE * 0.8}, t, kw({pose: '${pose}', amount: ${amount}, seed: ${seed}}));\n}`;
+async function codeSheet(file) {
+  const code = readFileSync(file, 'utf8');
+  for (const t of times) {
+    const r = await page.evaluate(([c, tt, size]) => window.drawing.picture(c, tt, size), [code, t, [sizeW, sizeH, sizeScale]]);
+    if (r.error) throw new Error(`${file} at ${t}: ${r.error}`);
+    const png = join(out, `code-t${t}.png`);
+    writeFileSync(png, Buffer.from(r.png, 'base64'));
+    console.log(png);
+  }
+}
+
 try {
+  if (codeFile) await codeSheet(codeFile);
   const index = await page.evaluate(() => window.drawing.subjects());
   for (const name of names) {
     const rec = index.find((r) => r.name === name);

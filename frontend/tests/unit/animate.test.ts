@@ -154,3 +154,22 @@ describe('the subject index', () => {
     expect(() => library('constructor')).toThrow("no library subject 'constructor'");
   });
 });
+
+describe('the system prompt', () => {
+  it('names only kit members that programs have', async () => {
+    const { SYSTEM_PROMPT } = await import('../../src/animate/prompt');
+    await import('../../src/worker/drawkit');
+    const { importModule, resetModules } = await import('../../src/worker/pymodules');
+    resetModules();
+    const kit = importModule('kit') as unknown as Record<string, unknown>;
+    const section = SYSTEM_PROMPT.slice(SYSTEM_PROMPT.indexOf('THE KIT\n'), SYSTEM_PROMPT.indexOf('THE MOMENT REFERENCE'));
+    // calls written as name(...): not methods of a made thing (st.paint, m.xy), not kw, and not
+    // the program's own callbacks the kit calls back
+    const own = new Set(['kw', 'path', 'inside', 'draw']);
+    const called = new Set([...section.matchAll(/(?<![.\w])([A-Za-z_]\w*)\(/g)].map((m) => m[1]).filter((n) => !own.has(n)));
+    expect(called.size).toBeGreaterThan(80);
+    const missing = [...called].filter((n) => typeof kit[n] !== 'function');
+    expect(missing).toEqual([]);
+    for (const table of ['EMOTIONS', 'PALETTES', 'VIVID', 'PLACES']) expect(kit[table], table).toBeTruthy();
+  });
+});

@@ -1,7 +1,7 @@
 // The drawing kit's basics as programs call them: through the kit module, Python-style.
 import { describe, expect, it } from 'vitest';
-import { kw } from '../../src/worker/py';
-import { importModule, resetModules } from '../../src/worker/pymodules';
+import { getitem, kw } from '../../src/worker/py';
+import { deviceVersion, importModule, resetModules } from '../../src/worker/pymodules';
 import '../../src/worker/drawkit';
 
 type F = (...a: unknown[]) => unknown;
@@ -404,5 +404,224 @@ describe('cells, virus and people', () => {
     expect(Math.max(...a)).toBeGreaterThan(0.9);
     expect(a.filter((v) => v === 0).length / a.length).toBeGreaterThan(0.9);
     expect(() => feelOf('t_cell', 'constructor', 0, 1)).toThrow("t_cell: no emotion 'constructor'");
+  });
+});
+
+describe('the look module and what kit takes of it', () => {
+  it('puts every public member of look into kit, and keeps its tables to their own keys', () => {
+    const k = kit() as unknown as Record<string, unknown>;
+    const look = importModule('look') as unknown as Record<string, unknown>;
+    const names = Object.keys(look).filter((n) => !n.startsWith('_'));
+    for (const n of ['cel', 'eyes', 'face', 'wavy', 'blur_surface', 'Sprite', 'tissue', 'near_edge', 'looming', 'draw_looming', 'grade', 'speed_lines', 'impact', 'sparkles', 'bokeh_near', 'draw_bokeh_near', 'light_shafts', 'haze', 'backdrop', 'drifters', 'draw_drifters', 'camera_depth', 'squash']) expect(names).toContain(n);
+    for (const n of names) expect(k[n], n).toBe(look[n]);
+    for (const n of ['palm', 'light_rays', 'make_rain', 'draw_rain', 'make_bokeh', 'draw_bokeh', 'make_ripples', 'draw_ripples', 'crowd', 'draw_crowd', 'caustics']) expect(typeof k[n], n).toBe('function');
+    for (const [m, n] of [[k, 'surf'], [k, 'make_motes'], [k, 'draw_motes'], [k, 'make_rain'], [k, 'draw_rain'], [k, 'make_bokeh'], [k, 'draw_bokeh'], [k, 'crowd'], [k, 'draw_crowd'], [look, 'blur_surface']] as const) {
+      expect(typeof deviceVersion(m as never, n), n).toBe('function');
+    }
+    expect([k.LIGHT, k.LOOM_MOST, k.LOOM_SIZE, k.BOKEH_MOST, k.BOKEH_R, k.BOKEH_A]).toEqual([-2.25, 2, 340, 6, 60, 0.32]);
+    expect(Object.keys(k.EMOTIONS as object)).toEqual(['calm', 'happy', 'joy', 'scared', 'angry', 'surprised', 'sad', 'sly', 'determined']);
+    const pal = (k.PALETTES as Record<string, Record<string, unknown>>);
+    expect(Object.keys(pal)).toEqual(['blood', 'lymph', 'warm', 'lab']);
+    for (const p of Object.values(pal)) {
+      expect([(p.bg as string[]).length, (p.tissue as string[]).length]).toEqual([3, 2]);
+      for (const key of ['glow', 'air', 'accent', 'cool']) expect(p[key]).toMatch(/^#[0-9a-f]{6}$/);
+    }
+    expect(() => getitem(k.EMOTIONS, 'constructor')).toThrow(/KeyError/);
+    // the same when look is made first
+    resetModules();
+    const first = importModule('look') as unknown as Record<string, unknown>;
+    const after = importModule('kit') as unknown as Record<string, unknown>;
+    for (const n of names) expect(after[n], n).toBe(first[n]);
+    expect(() => getitem(k.PALETTES, 'toString')).toThrow(/KeyError/);
+  });
+});
+
+describe('faces', () => {
+  it('moves a face from calm to its emotion with the amount, and names the emotions it has', async () => {
+    const { EMOTIONS, emotionShape } = await import('../../src/worker/drawkit/faces');
+    const calm = EMOTIONS.get('calm')!;
+    for (const name of EMOTIONS.keys()) {
+      expect(emotionShape(name, 0)).toEqual(calm);
+      expect(emotionShape(name, 1)).toEqual(EMOTIONS.get(name));
+      expect(emotionShape(name, 3)).toEqual(EMOTIONS.get(name));
+    }
+    const half = emotionShape('angry', 0.5);
+    expect(half.brow).toBeCloseTo(EMOTIONS.get('angry')!.brow / 2, 9);
+    expect(emotionShape(null, 1)).toEqual(calm);
+    // the faces tell apart what they are for: angry brows down, worried ones up, smiles and frowns
+    expect(EMOTIONS.get('angry')!.brow).toBeLessThan(0);
+    for (const n of ['scared', 'sad']) expect(EMOTIONS.get(n)!.brow).toBeGreaterThan(0);
+    for (const n of ['happy', 'joy']) expect(EMOTIONS.get(n)!.smile).toBeGreaterThan(0.5);
+    expect(() => emotionShape('grumpy', 1)).toThrow(/no emotion 'grumpy': use one of calm, happy/);
+  });
+
+  it('blinks briefly once a period, the same way for the same seed', async () => {
+    const { blinkOpen } = await import('../../src/worker/drawkit/faces');
+    const ts = Array.from({ length: 1000 }, (_, i) => i / 100);
+    const a = ts.map((t) => blinkOpen(t, 3));
+    expect(ts.map((t) => blinkOpen(t, 3))).toEqual(a);
+    expect(ts.map((t) => blinkOpen(t, 4))).not.toEqual(a);
+    const shut = a.filter((v) => v < 0.5).length;
+    // two or three blinks of 0.18 s in 10 s, most of it open
+    expect(shut).toBeGreaterThan(4);
+    expect(shut).toBeLessThan(40);
+    expect(Math.min(...a)).toBeGreaterThanOrEqual(0.08);
+    expect(a.filter((v) => v === 1).length).toBeGreaterThan(900);
+  });
+
+  it('roots a swaying arm where it starts and keeps it to its length', async () => {
+    const { wavyPoints } = await import('../../src/worker/drawkit/faces');
+    const still = wavyPoints(10, 20, Math.PI / 2, 100, 1, 0, 0);
+    expect(still.map(([x, y]) => [Math.round(x * 1e6) / 1e6, Math.round(y)])).toEqual([[10, 20], [10, 45], [10, 70], [10, 95], [10, 120]]);
+    for (const t of [0, 0.7, 2.3]) {
+      const P = wavyPoints(10, 20, 0, 100, t, 5, 0.25);
+      expect(P[0]).toEqual([10, 20]);
+      expect(Math.hypot(P[4][0] - 10, P[4][1] - 20)).toBeLessThanOrEqual(100 * Math.hypot(1, 0.25) + 1e-9);
+    }
+    expect(wavyPoints(0, 0, 0, 100, 0.5, 1, 0.25)[4]).not.toEqual(wavyPoints(0, 0, 0, 100, 1.5, 1, 0.25)[4]);
+  });
+});
+
+describe('blurring and the frame\u2019s edges', () => {
+  const image = (w: number, h: number, px: (x: number, y: number) => number[]) => {
+    const d = new Uint8ClampedArray(w * h * 4);
+    for (let y = 0; y < h; y++) for (let x = 0; x < w; x++) d.set(px(x, y), 4 * (y * w + x));
+    return d;
+  };
+
+  it('spreads a point evenly and keeps what it holds, and leaves an even picture as it is', async () => {
+    const { boxBlur } = await import('../../src/worker/drawkit/blur');
+    const dot = boxBlur(image(21, 21, (x, y) => (x === 10 && y === 10 ? [255, 255, 255, 255] : [0, 0, 0, 0])), 21, 21, 2);
+    const alpha = (x: number, y: number) => dot[4 * (y * 21 + x) + 3];
+    let total = 0;
+    for (let i = 3; i < dot.length; i += 4) total += dot[i];
+    expect(Math.abs(total - 255)).toBeLessThan(20);
+    expect(alpha(10, 10)).toBeGreaterThan(alpha(12, 10));
+    expect([alpha(8, 10), alpha(10, 8), alpha(10, 12)]).toEqual([alpha(12, 10), alpha(12, 10), alpha(12, 10)]);
+    // clamped edges: an even picture stays even right up to its border
+    const even = boxBlur(image(9, 5, () => [40, 80, 120, 200]), 9, 5, 3);
+    expect(new Set(even).size).toBe(4);
+    expect([...even.slice(0, 4)]).toEqual([40, 80, 120, 200]);
+    const same = image(3, 3, (x) => [x * 50, 0, 0, 255]);
+    expect(boxBlur(same, 3, 3, 0)).toEqual(same);
+  });
+
+  it('does not darken a soft edge with the colour of transparent pixels', async () => {
+    const { boxBlur } = await import('../../src/worker/drawkit/blur');
+    const out = boxBlur(image(16, 1, (x) => (x < 8 ? [255, 40, 0, 255] : [0, 0, 0, 0])), 16, 1, 3);
+    for (let x = 0; x < 16; x++) {
+      const [r, g, b, a] = out.slice(4 * x, 4 * x + 4);
+      if (a > 2) expect([r, g, b], `pixel ${x}`).toEqual([255, 40, 0]);
+    }
+    expect(out[4 * 9 + 3]).toBeGreaterThan(0);
+  });
+
+  it('is 0 over the middle of the frame and 1 at its edges', async () => {
+    const { nearEdge } = await import('../../src/worker/drawkit/effects');
+    const cases: [number, number, number][] = [
+      [960, 540, 0], [960 + 0.55 * 960, 540, 0], [960, 540 + 0.5 * 540, 0],
+      [960, 540 + 0.725 * 540, 0.5], [960 + 0.9 * 960, 540, 1], [0, 0, 1], [1920, 540, 1], [-50, 540, 1],
+    ];
+    for (const [x, y, v] of cases) expect(nearEdge(1920, 1080, x, y), `${x}, ${y}`).toBeCloseTo(v, 6);
+  });
+});
+
+describe('layers at the frame\u2019s edges', () => {
+  it('keeps looming shapes and near bokeh to their limits, on the edges', async () => {
+    const { loomingItems, bokehNearItems, LOOM_SIZE, BOKEH_R } = await import('../../src/worker/drawkit/layers');
+    const { nearEdge } = await import('../../src/worker/drawkit/effects');
+    const loom = loomingItems(1920, 1080, 3, 9, 1000);
+    expect(loom).toHaveLength(2);
+    for (const it of loom) {
+      expect(2 * it.r).toBeLessThanOrEqual(LOOM_SIZE);
+      expect(nearEdge(1920, 1080, it.x, it.y)).toBe(1);
+    }
+    expect(loomingItems(1920, 1080, 3, 1, 300)).toHaveLength(1);
+    expect(loomingItems(1920, 1080, 4, 2, 300)).not.toEqual(loomingItems(1920, 1080, 3, 2, 300));
+    const near = bokehNearItems(1080, 1920, 11, 20, [26, 400], 3);
+    expect(near).toHaveLength(6);
+    for (const it of near) {
+      expect(it.r).toBeLessThanOrEqual(BOKEH_R);
+      expect(nearEdge(1080, 1920, it.x, it.y)).toBeGreaterThan(0.8);
+    }
+    expect(new Set(near.map((it) => it.k))).toEqual(new Set([0, 1, 2]));
+  });
+
+  it('reads a palette by name or as a dictionary, and says what a bad one lacks', async () => {
+    const { paletteOf } = await import('../../src/worker/drawkit/layers');
+    const { dictOf } = await import('../../src/worker/pybuiltins');
+    expect(paletteOf('warm').bg).toHaveLength(3);
+    expect(paletteOf(dictOf({ bg: ['#000000', '#111111', '#222222'], glow: '#ffffff' })).glow).toBe('#ffffff');
+    expect(() => paletteOf('ocean')).toThrow(/no palette 'ocean': use one of blood, lymph, warm, lab/);
+    expect(() => paletteOf(dictOf({ bg: ['#000000'], glow: '#ffffff' }))).toThrow(/bg \(three colours\) and glow/);
+  });
+
+  it('spreads drifters over the frame with their own sizes, one picture after another', async () => {
+    const { drifterItems } = await import('../../src/worker/drawkit/layers');
+    const d = drifterItems(1920, 1080, 3, 22, 6, [0.5, 1.1]);
+    expect(d.map((x) => x.k).slice(0, 6)).toEqual([0, 1, 2, 0, 1, 2]);
+    for (const x of d) {
+      expect(x.s).toBeGreaterThanOrEqual(0.5);
+      expect(x.s).toBeLessThanOrEqual(1.1);
+      expect(x.x >= 0 && x.x <= 1920 && x.y >= 0 && x.y <= 1080).toBe(true);
+    }
+    expect(drifterItems(1920, 1080, 0, 22, 6, null)).toEqual([]);
+  });
+});
+
+describe('rain, ripples and crowds', () => {
+  it('makes rain in its three tiers, each drop wrapping round the frame as it falls', async () => {
+    const { rainTiers, dropAt } = await import('../../src/worker/drawkit/weather');
+    const tiers = rainTiers(1920, 1080, 7, null);
+    expect(tiers.map((t) => [t.drops.length, t.alpha, t.width])).toEqual([[260, 0.17, 1], [200, 0.25, 1.3], [60, 0.33, 2.1]]);
+    for (const d of tiers[1].drops) {
+      expect(d[2] >= 24 && d[2] <= 38).toBe(true);
+      expect(d[3] >= 0.9 * 1150 && d[3] <= 1.1 * 1150).toBe(true);
+    }
+    expect(rainTiers(1920, 1080, 7, null)).toEqual(tiers);
+    const d: [number, number, number, number] = [100, 1000, 20, 1000];
+    expect(dropAt(1920, 1080, d, 0, 0.12)).toEqual([80, 940]);
+    // after 0.2 s it is 200 lower: at 1200 it wraps to the top (-60); it moved 24 to the left
+    const [x, y] = dropAt(1920, 1080, d, 0.2, 0.12);
+    expect(y).toBeCloseTo(-60, 6);
+    expect(x).toBeCloseTo(100 - 24 - 20, 6);
+    for (const t of [0.5, 3, 17]) {
+      const [px, py] = dropAt(1920, 1080, d, t, 0.12);
+      expect(px >= -20 && px < 1920 + 80 && py >= -60 && py < 1080 + 60).toBe(true);
+    }
+  });
+
+  it('puts more and bigger ripples lower down, each with its inner ring late in its life', async () => {
+    const { ripplesOf, rippleRings } = await import('../../src/worker/drawkit/weather');
+    const rs = ripplesOf(1920, 4, 700, 1080, 30, 11);
+    expect(rs).toHaveLength(120);
+    const low = rs.filter((r) => r[2] > 890), high = rs.filter((r) => r[2] <= 890);
+    expect(low.length).toBeGreaterThan(high.length);
+    const mean = (a: number[][]) => a.reduce((s, r) => s + r[3], 0) / a.length;
+    expect(mean(low)).toBeGreaterThan(mean(high));
+    for (const r of rs) expect(r[0] >= 0 && r[0] <= 4 && r[2] >= 700 && r[2] <= 1080).toBe(true);
+    expect(rippleRings(-0.1, 1.2, 20)).toEqual([]);
+    expect(rippleRings(1.2, 1.2, 20)).toEqual([]);
+    expect(rippleRings(0.1, 1.2, 20)).toHaveLength(1);
+    expect(rippleRings(0.3, 1.2, 20)).toHaveLength(2);
+    const [r1] = rippleRings(0.3, 1.2, 20)[0], [r4] = rippleRings(1.2 * 0.99, 1.2, 20)[0];
+    expect(r4 / r1).toBeCloseTo(Math.sqrt(0.99 / 0.25), 6);
+  });
+
+  it('lays a crowd on a jittered grid inside its box, row by row', async () => {
+    const { crowdPoints } = await import('../../src/worker/drawkit/figures');
+    const cases: [number, number, number, number][] = [[40, 400, 100, 13], [7, 100, 100, 3], [1, 50, 200, 1], [12, 100, 400, 2]];
+    for (const [n, w, h, cols] of cases) {
+      const pts = crowdPoints(n, 10, 20, 10 + w, 20 + h, 5);
+      expect(pts).toHaveLength(n);
+      const rows = Math.ceil(n / cols), cw = w / cols, ch = h / rows;
+      pts.forEach(([x, y], i) => {
+        const cx = 10 + ((i % cols) + 0.5) * cw, cy = 20 + (Math.floor(i / cols) + 0.5) * ch;
+        expect(Math.abs(x - cx), `${n} people, number ${i}`).toBeLessThanOrEqual(0.35 * cw + 1e-9);
+        expect(Math.abs(y - cy)).toBeLessThanOrEqual(0.35 * ch + 1e-9);
+      });
+    }
+    expect(crowdPoints(0, 0, 0, 10, 10, 5)).toEqual([]);
+    expect(crowdPoints(9, 0, 0, 90, 90, 6)).not.toEqual(crowdPoints(9, 0, 0, 90, 90, 5));
   });
 });

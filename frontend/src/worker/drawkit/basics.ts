@@ -2,7 +2,7 @@
 // numbers and "#rrggbb" texts; `installBasics` binds them Python-style into the "kit" module.
 import { Context, Gradient, Surface } from '../cairo';
 import { PyError, isNone, pyfunc, setProp, toList } from '../py';
-import { hlsToRgb, rgbToHls, type PyModule } from '../pymodules';
+import { deviceVersion, hlsToRgb, registerDevice, rgbToHls, type PyModule } from '../pymodules';
 
 export type Pt = [number, number];
 const num = (x: unknown) => Number(x);
@@ -243,6 +243,8 @@ export function surf(kit: PyModule, w: unknown, h: unknown): [Surface, Context] 
   return [s, new Context(s)];
 }
 
+registerDevice('kit.surf', (kit) => pyfunc('w, h', (w: unknown, h: unknown) => surf(kit, w, h)));
+
 // Binds the basics into the kit module.
 export function installBasics(kit: PyModule): void {
   const members: Record<string, unknown> = {
@@ -270,7 +272,7 @@ export function installBasics(kit: PyModule): void {
     hop: pyfunc('t, t0, height, dur', hop),
     jiggle: pyfunc('t, t0, amount, dur', jiggle),
     squash: pyfunc('c, x, y, vx, vy, k', squash),
-    surf: pyfunc('w, h', (w: unknown, h: unknown) => surf(kit, w, h)),
+    surf: deviceVersion(kit, 'surf'),
   };
   for (const k of Object.keys(members)) setProp(kit, k, members[k]);
 }

@@ -3,7 +3,7 @@
 import { Context, Surface } from '../cairo';
 import { PyDict, isNone, pyfunc, setProp, toList } from '../py';
 import { Random } from '../pyrandom';
-import type { PyModule } from '../pymodules';
+import { deviceVersion, registerDevice, type PyModule } from '../pymodules';
 import { ease_out, radial, linear, setc, type Pt, numOr as num } from './basics';
 import { glow } from './devices';
 
@@ -130,6 +130,10 @@ export function drawMotes(kit: PyModule, c: Context, mo: unknown, t: unknown, co
   }
 }
 
+// Motes are hand-written device versions the kit asks for by name.
+registerDevice('kit.make_motes', (kit) => pyfunc('n, seed, vy, size', (n?: unknown, seed?: unknown, vy?: unknown, size?: unknown) => makeMotes(kit, n, seed, vy, size)));
+registerDevice('kit.draw_motes', (kit) => pyfunc('c, mo, t, col', (c: Context, mo: unknown, t: unknown, col?: unknown) => drawMotes(kit, c, mo, t, col)));
+
 export function installFilm(kit: PyModule): void {
   const vivid = new PyDict();
   for (const [k, v] of VIVID) setProp(vivid, k, v);
@@ -143,8 +147,8 @@ export function installFilm(kit: PyModule): void {
     rim: pyfunc('c, path_fn, col, width, alpha', rim),
     vignette: pyfunc('strength, col', (strength?: unknown, col?: unknown) => vignette(kit, strength, col)),
     mist: pyfunc('y0, y1, col, a', (y0: unknown, y1: unknown, col?: unknown, a?: unknown) => mist(kit, y0, y1, col, a)),
-    make_motes: pyfunc('n, seed, vy, size', (n?: unknown, seed?: unknown, vy?: unknown, size?: unknown) => makeMotes(kit, n, seed, vy, size)),
-    draw_motes: pyfunc('c, mo, t, col', (c: Context, mo: unknown, t: unknown, col?: unknown) => drawMotes(kit, c, mo, t, col)),
+    make_motes: deviceVersion(kit, 'make_motes'),
+    draw_motes: deviceVersion(kit, 'draw_motes'),
   };
   for (const k of Object.keys(members)) setProp(kit, k, members[k]);
 }

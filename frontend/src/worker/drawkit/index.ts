@@ -42,4 +42,19 @@ registerModule('kit', (m) => {
   for (const k of Object.keys(bio)) if (!k.startsWith('_')) setProp(m, k, bio[k]);
   const maps = importModule('maps');
   for (const k of FROM_MAPS) setProp(m, k, maps[k]);
+  withLook(m);
 });
+
+// ---- look: cartoon looks, film effects and soft layers, and the kit's own weather and figures.
+// "kit" copies the public members of "look"; the camera helpers look offers are the kit's own.
+import { installFigures } from './figures';
+import { installLook, lookIntoKit } from './look';
+import { installWeather } from './weather';
+
+registerModule('look', (m) => installLook(importModule('kit'), m));
+
+function withLook(kit: ReturnType<typeof importModule>): void {
+  installWeather(kit);
+  installFigures(kit);
+  lookIntoKit(kit, importModule('look'));
+}
