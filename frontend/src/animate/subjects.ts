@@ -210,6 +210,13 @@ const RECORDS: SubjectRecord[] = [
   // records from dog_trunk_cross_section on
 
   // records from cracked_hen_egg_yolk on
+  {
+    name: 'hen_egg_white_and_brown',
+    fn: 'draw_hen_egg_white_and_brown',
+    module: 'library.hen_egg_white_and_brown',
+    what: "A white and a brown hen's egg side by side - the same oval shell, broad end down, one chalk-white, one light-to-reddish brown with faint darker speckles; the brown pigment lies only on the outer surface, and inside both hold the same clear-white albumen and orange-yellow yolk",
+    poses: 'pair - the two eggs side by side, gently rocking; open - both caps lift off to show the same yolk inside, as amount grows; close - a broken piece of brown shell over a white one, its edge white under the brown surface',
+  },
 
 ];
 

@@ -27,4 +27,5 @@ import './rope_tug_toy';
 // recipes from dog_trunk_cross_section on
 
 // recipes from cracked_hen_egg_yolk on
+import './hen_egg_white_and_brown';
 
