@@ -211,6 +211,20 @@ const RECORDS: SubjectRecord[] = [
 
   // records from cracked_hen_egg_yolk on
   {
+    name: 'cracked_hen_egg_yolk',
+    fn: 'draw_cracked_hen_egg_yolk',
+    module: 'library.cracked_hen_egg_yolk',
+    what: "A cracked hen's egg with its yolk - the raw egg spread flat: a domed, glossy orange-yellow yolk in a raised ring of thick, clear-white albumen with the thin white running wider round it, beside the two jagged broken shell halves lined with white membrane",
+    poses: 'open - the raw egg spread out beside the empty shell halves; crack - the egg cracks, the halves part and the yolk and white drop and spread, as amount grows; close - the yolk up close with its pale germinal disc and the twisted chalazae in the thick white',
+  },
+  {
+    name: 'hen_egg_yolk_and_white',
+    fn: 'draw_hen_egg_yolk_and_white',
+    module: 'library.cracked_hen_egg_yolk',
+    what: "A hen's egg yolk and white - a raw egg opened out: the round orange-yellow yolk domed in the thick white (albumen), the thin white spreading round it, and the broken shell halves",
+    poses: 'open - the raw egg spread out beside the empty shell halves; crack - the egg cracks, the halves part and the yolk and white drop and spread, as amount grows; close - the yolk up close with its pale germinal disc and the twisted chalazae in the thick white',
+  },
+  {
     name: 'hen_egg_white_and_brown',
     fn: 'draw_hen_egg_white_and_brown',
     module: 'library.hen_egg_white_and_brown',
