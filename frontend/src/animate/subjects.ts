@@ -211,6 +211,13 @@ const RECORDS: SubjectRecord[] = [
 
   // records from cracked_hen_egg_yolk on
   {
+    name: 'eggshell_section',
+    fn: 'draw_eggshell_section',
+    module: 'library.eggshell_section',
+    what: "A cross-section of a hen's eggshell, outside at the top - a thin waxy cuticle, the tall cream calcite (calcium carbonate) palisade columns crossed by narrow pore canals, the cone-shaped mammillary knobs, then the fibrous outer and finer inner shell membranes over the egg white",
+    poses: 'section - the layers and two pore canals; breathe - oxygen (blue) seeps in through the pores and carbon dioxide (orange) out, more as amount grows; close - the mammillary knobs rooted in the tangled membrane fibres, a pore between them',
+  },
+  {
     name: 'cracked_hen_egg_yolk',
     fn: 'draw_cracked_hen_egg_yolk',
     module: 'library.cracked_hen_egg_yolk',

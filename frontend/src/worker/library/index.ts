@@ -29,4 +29,5 @@ import './rope_tug_toy';
 // recipes from cracked_hen_egg_yolk on
 import './hen_egg_white_and_brown';
 import './cracked_hen_egg_yolk';
+import './eggshell_section';
 
