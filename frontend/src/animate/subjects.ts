@@ -211,6 +211,13 @@ const RECORDS: SubjectRecord[] = [
 
   // records from cracked_hen_egg_yolk on
   {
+    name: 'indian_country_hen_brown',
+    fn: 'draw_indian_country_hen_brown',
+    module: 'library.indian_country_hen_brown',
+    what: 'An Indian country (desi) hen, brown - a plump free-range chicken in side view: red-brown plumage with dark-edged feathers, golden hackles on the neck, a folded wing, a short raised black tail glossed green, a small red single comb and wattles, red earlobe, yellow beak, orange eye, yellow legs with three toes forward and one back; takes emotion and look',
+    poses: 'stand - standing, breathing, clucking now and then; peck - pecks at the ground, harder as amount grows; walk - strides with the head bobbing; sit - settles down to brood as amount grows; close - the head with comb, wattles, beak and eye',
+  },
+  {
     name: 'eggshell_section',
     fn: 'draw_eggshell_section',
     module: 'library.eggshell_section',

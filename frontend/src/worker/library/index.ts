@@ -30,4 +30,5 @@ import './rope_tug_toy';
 import './hen_egg_white_and_brown';
 import './cracked_hen_egg_yolk';
 import './eggshell_section';
+import './indian_country_hen_brown';
 
