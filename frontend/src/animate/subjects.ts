@@ -211,6 +211,20 @@ const RECORDS: SubjectRecord[] = [
 
   // records from cracked_hen_egg_yolk on
   {
+    name: 'indian_oil_sardine',
+    fn: 'draw_indian_oil_sardine',
+    module: 'library.indian_oil_sardine',
+    what: 'The Indian oil sardine (Sardinella longiceps), an oily small fish in side view - slender, with a long head and big eye, a blue-green back over bright silver flanks and a white keeled belly, a faint golden line along the side, a dark spot at the rear of the gill cover, one dorsal fin mid-back and a deeply forked tail; takes emotion and look',
+    poses: 'swim - swimming, the body waving and the forked tail beating; school - a school of sardines wheeling together, closer as amount grows; rest - lying still on its side on crushed ice, glistening; close - the long head, big eye and gill cover with its dark spot',
+  },
+  {
+    name: 'indian_oil_sardine_mathi',
+    fn: 'draw_indian_oil_sardine_mathi',
+    module: 'library.indian_oil_sardine',
+    what: 'Mathi (mathi mathi, chaala), the Indian oil sardine of the Kerala coast - a slender silver fish with a blue-green back, white belly, golden side line, a dark spot behind the gill cover and a forked tail; takes emotion and look',
+    poses: 'swim - swimming, the body waving and the forked tail beating; school - a school of sardines wheeling together, closer as amount grows; rest - lying still on its side on crushed ice, glistening; close - the long head, big eye and gill cover with its dark spot',
+  },
+  {
     name: 'indian_country_hen_brown',
     fn: 'draw_indian_country_hen_brown',
     module: 'library.indian_country_hen_brown',

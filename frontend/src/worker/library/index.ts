@@ -31,4 +31,5 @@ import './hen_egg_white_and_brown';
 import './cracked_hen_egg_yolk';
 import './eggshell_section';
 import './indian_country_hen_brown';
+import './indian_oil_sardine';
 
