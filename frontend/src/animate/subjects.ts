@@ -211,6 +211,13 @@ const RECORDS: SubjectRecord[] = [
 
   // records from cracked_hen_egg_yolk on
   {
+    name: 'common_octopus',
+    fn: 'draw_common_octopus',
+    module: 'library.common_octopus',
+    what: 'The common octopus (Octopus vulgaris) - a soft baggy mantle over a head with two raised eyes with horizontal bar-shaped pupils, eight tapering arms each with two rows of pale suckers, red-brown mottled skin whose colour spots (chromatophores) pulse, and a siphon on the side it breathes and jets through; takes emotion and look',
+    poses: 'rest - sitting with arms curled, breathing through the siphon; swim - jetting mantle first, arms streaming behind; crawl - arms reaching and curling as it creeps, more as amount grows; ink - blanches and clouds the water with dark ink as amount grows; close - one bar-pupilled eye on the mottled skin',
+  },
+  {
     name: 'indian_oil_sardine',
     fn: 'draw_indian_oil_sardine',
     module: 'library.indian_oil_sardine',

@@ -32,4 +32,5 @@ import './cracked_hen_egg_yolk';
 import './eggshell_section';
 import './indian_country_hen_brown';
 import './indian_oil_sardine';
+import './common_octopus';
 
