@@ -211,6 +211,13 @@ const RECORDS: SubjectRecord[] = [
 
   // records from cracked_hen_egg_yolk on
   {
+    name: 'octopus_three_hearts',
+    fn: 'draw_octopus_three_hearts',
+    module: 'library.octopus_three_hearts',
+    what: "An octopus's three hearts seen through its mantle - two small branchial hearts, one at the base of each feathery gill, pump the used, nearly colourless blood through the gills; it returns blue with oxygen (copper-based hemocyanin) to the one larger systemic heart in the middle, which pumps it round the body through the aorta",
+    poses: 'beat - all three hearts beating, blood flowing; flow - the blood runs faster as amount grows; swim - the systemic heart slows and stops as amount grows, as it does while the octopus swims; close - the hearts and gills up close',
+  },
+  {
     name: 'common_octopus',
     fn: 'draw_common_octopus',
     module: 'library.common_octopus',

@@ -33,4 +33,5 @@ import './eggshell_section';
 import './indian_country_hen_brown';
 import './indian_oil_sardine';
 import './common_octopus';
+import './octopus_three_hearts';
 
