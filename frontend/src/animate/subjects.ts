@@ -211,6 +211,27 @@ const RECORDS: SubjectRecord[] = [
 
   // records from cracked_hen_egg_yolk on
   {
+    name: 'hemoglobin_tetramer',
+    fn: 'draw_hemoglobin_tetramer',
+    module: 'library.hemoglobin_tetramer',
+    what: 'A hemoglobin tetramer - the red oxygen-carrying protein of red blood cells: four globin chains (two alpha in crimson, two beta in orange-red), each folded into helices round a heme, a flat porphyrin ring with an iron atom that binds one oxygen molecule; dark purple-red without oxygen, bright red with it',
+    poses: 'rest - the four chains slowly tumbling, no oxygen bound; bind - oxygen binds heme by heme, slow then quick (cooperative), the pairs shifting and the colour brightening, as amount grows; release - the oxygen lets go as amount grows; close - one heme: the porphyrin ring with its iron between four nitrogens, an oxygen molecule bound',
+  },
+  {
+    name: 'haemoglobin',
+    fn: 'draw_haemoglobin',
+    module: 'library.hemoglobin_tetramer',
+    what: 'Haemoglobin - the iron-containing oxygen carrier of blood: four globin chains (two alpha, two beta), each holding a heme with an iron atom that binds oxygen; dark red without oxygen, bright red with it',
+    poses: 'rest - the four chains slowly tumbling, no oxygen bound; bind - oxygen binds heme by heme, slow then quick (cooperative), the pairs shifting and the colour brightening, as amount grows; release - the oxygen lets go as amount grows; close - one heme: the porphyrin ring with its iron between four nitrogens, an oxygen molecule bound',
+  },
+  {
+    name: 'human_hemoglobin',
+    fn: 'draw_human_hemoglobin',
+    module: 'library.hemoglobin_tetramer',
+    what: 'Human hemoglobin - the red, iron-based oxygen carrier in human red blood cells, four globin chains (two alpha, two beta) each with an iron heme binding one oxygen molecule, turning bright red when loaded',
+    poses: 'rest - the four chains slowly tumbling, no oxygen bound; bind - oxygen binds heme by heme, slow then quick (cooperative), the pairs shifting and the colour brightening, as amount grows; release - the oxygen lets go as amount grows; close - one heme: the porphyrin ring with its iron between four nitrogens, an oxygen molecule bound',
+  },
+  {
     name: 'octopus_three_hearts',
     fn: 'draw_octopus_three_hearts',
     module: 'library.octopus_three_hearts',

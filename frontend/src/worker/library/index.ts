@@ -34,4 +34,5 @@ import './indian_country_hen_brown';
 import './indian_oil_sardine';
 import './common_octopus';
 import './octopus_three_hearts';
+import './hemoglobin_tetramer';
 
