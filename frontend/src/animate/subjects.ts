@@ -211,6 +211,27 @@ const RECORDS: SubjectRecord[] = [
 
   // records from cracked_hen_egg_yolk on
   {
+    name: 'hemocyanin_oxygen_carrier',
+    fn: 'draw_hemocyanin_oxygen_carrier',
+    module: 'library.hemocyanin_oxygen_carrier',
+    what: 'Hemocyanin, the copper-based oxygen carrier of octopus and other mollusc blood - a huge hollow cylinder whose wall is ten subunits of globular functional units with an inner collar; each unit binds one oxygen molecule between two copper atoms, nearly colourless without oxygen and blue with it (blue blood)',
+    poses: 'rest - the hollow cylinder slowly turning, nearly colourless; bind - its units load oxygen one by one and it turns blue as amount grows; release - the oxygen leaves and the blue fades as amount grows; close - one copper site: two copper atoms each held by three histidines, an oxygen molecule between them',
+  },
+  {
+    name: 'haemocyanin',
+    fn: 'draw_haemocyanin',
+    module: 'library.hemocyanin_oxygen_carrier',
+    what: 'Haemocyanin - the blue, copper-containing oxygen carrier dissolved in the blood of molluscs such as octopus: a hollow cylinder of globular units, each holding oxygen between two copper atoms, colourless when empty and blue when loaded',
+    poses: 'rest - the hollow cylinder slowly turning, nearly colourless; bind - its units load oxygen one by one and it turns blue as amount grows; release - the oxygen leaves and the blue fades as amount grows; close - one copper site: two copper atoms each held by three histidines, an oxygen molecule between them',
+  },
+  {
+    name: 'octopus_hemocyanin',
+    fn: 'draw_octopus_hemocyanin',
+    module: 'library.hemocyanin_oxygen_carrier',
+    what: "Octopus hemocyanin - the copper protein that makes an octopus's blood blue: a hollow cylinder of ten subunits of globular units, each binding oxygen between two copper atoms, colourless without oxygen and blue with it",
+    poses: 'rest - the hollow cylinder slowly turning, nearly colourless; bind - its units load oxygen one by one and it turns blue as amount grows; release - the oxygen leaves and the blue fades as amount grows; close - one copper site: two copper atoms each held by three histidines, an oxygen molecule between them',
+  },
+  {
     name: 'hemoglobin_tetramer',
     fn: 'draw_hemoglobin_tetramer',
     module: 'library.hemoglobin_tetramer',

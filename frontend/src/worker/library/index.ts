@@ -35,4 +35,5 @@ import './indian_oil_sardine';
 import './common_octopus';
 import './octopus_three_hearts';
 import './hemoglobin_tetramer';
+import './hemocyanin_oxygen_carrier';
 
