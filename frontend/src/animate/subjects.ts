@@ -211,6 +211,27 @@ const RECORDS: SubjectRecord[] = [
 
   // records from cracked_hen_egg_yolk on
   {
+    name: 'pig_cell_surface_alpha_gal',
+    fn: 'draw_pig_cell_surface_alpha_gal',
+    module: 'library.pig_cell_surface_alpha_gal',
+    what: 'The surface of a pig cell with alpha-gal sugar tags - a lipid bilayer (orange heads, pale tails) with proteins and lipids whose sugar chains (blue squares for N-acetylglucosamine, yellow circles for galactose) end in the bright yellow alpha-gal tag (galactose-alpha-1,3-galactose) that human antibodies attack in pig-to-human transplants',
+    poses: 'surface - the membrane with its tagged sugar chains swaying; bind - human anti-Gal antibodies settle on the tags one after another as amount grows (rejection); knockout - the alpha-gal tags fade from the chains as amount grows (GGTA1 gene knocked out); close - one sugar chain up close: GlcNAc, galactose and the glowing terminal alpha-gal',
+  },
+  {
+    name: 'alpha_gal_sugar_tags_on_cell_membrane',
+    fn: 'draw_alpha_gal_sugar_tags_on_cell_membrane',
+    module: 'library.pig_cell_surface_alpha_gal',
+    what: 'Alpha-gal sugar tags on a cell membrane - a lipid bilayer with protein and lipid sugar chains (GlcNAc blue squares, galactose yellow circles) ending in the alpha-gal galactose that human anti-Gal antibodies bind',
+    poses: 'surface - the membrane with its tagged sugar chains swaying; bind - human anti-Gal antibodies settle on the tags one after another as amount grows (rejection); knockout - the alpha-gal tags fade from the chains as amount grows (GGTA1 gene knocked out); close - one sugar chain up close: GlcNAc, galactose and the glowing terminal alpha-gal',
+  },
+  {
+    name: 'alpha_gal_cell_surface',
+    fn: 'draw_alpha_gal_cell_surface',
+    module: 'library.pig_cell_surface_alpha_gal',
+    what: 'A cell surface carrying alpha-gal - the membrane of a pig (non-primate) cell with sugar chains capped by the alpha-gal epitope (galactose-alpha-1,3-galactose, yellow), the target of human antibodies and of the red-meat allergy',
+    poses: 'surface - the membrane with its tagged sugar chains swaying; bind - human anti-Gal antibodies settle on the tags one after another as amount grows (rejection); knockout - the alpha-gal tags fade from the chains as amount grows (GGTA1 gene knocked out); close - one sugar chain up close: GlcNAc, galactose and the glowing terminal alpha-gal',
+  },
+  {
     name: 'hemocyanin_oxygen_carrier',
     fn: 'draw_hemocyanin_oxygen_carrier',
     module: 'library.hemocyanin_oxygen_carrier',

@@ -36,4 +36,5 @@ import './common_octopus';
 import './octopus_three_hearts';
 import './hemoglobin_tetramer';
 import './hemocyanin_oxygen_carrier';
+import './pig_cell_surface_alpha_gal';
 
