@@ -211,6 +211,13 @@ const RECORDS: SubjectRecord[] = [
 
   // records from cracked_hen_egg_yolk on
   {
+    name: 'pig_kidney',
+    fn: 'draw_pig_kidney',
+    module: 'library.pig_kidney',
+    what: "A pig's kidney - a smooth, flattened bean, deep red-brown under a thin glossy capsule, with the red renal artery, the wider blue renal vein and the pale ureter leaving the notch (hilum); cut lengthwise: the granular outer cortex, a row of dark striped medullary pyramids, white calyces and the renal pelvis. Used for pig-to-human transplants",
+    poses: 'whole - the kidney with its vessels, the artery pulsing; cut - a knife runs down its length, showing the inside as amount grows; filter - blood pulses in and urine runs down the ureter, faster as amount grows; close - the cut face up close: cortex, one pyramid and its calyx',
+  },
+  {
     name: 'pig_cell_surface_alpha_gal',
     fn: 'draw_pig_cell_surface_alpha_gal',
     module: 'library.pig_cell_surface_alpha_gal',

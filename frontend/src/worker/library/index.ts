@@ -37,4 +37,5 @@ import './octopus_three_hearts';
 import './hemoglobin_tetramer';
 import './hemocyanin_oxygen_carrier';
 import './pig_cell_surface_alpha_gal';
+import './pig_kidney';
 
