@@ -211,6 +211,20 @@ const RECORDS: SubjectRecord[] = [
 
   // records from cracked_hen_egg_yolk on
   {
+    name: 'crispr_cas9_dna',
+    fn: 'draw_crispr_cas9_dna',
+    module: 'library.crispr_cas9_dna',
+    what: 'CRISPR-Cas9 gene editing on DNA - the two-lobed lilac Cas9 protein carrying an orange guide RNA on a blue double helix with coloured base pairs (A green, T red, G yellow, C blue); it finds the target beside a pink PAM (NGG), pairs the guide with one strand and cuts both strands',
+    poses: 'search - Cas9 slides along the double helix toward its target as amount grows; cut - Cas9 clamps on beside the pink PAM and both strands part at the cut as amount grows; edit - a new green piece fills the gap and the ends join as Cas9 leaves, as amount grows; close - the unzipped DNA with the orange guide RNA pairing base by base next to the PAM',
+  },
+  {
+    name: 'crispr_edited_dna',
+    fn: 'draw_crispr_edited_dna',
+    module: 'library.crispr_cas9_dna',
+    what: 'CRISPR-edited DNA - a blue double helix cut by the Cas9 protein and its orange guide RNA beside a pink PAM, the break repaired with a new, edited green stretch of base pairs',
+    poses: 'search - Cas9 slides along the double helix toward its target as amount grows; cut - Cas9 clamps on beside the pink PAM and both strands part at the cut as amount grows; edit - a new green piece fills the gap and the ends join as Cas9 leaves, as amount grows; close - the unzipped DNA with the orange guide RNA pairing base by base next to the PAM',
+  },
+  {
     name: 'pig_kidney',
     fn: 'draw_pig_kidney',
     module: 'library.pig_kidney',

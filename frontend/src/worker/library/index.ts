@@ -38,4 +38,5 @@ import './hemoglobin_tetramer';
 import './hemocyanin_oxygen_carrier';
 import './pig_cell_surface_alpha_gal';
 import './pig_kidney';
+import './crispr_cas9_dna';
 
