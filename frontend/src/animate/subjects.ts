@@ -211,6 +211,13 @@ const RECORDS: SubjectRecord[] = [
 
   // records from cracked_hen_egg_yolk on
   {
+    name: 'igg_antibody',
+    fn: 'draw_igg_antibody',
+    module: 'library.igg_antibody',
+    what: 'An IgG antibody (immunoglobulin G) - a Y-shaped protein of four chains: two heavy chains (blue) forming the stem (Fc, with a sugar) and the inner half of each arm, two light chains (pale blue) on the outer half, all made of rounded domains; yellow disulfide bonds at the flexible hinge, and orange variable tips that bind the antigen',
+    poses: 'rest - floating, the arms flexing at the hinge; bind - red antigens drift in and lock onto both tips as amount grows; neutralise - antibodies settle round a virus particle one after another as amount grows; close - one arm tip gripping an antigen',
+  },
+  {
     name: 'crispr_cas9_dna',
     fn: 'draw_crispr_cas9_dna',
     module: 'library.crispr_cas9_dna',

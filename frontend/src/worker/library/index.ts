@@ -39,4 +39,5 @@ import './hemocyanin_oxygen_carrier';
 import './pig_cell_surface_alpha_gal';
 import './pig_kidney';
 import './crispr_cas9_dna';
+import './igg_antibody';
 
