@@ -211,6 +211,13 @@ const RECORDS: SubjectRecord[] = [
 
   // records from cracked_hen_egg_yolk on
   {
+    name: 'pig_virus_perv_pcmv',
+    fn: 'draw_pig_virus_perv_pcmv',
+    module: 'library.pig_virus_perv_pcmv',
+    what: 'The pig viruses PERV and PCMV - PERV, the porcine endogenous retrovirus: a small orange enveloped particle with knobbed Env spikes round a core of two RNA strands, its copies built into pig DNA; PCMV, porcine cytomegalovirus: a larger blue herpesvirus with an icosahedral capsid of DNA inside a fuzzy tegument and spiked envelope. Risks in pig-to-human transplants',
+    poses: 'float - the two particles drifting side by side; provirus - PERV copies glowing in a strand of pig DNA are switched off one by one by gene editing as amount grows; close - the PCMV particle up close, its DNA coiled in the capsid',
+  },
+  {
     name: 'igg_antibody',
     fn: 'draw_igg_antibody',
     module: 'library.igg_antibody',

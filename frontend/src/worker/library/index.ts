@@ -40,4 +40,5 @@ import './pig_cell_surface_alpha_gal';
 import './pig_kidney';
 import './crispr_cas9_dna';
 import './igg_antibody';
+import './pig_virus_perv_pcmv';
 
