@@ -211,6 +211,20 @@ const RECORDS: SubjectRecord[] = [
 
   // records from cracked_hen_egg_yolk on
   {
+    name: 'golden_labrador_puppy',
+    fn: 'draw_golden_labrador_puppy',
+    module: 'library.golden_labrador_puppy',
+    what: 'A golden (yellow) Labrador Retriever puppy, about eight weeks old, in side view - chubby, in a short dense golden coat (cream to fox red by seed), a broad head with a short lighter muzzle, soft ears hanging by the cheeks, dark brown eyes, a black nose, oversized paws and a thick tapering otter tail; takes emotion and look',
+    poses: 'sit - sitting up, tail sweeping, panting more as amount grows; play - the play bow, elbows down and rump up, tail wagging, deeper as amount grows; chew - lying down, jaws working on its sharp milk teeth, harder as amount grows; sleep - curled up, nose on its paws, breathing slowly; close - the face with its brown eye, black nose and soft ear',
+  },
+  {
+    name: 'labrador_puppy',
+    fn: 'draw_labrador_puppy',
+    module: 'library.golden_labrador_puppy',
+    what: 'A Labrador puppy (yellow Lab) - a chubby young dog with a short golden coat, hanging ears, brown eyes, black nose, big paws and a thick otter tail; takes emotion and look',
+    poses: 'sit - sitting up, tail sweeping, panting more as amount grows; play - the play bow, elbows down and rump up, tail wagging, deeper as amount grows; chew - lying down, jaws working on its sharp milk teeth, harder as amount grows; sleep - curled up, nose on its paws, breathing slowly; close - the face with its brown eye, black nose and soft ear',
+  },
+  {
     name: 'pig_virus_perv_pcmv',
     fn: 'draw_pig_virus_perv_pcmv',
     module: 'library.pig_virus_perv_pcmv',

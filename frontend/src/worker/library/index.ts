@@ -41,4 +41,5 @@ import './pig_kidney';
 import './crispr_cas9_dna';
 import './igg_antibody';
 import './pig_virus_perv_pcmv';
+import './golden_labrador_puppy';
 
