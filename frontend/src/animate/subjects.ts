@@ -211,6 +211,20 @@ const RECORDS: SubjectRecord[] = [
 
   // records from cracked_hen_egg_yolk on
   {
+    name: 'forearm_in_torn_sleeve',
+    fn: 'draw_forearm_in_torn_sleeve',
+    module: 'library.forearm_in_torn_sleeve',
+    what: 'A forearm in a torn shirt sleeve - an arm held out from the left in a long-sleeved cotton shirt (blue, white, olive, pink or navy by seed) with a buttoned cuff and a relaxed hand palm down; the sleeve has a ragged hole with frayed threads and a hanging flap, the skin and a small scratch showing through (a teething puppy bit it)',
+    poses: 'rest - the arm held out, the sleeve as it is (torn or whole); tug - a puppy tugs the sleeve to and fro and the hole tears open as amount grows; close - the tear up close: frayed threads of the weave round the hole, skin beneath',
+  },
+  {
+    name: 'shirt_sleeve_with_hand',
+    fn: 'draw_shirt_sleeve_with_hand',
+    module: 'library.forearm_in_torn_sleeve',
+    what: 'A shirt sleeve with a hand - an arm held out in a long-sleeved cotton shirt with folds and a buttoned cuff, the relaxed hand palm down with thumb, knuckles and nails; the sleeve tears when tugged',
+    poses: 'rest - the arm held out, the sleeve as it is (torn or whole); tug - a puppy tugs the sleeve to and fro and the hole tears open as amount grows; close - the tear up close: frayed threads of the weave round the hole, skin beneath',
+  },
+  {
     name: 'golden_labrador_puppy',
     fn: 'draw_golden_labrador_puppy',
     module: 'library.golden_labrador_puppy',

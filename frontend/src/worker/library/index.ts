@@ -42,4 +42,5 @@ import './crispr_cas9_dna';
 import './igg_antibody';
 import './pig_virus_perv_pcmv';
 import './golden_labrador_puppy';
+import './forearm_in_torn_sleeve';
 
