@@ -211,6 +211,13 @@ const RECORDS: SubjectRecord[] = [
 
   // records from cracked_hen_egg_yolk on
   {
+    name: 'wooden_baby_gate',
+    fn: 'draw_wooden_baby_gate',
+    module: 'library.wooden_baby_gate',
+    what: 'A wooden baby gate (safety gate, also for puppies) across a doorway between white door posts - natural beech top and bottom rails and end stiles with a row of round wooden spindles set close together, wood grain, two metal hinges on the left and a metal latch lever on the right',
+    poses: 'shut - closed across the doorway, rattling a little as if pushed; open - swings open on its hinges as amount grows; close - the latch up close: the lever lifting from its keeper on the post',
+  },
+  {
     name: 'forearm_in_torn_sleeve',
     fn: 'draw_forearm_in_torn_sleeve',
     module: 'library.forearm_in_torn_sleeve',

@@ -43,4 +43,5 @@ import './igg_antibody';
 import './pig_virus_perv_pcmv';
 import './golden_labrador_puppy';
 import './forearm_in_torn_sleeve';
+import './wooden_baby_gate';
 
