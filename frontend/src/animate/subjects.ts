@@ -211,6 +211,20 @@ const RECORDS: SubjectRecord[] = [
 
   // records from cracked_hen_egg_yolk on
   {
+    name: 'puppy_milk_teeth_jaws',
+    fn: 'draw_puppy_milk_teeth_jaws',
+    module: 'library.puppy_milk_teeth_jaws',
+    what: "A puppy's jaws with its milk (deciduous) teeth, side view - golden muzzle fur, black nose, pink gums and tongue; in each half-jaw three tiny incisors, one long needle-sharp canine and three pointed premolars (28 milk teeth, no molars), later shed for the larger, whiter adult teeth (42)",
+    poses: 'open - the jaws open, showing the needle-sharp milk teeth; bite - the jaws snap shut on each chomp, harder as amount grows; shed - milk teeth fall out in turn and larger adult teeth (and the molars) grow in as amount grows; close - one milk canine up close, the adult tooth bud rising under the gum as amount grows',
+  },
+  {
+    name: 'puppy_milk_teeth',
+    fn: 'draw_puppy_milk_teeth',
+    module: 'library.puppy_milk_teeth_jaws',
+    what: "Puppy milk teeth - a young dog's 28 needle-sharp deciduous teeth (tiny incisors, long thin canines, pointed premolars) in pink gums, side view of the open jaws; they fall out from about three months as the adult teeth come in",
+    poses: 'open - the jaws open, showing the needle-sharp milk teeth; bite - the jaws snap shut on each chomp, harder as amount grows; shed - milk teeth fall out in turn and larger adult teeth (and the molars) grow in as amount grows; close - one milk canine up close, the adult tooth bud rising under the gum as amount grows',
+  },
+  {
     name: 'wooden_baby_gate',
     fn: 'draw_wooden_baby_gate',
     module: 'library.wooden_baby_gate',

@@ -44,4 +44,5 @@ import './pig_virus_perv_pcmv';
 import './golden_labrador_puppy';
 import './forearm_in_torn_sleeve';
 import './wooden_baby_gate';
+import './puppy_milk_teeth_jaws';
 
