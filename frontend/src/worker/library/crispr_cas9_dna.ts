@@ -91,6 +91,15 @@ function drawCrispr(name: string, c: Context, args: unknown[]): void {
     const n = 12, x0 = X - 0.44 * S, dx = (0.88 * S) / n;
     const top = Y - 0.22 * S, mid = Y + 0.02 * S, bot = Y + 0.26 * S;
     const zip = 0.5 + 0.5 * Math.sin(0.8 * t);
+    // Cas9 holds the unzipped bubble inside it, drawn faint so the pairing shows through
+    c.new_path();
+    c.save();
+    c.translate(X - 0.06 * S, Y + 0.02 * S);
+    c.scale(0.42 * S, 0.3 * S + 0.005 * S * Math.sin(1.5 * t));
+    c.arc(0, 0, 1, 0, 2 * Math.PI);
+    c.restore();
+    c.set_source(radial(X - 0.15 * S, Y - 0.1 * S, 0, X - 0.06 * S, Y + 0.02 * S, 0.42 * S, [[0, tone(CAST.cas9, 0.2), 0.3], [1, CAST.cas9Dark, 0.22]]));
+    c.fill();
     c.set_line_cap('round');
     for (const [yy, col] of [[top, CAST.strand], [bot, CAST.strand2]] as const) {
       c.new_path();
