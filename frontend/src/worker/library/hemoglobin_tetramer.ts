@@ -96,8 +96,9 @@ function heme(c: Context, x: number, y: number, q: number, ang: number, bound: n
   }
 }
 
-// How many of the four hemes hold oxygen: cooperative, slow to start and quick to finish.
-function filled(k: number): number[] {
+// How much each of the four hemes holds oxygen at k (0..1): one after another, slow to start and
+// quick to finish, as binding is cooperative.
+export function filled(k: number): number[] {
   const s = Math.pow(Math.max(0, Math.min(1, k)), 1.8) * 4;
   return [0, 1, 2, 3].map((i) => Math.max(0, Math.min(1, s - i)));
 }
