@@ -73,14 +73,14 @@ function section(c: Context, X: number, Y: number, S: number, t: number, seed: n
   c.restore();
   setc(c, CAST.fat, 0.85);
   c.fill();
-  for (let i = 0; i < 7; i++) {
-    const th = Math.PI * (0.58 + (0.84 * i) / 6) + r.uniform(-0.03, 0.03);
+  for (let i = 0; i < 6; i++) {
+    const th = Math.PI * (0.6 + (0.8 * i) / 5) + r.uniform(-0.03, 0.03);
     const on = (k: number): Pt => [cx + k * 0.23 * S * Math.cos(th), hy + k * 0.37 * S * Math.sin(th)];
-    const [bx, by] = on(0.74);
-    const [px, py] = on(0.3);
+    const [bx, by] = on(0.72);
+    const [px, py] = on(0.36);
     const tipx = px + (hx - px) * 0.35, tipy = py + (hy - py) * 0.35;
     const nx = -(by - tipy), ny = bx - tipx, l = Math.hypot(nx, ny) || 1;
-    const w = 0.036 * S;
+    const w = 0.05 * S;
     c.new_path();
     c.move_to(bx + (nx / l) * w, by + (ny / l) * w);
     c.curve_to(bx + (nx / l) * w * 0.8 + (tipx - bx) * 0.5, by + (ny / l) * w * 0.8 + (tipy - by) * 0.5, tipx + (nx / l) * 0.02 * S, tipy + (ny / l) * 0.02 * S, tipx, tipy);
@@ -88,11 +88,11 @@ function section(c: Context, X: number, Y: number, S: number, t: number, seed: n
     c.close_path();
     setc(c, CAST.medulla, 1);
     c.fill();
-    for (let k = -2; k <= 2; k++) {
+    for (let k = -1; k <= 1; k++) {
       c.new_path();
-      c.move_to(bx + (nx / l) * w * 0.35 * k, by + (ny / l) * w * 0.35 * k);
-      c.line_to(tipx + (bx - tipx) * 0.2, tipy + (by - tipy) * 0.2);
-      setc(c, CAST.stripe, 0.6);
+      c.move_to(bx + (nx / l) * w * 0.45 * k, by + (ny / l) * w * 0.45 * k);
+      c.line_to(tipx + (bx - tipx) * 0.25 + (nx / l) * w * 0.1 * k, tipy + (by - tipy) * 0.25 + (ny / l) * w * 0.1 * k);
+      setc(c, CAST.stripe, 0.45);
       c.set_line_width(Math.max(0.6, 0.004 * S));
       c.stroke();
     }
@@ -107,7 +107,7 @@ function section(c: Context, X: number, Y: number, S: number, t: number, seed: n
     c.new_path();
     c.arc(tipx, tipy, 0.026 * S, 0, 2 * Math.PI);
     c.fill();
-    const u = ((0.4 * t + i / 7) % 1);
+    const u = ((0.4 * t + i / 6) % 1);
     c.new_path();
     c.arc(tipx + (hx - tipx) * u, tipy + (hy - tipy) * u, 0.008 * S, 0, 2 * Math.PI);
     setc(c, CAST.urine, Math.sin(Math.PI * u));
