@@ -143,16 +143,19 @@ function neck(c: Context, P: [number, number][], w0: number, w1: number, col: st
   const [x0, y0] = P[0], [x1, y1] = P[3];
   c.set_source(linear(x0, y0, x1, y1, [[0, tone(col, -0.22), 1], [1, tone(col, 0.08), 1]]));
   c.fill();
-  c.set_line_width(Math.max(1, 0.12 * w1));
-  for (let i = 2; i < n; i += 2) {
-    for (const k of [0.35, 0.7]) {
-      const [ax, ay] = side[i], [bx2, by2] = other[i];
-      const px = ax + (bx2 - ax) * k, py = ay + (by2 - ay) * k;
-      const [qx, qy] = bez(P, Math.max(0, (i - 1.5) / n));
+  // hackle feathers: long pointed tips overlapping down the neck, in staggered rows
+  c.set_line_width(Math.max(0.8, 0.06 * w1));
+  for (let i = 1; i < n; i++) {
+    const [cx0, cy0] = bez(P, i / n), [dx, dy] = bez_d(P, i / n), l = Math.hypot(dx, dy) || 1;
+    const ux = -dx / l, uy = -dy / l;
+    const w = w0 + (w1 - w0) * (i / n), len = 1.2 * ((w0 + w1) / 2) / 2.2;
+    for (const k of i % 2 ? [-0.55, 0, 0.55] : [-0.28, 0.28]) {
+      const px = cx0 - uy * w * k, py = cy0 + ux * w * k;
       c.new_path();
-      c.move_to(px, py);
-      c.line_to(px + 0.45 * (qx - bez(P, i / n)[0]), py + 0.45 * (qy - bez(P, i / n)[1]));
-      setc(c, tone(col, -0.35), 0.55);
+      c.move_to(px - uy * 0.18 * w, py + ux * 0.18 * w);
+      c.curve_to(px + ux * 0.4 * len, py + uy * 0.4 * len, px + ux * 0.8 * len, py + uy * 0.8 * len, px + ux * len, py + uy * len);
+      c.curve_to(px + ux * 0.8 * len, py + uy * 0.8 * len, px + ux * 0.4 * len, py + uy * 0.4 * len, px + uy * 0.18 * w, py - ux * 0.18 * w);
+      setc(c, tone(col, -0.3), 0.45);
       c.stroke();
     }
   }
@@ -195,17 +198,6 @@ function henBody(ex: PyModule, c: Context, X: number, Y: number, S: number, t: n
   const hx = up[0] + (down[0] - up[0]) * peck, hy = up[1] + (down[1] - up[1]) * peck;
   const nx = bx + 0.15 * S, ny = by - 0.05 * S;
   neck(c, [[nx, ny], [nx + 0.06 * S, ny - 0.06 * S], [hx - 0.04 * S, hy + 0.05 * S], [hx, hy]], 0.11 * S, 0.055 * S, hen.hackle);
-  // hackle streaks down the neck
-  for (let i = 0; i < 6; i++) {
-    const u = 0.2 + 0.13 * i;
-    const px = nx + (hx - nx) * u, py = ny + (hy - ny) * u;
-    c.new_path();
-    c.move_to(px - 0.02 * S, py);
-    c.line_to(px - 0.035 * S, py + 0.04 * S);
-    setc(c, tone(hen.hackle, -0.3), 0.6);
-    c.set_line_width(Math.max(1, 0.008 * S));
-    c.stroke();
-  }
   // the body, a full oval tipped up toward the tail, breast rounder and lighter
   const body = (g: Context) => {
     g.new_path();
