@@ -9,6 +9,7 @@ import { mix, radial, setc, smooth, tone } from '../drawkit/basics';
 import { solid } from '../drawkit/bodies';
 import { glow } from '../drawkit/devices';
 import { importModule, type PyModule } from '../pymodules';
+import { eyeFeel, subjectEye } from './eyes';
 import { DRAW_ARGS, castOf, registerSubject, subjectArgs } from './subject';
 
 const CAST = castOf({
@@ -104,14 +105,14 @@ function drawHearts(c: Context, args: unknown[]): void {
   c.clip();
   if (!close) {
     // the mantle seen through: a translucent sac, the head and arm roots below it
+    // a baggy sac, broad at its rounded end and narrowing to the head
+    const breathe = 1 + 0.025 * Math.sin(2.5 * t);
     c.new_path();
-    const [mx, my] = at(0, -0.12);
-    c.save();
-    c.translate(mx, my);
-    c.scale(0.34 * S, 0.34 * S);
-    c.arc(0, 0, 1, 0, 2 * Math.PI);
-    c.restore();
-    c.set_source(radial(mx - 0.1 * S, my - 0.15 * S, 0, mx, my, 0.36 * S, [[0, tone(skin, 0.1), 0.35], [0.85, skin, 0.45], [1, tone(skin, -0.2), 0.8]]));
+    c.move_to(X - 0.17 * S, Y + 0.2 * S);
+    c.curve_to(X - 0.42 * S * breathe, Y + 0.05 * S, X - 0.38 * S * breathe, Y - 0.47 * S, X, Y - 0.47 * S);
+    c.curve_to(X + 0.38 * S * breathe, Y - 0.47 * S, X + 0.42 * S * breathe, Y + 0.05 * S, X + 0.17 * S, Y + 0.2 * S);
+    c.close_path();
+    c.set_source(radial(X - 0.1 * S, Y - 0.25 * S, 0, X, Y - 0.1 * S, 0.42 * S, [[0, tone(skin, 0.1), 0.3], [0.8, skin, 0.42], [1, tone(skin, -0.2), 0.75]]));
     c.fill();
     for (let i = 0; i < 8; i++) {
       const ang = Math.PI / 2 + (i - 3.5) * 0.22;
@@ -133,6 +134,9 @@ function drawHearts(c: Context, args: unknown[]): void {
     c.restore();
     setc(c, skin, 0.7);
     c.fill();
+    for (const side of [-1, 1]) {
+      subjectEye(c, hx + side * 0.11 * S, hy - 0.02 * S, 0.035 * S, t, seed + side, eyeFeel('octopus_three_hearts', null, null), { iris: '#d8b250', pupil: 'bar', lid: tone(skin, -0.1), ratio: 0.85, dilate: 0.5 });
+    }
   }
   const sys = at(0, -0.06), bl = at(-0.2, 0.04), br = at(0.2, 0.04);
   const gl: [Pt, Pt] = [at(-0.2, 0), at(-0.25, -0.34)], gr: [Pt, Pt] = [at(0.2, 0), at(0.25, -0.34)];
