@@ -13,7 +13,7 @@ const CAST = castOf({ white: '#f3ede0', brown: '#c98e5a', pore: '#8a6a4a', crack
 const POSES = ['rest', 'roll', 'crack', 'close'];
 
 // The egg's outline round (x, y): height s, the broad end down, turned by rot.
-function eggPath(c: Context, x: number, y: number, s: number, rot: number): void {
+export function eggPath(c: Context, x: number, y: number, s: number, rot: number): void {
   c.save();
   c.translate(x, y);
   c.rotate(rot);

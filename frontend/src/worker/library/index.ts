@@ -31,4 +31,22 @@ import './student';
 // recipes from dog_trunk_cross_section on
 
 // recipes from cracked_hen_egg_yolk on
+import './hen_egg_white_and_brown';
+import './cracked_hen_egg_yolk';
+import './eggshell_section';
+import './indian_country_hen_brown';
+import './indian_oil_sardine';
+import './common_octopus';
+import './octopus_three_hearts';
+import './hemoglobin_tetramer';
+import './hemocyanin_oxygen_carrier';
+import './pig_cell_surface_alpha_gal';
+import './pig_kidney';
+import './crispr_cas9_dna';
+import './igg_antibody';
+import './pig_virus_perv_pcmv';
+import './golden_labrador_puppy';
+import './forearm_in_torn_sleeve';
+import './wooden_baby_gate';
+import './puppy_milk_teeth_jaws';
 
