@@ -29,6 +29,14 @@ export const HEADINGS = [
 // What the sandbox refuses outright; `window` is not among them: it is the kit's time window.
 export const REFUSED = ['import', 'fetch', 'eval', 'Function', 'globalThis', 'document', 'timers (setTimeout, setInterval)', 'async/await', 'names built from strings'];
 
+// What the program section promises a program may call; a test holds both to the run time.
+export const BUILTINS = ['range', 'len', 'min', 'max', 'sum', 'abs', 'round', 'int', 'float', 'zip', 'enumerate', 'sorted', 'reversed', 'any', 'all', 'list', 'dict', 'str', 'divmod'];
+export const CAIRO_CALLS = [
+  'save', 'restore', 'translate', 'scale', 'rotate', 'new_path', 'move_to', 'line_to', 'curve_to', 'arc', 'arc_negative', 'rectangle', 'close_path',
+  'set_source_rgb', 'set_source_rgba', 'set_source', 'set_source_surface', 'set_line_width', 'set_line_cap', 'set_line_join', 'set_dash',
+  'fill', 'fill_preserve', 'stroke', 'stroke_preserve', 'clip', 'reset_clip', 'paint', 'paint_with_alpha',
+];
+
 const MOMENT = `- One idea, one subject, one place. The moment answers one question the sentence raises (how does it work, what does it look like inside, what happens next) and nothing else.
 - No people standing in for the speaker or the viewer: no presenter, no pointing figure, no audience, no "you". The speaker is on screen before and after the moment.
 - No faces on things that have none: a cell, an organ, a molecule, a machine or a planet has no eyes and no mouth.
@@ -95,12 +103,12 @@ const LIBRARY = `- The library holds finished, accurate drawings of subjects (an
 - Animate a library subject by its pose and amount, its place and size, and the camera; draw the story around it with the kit (flows, a lens on its close pose, pulses).
 - The pose "close" is a close-up of the part that matters: use it inside a lens or as the magnified detail of an upright frame.`;
 
-const PROGRAM = `- Plain JavaScript, no import or export. In scope: every kit member (listed below), the modules cairo, math, random and np, kw, library, and the builtins range, len, min, max, sum, abs, round, int, float, zip, enumerate, sorted, reversed, any, all, list, dict, str and divmod, and Math.
+const PROGRAM = `- Plain JavaScript, no import or export. In scope: every kit member (listed below), the modules cairo, math, random and np, kw, library, the builtins ${BUILTINS.join(', ')}, and Math.
 - At the top: const T (the moment's length in seconds, as the brief asks), const U = Math.min(W, H) / 1080, const KEYS (the camera keys, for both orientations).
 - Static things are made once at the top level: the stage (const st = Stage('lab', kw({seed: 3}))), paths, layers, clouds, grounds, library functions, seeded random numbers.
 - render(t, out) begins with const c = cairo.Context(out), const cam = camera_at(KEYS, t), st.paint(c, t, cam), c.save(), camera(c, cam), and ends with c.restore() and finish(c, st).
 - Pure: the same t gives the same frame, whatever order frames are asked in. Random numbers only from random.Random(seed), made at the top level; never Math.random, never state carried from one frame to the next.
-- The cairo calls allowed on c: save, restore, translate, scale, rotate, new_path, move_to, line_to, curve_to, arc, arc_negative, rectangle, close_path, set_source_rgb, set_source_rgba, set_source, set_source_surface, set_line_width, set_line_cap, set_line_join, set_dash, fill, fill_preserve, stroke, stroke_preserve, clip, reset_clip, paint, paint_with_alpha. Gradients from cairo.LinearGradient and cairo.RadialGradient with add_color_stop_rgba, or the kit's radial and linear.
+- The cairo calls allowed on c: ${CAIRO_CALLS.join(', ')}. Gradients from cairo.LinearGradient and cairo.RadialGradient with add_color_stop_rgba, or the kit's radial and linear.
 - A commented section per beat, with its seconds and its words: // 1.2-2.8 s "wrapped in fatty sheaths".
 - The app refuses ${REFUSED.join(', ')}. A refused program does not run.
 - No text of any kind: no show_text, no fonts, no letters drawn with lines.

@@ -198,6 +198,17 @@ describe('the system prompt', () => {
     expect(missing((o) => o !== 'scope' && o !== 'look').filter((n) => !withLook.includes(n))).toEqual([]);
   });
 
+  it('promises only the builtins and cairo calls the run time gives a program', async () => {
+    const { BUILTINS, CAIRO_CALLS } = await import('../../src/animate/prompt');
+    const { PROGRAM_BUILTINS } = await import('../../src/worker/pybuiltins');
+    const { CAIRO, Context, Gradient } = await import('../../src/worker/cairo');
+    expect(BUILTINS.filter((b) => !PROGRAM_BUILTINS.includes(b))).toEqual([]);
+    const methods = Context.prototype as unknown as Record<string, unknown>;
+    expect(CAIRO_CALLS.filter((m) => typeof methods[m] !== 'function')).toEqual([]);
+    expect(['LinearGradient', 'RadialGradient'].filter((k) => typeof CAIRO[k] !== 'function')).toEqual([]);
+    expect(typeof (Gradient.prototype as unknown as Record<string, unknown>).add_color_stop_rgba).toBe('function');
+  });
+
   // shows in the run while the look module is not registered, so its members are not yet held
   if (!moduleRegistered('look')) it.todo('holds the look members and the weather and scenery to the kit once the look module is registered');
 });
