@@ -110,7 +110,7 @@ const PROGRAM = `- Plain JavaScript, no import or export. In scope: every kit me
 - Pure: the same t gives the same frame, whatever order frames are asked in. Random numbers only from random.Random(seed), made at the top level; never Math.random, never state carried from one frame to the next.
 - The cairo calls allowed on c: ${CAIRO_CALLS.join(', ')}. Gradients from cairo.LinearGradient and cairo.RadialGradient with add_color_stop_rgba, or the kit's radial and linear.
 - A commented section per beat, with its seconds and its words: // 1.2-2.8 s "wrapped in fatty sheaths".
-- The app refuses ${REFUSED.join(', ')}. A refused program does not run.
+- The app refuses ${REFUSED.slice(0, -1).join(', ')} and ${REFUSED[REFUSED.length - 1]}. A refused program does not run.
 - No text of any kind: no show_text, no fonts, no letters drawn with lines.
 - A few hundred shapes a frame at most: a frame must draw fast on a phone. Fine texture goes into a layer made once (surf).
 - No person, face or eyes unless the ask names a person or an animal's face.
