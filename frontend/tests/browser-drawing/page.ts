@@ -1,6 +1,7 @@
 // The drawing checks' page: programs through the page's client and the real worker, or straight
 // to a worker at another address (without its policy, or the seal alone).
-import { judgeDrawing } from '../../src/animate/judge';
+import { judgeDrawing, type JudgeInput } from '../../src/animate/judge';
+import { writeWith } from '../../src/animate/writer';
 import { MOMENT_REFERENCE } from '../../src/animate/reference';
 import { SUBJECT_INDEX, posesOf } from '../../src/animate/subjects';
 import { resolveLook } from '../../src/graphics/looks';
@@ -159,6 +160,38 @@ async function judge(code: string, T: number, W: number, H: number, ask = '') {
   return judgeDrawing({ code: c, ask, T, W, H, look, id: `judge-${n++}`, index: [] });
 }
 
+// The writer's own time on `runs` drawings: a model that answers at once with the moment
+// reference in a fenced block (a fresh program each run, so each judge loads it anew), the real
+// judge. Answers per run the whole call, the judge's part and the rest (brief, reading the answer).
+async function writeTimes(W: number, H: number, runs: number) {
+  const out: { total: number; judge: number; faults: string[] }[] = [];
+  for (let i = 0; i < runs; i++) {
+    const code = `${MOMENT_REFERENCE}\n// run ${n++}`;
+    const answer = 'Here it is:\n```json\n' + JSON.stringify({ plan: 'the signal jumps gap to gap', code }) + '\n```';
+    let judged = 0;
+    const judge = async (input: JudgeInput) => {
+      const s = performance.now();
+      try {
+        return await judgeDrawing(input);
+      } finally {
+        judged += performance.now() - s;
+      }
+    };
+    const s = performance.now();
+    let faults: string[] = [];
+    try {
+      await writeWith(
+        { id: 'plan', ask: 'show how the signal jumps along the nerve', T: 8, said: [{ t: 0.2, text: 'A nerve carries a signal' }], W, H, look },
+        { ask: async () => answer, judge, index: SUBJECT_INDEX },
+      );
+    } catch (e) {
+      faults = [e instanceof Error ? e.message : String(e)];
+    }
+    out.push({ total: performance.now() - s, judge: judged, faults });
+  }
+  return out;
+}
+
 declare global {
   interface Window {
     drawing: Record<string, unknown>;
@@ -171,5 +204,5 @@ window.drawing = { hostile, pixels, picture, load, raw, viaClient: async (code: 
   const r = await viaClient(code, t);
   r.bmp?.close();
   return { load: r.load, T: r.T, frame: r.frame };
-}, bench, checkTimes, judge, reference: MOMENT_REFERENCE, subjects: () => SUBJECT_INDEX.map((r) => ({ name: r.name, poses: posesOf(r) })) };
+}, bench, checkTimes, judge, writeTimes, reference: MOMENT_REFERENCE, subjects: () => SUBJECT_INDEX.map((r) => ({ name: r.name, poses: posesOf(r) })) };
 document.body.dataset.ready = '1';
