@@ -206,6 +206,13 @@ const RECORDS: SubjectRecord[] = [
   // records from chital_spotted_deer_axis_axis on
 
   // records from blue_tit on
+  {
+    name: 'blue_tit',
+    fn: 'draw_blue_tit',
+    module: 'library.blue_tit',
+    what: 'A blue tit (Cyanistes caeruleus) - a small round songbird: azure-blue cap, white cheeks crossed by a black stripe through the dark eye, a dark blue collar and black bib, sulphur-yellow breast with a faint dark belly line, olive-green back, blue wings with a white wing bar, a blue tail, a short dark bill and blue-grey legs',
+    poses: 'perch - sitting on a twig, breathing, tail bobbing; flight - wings beating in bounding flight; hang - swings round to hang upside down under the twig as amount grows; close - the head up close with cap, eye stripe and bill',
+  },
 
   // records from dog_trunk_cross_section on
 
