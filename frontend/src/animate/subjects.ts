@@ -214,6 +214,13 @@ const RECORDS: SubjectRecord[] = [
     poses: 'perch - sitting on a twig, breathing, tail bobbing; flight - wings beating in bounding flight; hang - swings round to hang upside down under the twig as amount grows; close - the head up close with cap, eye stripe and bill',
   },
 
+  {
+    name: 'skin_sweat_gland',
+    fn: 'draw_skin_sweat_gland',
+    module: 'library.skin_sweat_gland',
+    what: 'A sweat gland in human skin, cut open - a block of skin: the layered epidermis (pale horny surface, pink-beige cells, a darker basal line), the pink dermis with red and blue capillaries, a hair follicle with its yellow sebaceous gland, yellow fat lobules below; the eccrine gland is a coiled pink-purple tube deep in the dermis whose duct corkscrews up through the epidermis to a pore, where a clear bead of sweat forms',
+    poses: 'rest - the block at rest, a little sweat rising up the duct; sweat - sweat streams up the duct and a bead swells at the pore as amount grows; close - the coil cut across, rings of secreting cells round lumens filling with sweat, capillaries between',
+  },
   // records from dog_trunk_cross_section on
 
   // records from cracked_hen_egg_yolk on

@@ -23,6 +23,7 @@ import './rope_tug_toy';
 // recipes from chital_spotted_deer_axis_axis on
 
 // recipes from blue_tit on
+import './skin_sweat_gland';
 import './blue_tit';
 
 // recipes from dog_trunk_cross_section on
