@@ -221,6 +221,13 @@ const RECORDS: SubjectRecord[] = [
     what: 'A sweat gland in human skin, cut open - a block of skin: the layered epidermis (pale horny surface, pink-beige cells, a darker basal line), the pink dermis with red and blue capillaries, a hair follicle with its yellow sebaceous gland, yellow fat lobules below; the eccrine gland is a coiled pink-purple tube deep in the dermis whose duct corkscrews up through the epidermis to a pore, where a clear bead of sweat forms',
     poses: 'rest - the block at rest, a little sweat rising up the duct; sweat - sweat streams up the duct and a bead swells at the pore as amount grows; close - the coil cut across, rings of secreting cells round lumens filling with sweat, capillaries between',
   },
+  {
+    name: 'bamboo_tail_tube',
+    fn: 'draw_bamboo_tail_tube',
+    module: 'library.bamboo_tail_tube',
+    what: 'A hollow bamboo tube - a cut length of green-yellow bamboo culm with two raised ringed nodes, faint spots and a thick pale cream wall round a dark hollow at its open end; with it a dog\'s fawn curled tail, as in the saying that a dog\'s tail kept in a bamboo tube for years still curls back once let out',
+    poses: 'rest - the tube lying on the ground, rocking a little; fit - the dog\'s curled tail is drawn straight into the tube as amount grows; release - the tube slides off and the tail curls right back as amount grows; close - the cut end face on, its thick fibrous wall round the hollow',
+  },
   // records from dog_trunk_cross_section on
 
   // records from cracked_hen_egg_yolk on
