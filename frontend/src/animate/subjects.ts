@@ -228,6 +228,13 @@ const RECORDS: SubjectRecord[] = [
     what: 'A hollow bamboo tube - a cut length of green-yellow bamboo culm with two raised ringed nodes, faint spots and a thick pale cream wall round a dark hollow at its open end; with it a dog\'s fawn curled tail, as in the saying that a dog\'s tail kept in a bamboo tube for years still curls back once let out',
     poses: 'rest - the tube lying on the ground, rocking a little; fit - the dog\'s curled tail is drawn straight into the tube as amount grows; release - the tube slides off and the tail curls right back as amount grows; close - the cut end face on, its thick fibrous wall round the hollow',
   },
+  {
+    name: 'pug',
+    fn: 'draw_pug',
+    module: 'library.pug',
+    what: 'A pug - a small square thickset dog with a short fawn coat (apricot or silver fawn by seed), a black mask on its flat, deeply wrinkled face, large round dark prominent eyes with the white showing, small black folded ears, a short broad black nose, a tightly curled tail over the hip and short sturdy legs; the body in profile, the face turned to the viewer',
+    poses: 'stand - standing, breathing, tail wagging; walk - trotting in place on its short legs; sit - sits down on its haunches as amount grows; pant - mouth opens and the pink tongue hangs, fast breathing as amount grows; close - the wrinkled face with its mask and big eyes filling the box',
+  },
   // records from dog_trunk_cross_section on
 
   // records from cracked_hen_egg_yolk on
