@@ -235,6 +235,20 @@ const RECORDS: SubjectRecord[] = [
     what: 'A pug - a small square thickset dog with a short fawn coat (apricot or silver fawn by seed), a black mask on its flat, deeply wrinkled face, large round dark prominent eyes with the white showing, small black folded ears, a short broad black nose, a tightly curled tail over the hip and short sturdy legs; the body in profile, the face turned to the viewer',
     poses: 'stand - standing, breathing, tail wagging; walk - trotting in place on its short legs; sit - sits down on its haunches as amount grows; pant - mouth opens and the pink tongue hangs, fast breathing as amount grows; close - the wrinkled face with its mask and big eyes filling the box',
   },
+  {
+    name: 'methylmercury_molecule_ch3hg',
+    fn: 'draw_methylmercury_molecule_ch3hg',
+    module: 'library.methylmercury',
+    what: 'A methylmercury molecule, CH3Hg+ - a ball-and-stick model in the usual atom colours: a large silvery blue-grey mercury atom bonded in a straight line to a dark grey carbon carrying three white hydrogens in a tetrahedral spray, a small red plus for its charge; it binds the yellow sulfur of a protein cysteine, the thiol hydrogen leaving',
+    poses: 'rest - the molecule spinning slowly on its C-Hg axis; bind - it moves onto a cysteine sulfur and bonds as the thiol hydrogen leaves, as amount grows; close - the heavy glossy mercury atom filling the box with its bond to the methyl carbon',
+  },
+  {
+    name: 'methylmercury',
+    fn: 'draw_methylmercury',
+    module: 'library.methylmercury',
+    what: 'Methylmercury (CH3Hg+) - the toxic organic mercury of fish: a ball-and-stick molecule, a big silvery mercury atom bonded to a grey methyl carbon with three white hydrogens, that binds the sulfur of proteins',
+    poses: 'rest - the molecule spinning slowly on its C-Hg axis; bind - it moves onto a cysteine sulfur and bonds as the thiol hydrogen leaves, as amount grows; close - the heavy glossy mercury atom filling the box with its bond to the methyl carbon',
+  },
   // records from dog_trunk_cross_section on
 
   // records from cracked_hen_egg_yolk on
