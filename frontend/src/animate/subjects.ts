@@ -249,6 +249,13 @@ const RECORDS: SubjectRecord[] = [
     what: 'Methylmercury (CH3Hg+) - the toxic organic mercury of fish: a ball-and-stick molecule, a big silvery mercury atom bonded to a grey methyl carbon with three white hydrogens, that binds the sulfur of proteins',
     poses: 'rest - the molecule spinning slowly on its C-Hg axis; bind - it moves onto a cysteine sulfur and bonds as the thiol hydrogen leaves, as amount grows; close - the heavy glossy mercury atom filling the box with its bond to the methyl carbon',
   },
+  {
+    name: 'sea_fish_mackerel',
+    fn: 'draw_sea_fish_mackerel',
+    module: 'library.sea_fish_mackerel',
+    what: 'An Atlantic mackerel (Scomber scombrus), a sea fish - sleek and spindle-shaped with a pointed snout and a large eye, an iridescent blue-green back crossed by dark wavy bars, a thin dark line along the flank, a silvery white belly, a spiny first dorsal fin well apart from the small second one, a row of little finlets above and below the narrow tail stalk and a deeply forked grey tail',
+    poses: 'swim - swimming, the body flexing and the tail beating, harder as amount grows; shoal - a school of mackerel swimming together, more joining as amount grows; close - the barred blue-green flank and silver side up close with light running over it',
+  },
   // records from dog_trunk_cross_section on
 
   // records from cracked_hen_egg_yolk on
