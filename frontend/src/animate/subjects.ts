@@ -256,6 +256,13 @@ const RECORDS: SubjectRecord[] = [
     what: 'An Atlantic mackerel (Scomber scombrus), a sea fish - sleek and spindle-shaped with a pointed snout and a large eye, an iridescent blue-green back crossed by dark wavy bars, a thin dark line along the flank, a silvery white belly, a spiny first dorsal fin well apart from the small second one, a row of little finlets above and below the narrow tail stalk and a deeply forked grey tail',
     poses: 'swim - swimming, the body flexing and the tail beating, harder as amount grows; shoal - a school of mackerel swimming together, more joining as amount grows; close - the barred blue-green flank and silver side up close with light running over it',
   },
+  {
+    name: 'manx_cat',
+    fn: 'draw_manx_cat',
+    module: 'library.manx_cat',
+    what: 'A Manx cat - a domestic cat born with no tail (a rumpy): a round rump standing higher than the shoulders on long hind legs, a short back, a rounded head with upright ears, round copper-gold eyes with slit pupils, whiskers; coat grey, black, ginger or cream by seed with a white chest and paws; from behind only a dimple where the tail would be',
+    poses: 'stand - standing, breathing, looking about; walk - walking in place; hop - the rabbit-like hop of the Manx, hind legs together, its back arching more as amount grows; sit - sitting upright; close - the tailless rump from behind with the dimple where a tail would be',
+  },
   // records from dog_trunk_cross_section on
 
   // records from cracked_hen_egg_yolk on
