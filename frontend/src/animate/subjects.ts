@@ -263,6 +263,20 @@ const RECORDS: SubjectRecord[] = [
     what: 'A Manx cat - a domestic cat born with no tail (a rumpy): a round rump standing higher than the shoulders on long hind legs, a short back, a rounded head with upright ears, round copper-gold eyes with slit pupils, whiskers; coat grey, black, ginger or cream by seed with a white chest and paws; from behind only a dimple where the tail would be',
     poses: 'stand - standing, breathing, looking about; walk - walking in place; hop - the rabbit-like hop of the Manx, hind legs together, its back arching more as amount grows; sit - sitting upright; close - the tailless rump from behind with the dimple where a tail would be',
   },
+  {
+    name: 'domestic_tabby_cat',
+    fn: 'draw_domestic_tabby_cat',
+    module: 'library.domestic_tabby_cat',
+    what: 'A domestic tabby cat (brown mackerel tabby) - a slender house cat in profile: sandy-brown coat (warmer or silvery by seed) with narrow black stripes down its sides from a dark line along the spine, a long ringed tail with a dark tip, a pale chest and muzzle, upright ears with pink insides, white whiskers, green-gold eyes with slit pupils and a brick-pink nose',
+    poses: 'stand - standing, tail rising as amount grows, breathing and looking about; walk - walking in place, tail up; sit - sitting upright with the tail round its feet; crouch - stalking low, creeping forward; close - the striped face with its M mark, front on',
+  },
+  {
+    name: 'tabby_cat_face',
+    fn: 'draw_tabby_cat_face',
+    module: 'library.domestic_tabby_cat',
+    what: 'A tabby cat\'s face, front on - brown tabby fur with an M marked on the forehead, stripes over the crown and dark lines back from the outer corners of the almond green-gold eyes with slit pupils, pink-lined upright ears with pale tufts, pale whisker pads and chin, a brick-pink nose leather, white whiskers',
+    poses: 'rest - looking, blinking, an ear twitching; purr - the eyes narrow contentedly and the whiskers tremble as amount grows; hiss - ears flatten, pupils widen and the mouth opens on its fangs as amount grows; close - one eye up close, its slit pupil widening and narrowing',
+  },
   // records from dog_trunk_cross_section on
 
   // records from cracked_hen_egg_yolk on
