@@ -277,6 +277,13 @@ const RECORDS: SubjectRecord[] = [
     what: 'A tabby cat\'s face, front on - brown tabby fur with an M marked on the forehead, stripes over the crown and dark lines back from the outer corners of the almond green-gold eyes with slit pupils, pink-lined upright ears with pale tufts, pale whisker pads and chin, a brick-pink nose leather, white whiskers',
     poses: 'rest - looking, blinking, an ear twitching; purr - the eyes narrow contentedly and the whiskers tremble as amount grows; hiss - ears flatten, pupils widen and the mouth opens on its fangs as amount grows; close - one eye up close, its slit pupil widening and narrowing',
   },
+  {
+    name: 'tbxt_homologous_chromosome_pair',
+    fn: 'draw_tbxt_homologous_chromosome_pair',
+    module: 'library.tbxt_homologous_chromosome_pair',
+    what: 'A homologous chromosome pair carrying the TBXT (T-box, brachyury) gene - two duplicated X-shaped chromosomes, one from each parent (pink maternal, blue paternal), each two sister chromatids joined at a pale centromere, with the same dark band pattern; the TBXT locus near the end of the long arm glows green on one and red on the other, the changed allele behind the Manx cat\'s missing tail',
+    poses: 'rest - the pair side by side, swaying gently, the loci glowing; pair - the homologues come together and line up as amount grows; separate - spindle fibres pull them apart toward the poles as amount grows; close - the TBXT stretch of DNA as a double helix, the changed base pair flashing red as amount grows',
+  },
   // records from dog_trunk_cross_section on
 
   // records from cracked_hen_egg_yolk on
