@@ -284,6 +284,13 @@ const RECORDS: SubjectRecord[] = [
     what: 'A homologous chromosome pair carrying the TBXT (T-box, brachyury) gene - two duplicated X-shaped chromosomes, one from each parent (pink maternal, blue paternal), each two sister chromatids joined at a pale centromere, with the same dark band pattern; the TBXT locus near the end of the long arm glows green on one and red on the other, the changed allele behind the Manx cat\'s missing tail',
     poses: 'rest - the pair side by side, swaying gently, the loci glowing; pair - the homologues come together and line up as amount grows; separate - spindle fibres pull them apart toward the poles as amount grows; close - the TBXT stretch of DNA as a double helix, the changed base pair flashing red as amount grows',
   },
+  {
+    name: 'inner_ear_balance_organ',
+    fn: 'draw_inner_ear_balance_organ',
+    module: 'library.inner_ear_balance_organ',
+    what: 'The inner ear\'s balance organ (vestibular system) - three ivory semicircular canals at right angles (anterior, posterior and lateral), each swelling into an ampulla by the vestibule with its utricle and saccule, filled with endolymph (blue), the snail-shell cochlea beside it and the yellow vestibular nerve leaving below; inside an ampulla, hair cells on the crista under a jelly cupula that the fluid bends',
+    poses: 'rest - the organ at rest, drifting slightly; tilt - the head tilts to and fro and the fluid lags along the canals as amount grows; spin - the head turns and the endolymph streams round the canals, faster as amount grows; close - an ampulla cut open, the cupula swaying with the flowing fluid and bending the hair bundles',
+  },
   // records from dog_trunk_cross_section on
 
   // records from cracked_hen_egg_yolk on
