@@ -291,6 +291,13 @@ const RECORDS: SubjectRecord[] = [
     what: 'The inner ear\'s balance organ (vestibular system) - three ivory semicircular canals at right angles (anterior, posterior and lateral), each swelling into an ampulla by the vestibule with its utricle and saccule, filled with endolymph (blue), the snail-shell cochlea beside it and the yellow vestibular nerve leaving below; inside an ampulla, hair cells on the crista under a jelly cupula that the fluid bends',
     poses: 'rest - the organ at rest, drifting slightly; tilt - the head tilts to and fro and the fluid lags along the canals as amount grows; spin - the head turns and the endolymph streams round the canals, faster as amount grows; close - an ampulla cut open, the cupula swaying with the flowing fluid and bending the hair bundles',
   },
+  {
+    name: 'cat_vertebral_column',
+    fn: 'draw_cat_vertebral_column',
+    module: 'library.cat_vertebral_column',
+    what: 'A cat\'s vertebral column (spine) in side view, neck to tail tip - ivory bones: 7 cervical vertebrae, 13 thoracic with tall backward-leaning spinous processes, 7 large lumbar with forward-reaching processes, the 3 fused sacral vertebrae (sacrum), then about 22 caudal tail vertebrae shrinking to the tip, pale blue-white discs between the bodies; up close the spinal cord runs in its canal with nerve roots',
+    poses: 'rest - the column in its natural curve, the tail swaying; flex - the back arches high as amount grows; manx - the tail vertebrae disappear as amount grows, down to none as in a tailless Manx; close - three lumbar vertebrae cut open with discs, spinal cord and nerve roots, flexing',
+  },
   // records from dog_trunk_cross_section on
 
   // records from cracked_hen_egg_yolk on
