@@ -298,6 +298,13 @@ const RECORDS: SubjectRecord[] = [
     what: 'A cat\'s vertebral column (spine) in side view, neck to tail tip - ivory bones: 7 cervical vertebrae, 13 thoracic with tall backward-leaning spinous processes, 7 large lumbar with forward-reaching processes, the 3 fused sacral vertebrae (sacrum), then about 22 caudal tail vertebrae shrinking to the tip, pale blue-white discs between the bodies; up close the spinal cord runs in its canal with nerve roots',
     poses: 'rest - the column in its natural curve, the tail swaying; flex - the back arches high as amount grows; manx - the tail vertebrae disappear as amount grows, down to none as in a tailless Manx; close - three lumbar vertebrae cut open with discs, spinal cord and nerve roots, flexing',
   },
+  {
+    name: 'screwworm_fly',
+    fn: 'draw_screwworm_fly',
+    module: 'library.screwworm_fly',
+    what: 'The New World screwworm fly (Cochliomyia hominivorax), seen from above - a blowfly a little larger than a housefly: metallic blue-green body with three dark stripes down the back of the thorax and black bristles, a yellow-orange face and large red-orange compound eyes, clear wings with brown veins folded over the abdomen, dark legs; the female lays shingled masses of white eggs at a wound edge',
+    poses: 'rest - standing, shuffling its legs; flight - hovering with its wings a blur; lay - a female lays a shingled mass of white eggs, more as amount grows; close - the head front on, facetted red eyes, orange face, antennae and dabbing mouthparts',
+  },
   // records from dog_trunk_cross_section on
 
   // records from cracked_hen_egg_yolk on

@@ -23,6 +23,7 @@ import './rope_tug_toy';
 // recipes from chital_spotted_deer_axis_axis on
 
 // recipes from blue_tit on
+import './screwworm_fly';
 import './cat_vertebral_column';
 import './inner_ear_balance_organ';
 import './tbxt_homologous_chromosome_pair';

@@ -112,6 +112,15 @@ function drawPair(c: Context, args: unknown[]): void {
     if (P === 'pair') gap = 22 - 7.5 * k;
     if (P === 'separate') {
       gap = 22 + 14 * k;
+      // the spindle's middle fibres, overlapping between the separating homologues
+      for (let i = -3; i <= 3; i++) {
+        c.new_path();
+        c.move_to(-gap, -8 + 4 * i);
+        c.curve_to(-gap / 3, -8 + 4.6 * i, gap / 3, -8 + 4.6 * i, gap, -8 + 4 * i);
+        setc(c, CAST.spindle, 0.4);
+        c.set_line_width(0.7);
+        c.stroke();
+      }
       // spindle fibres pulling each from its centromere toward its pole
       for (const s of [-1, 1]) {
         for (let i = -2; i <= 2; i++) {
