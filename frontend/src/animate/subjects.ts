@@ -305,6 +305,13 @@ const RECORDS: SubjectRecord[] = [
     what: 'The New World screwworm fly (Cochliomyia hominivorax), seen from above - a blowfly a little larger than a housefly: metallic blue-green body with three dark stripes down the back of the thorax and black bristles, a yellow-orange face and large red-orange compound eyes, clear wings with brown veins folded over the abdomen, dark legs; the female lays shingled masses of white eggs at a wound edge',
     poses: 'rest - standing, shuffling its legs; flight - hovering with its wings a blur; lay - a female lays a shingled mass of white eggs, more as amount grows; close - the head front on, facetted red eyes, orange face, antennae and dabbing mouthparts',
   },
+  {
+    name: 'new_world_screwworm_larva',
+    fn: 'draw_new_world_screwworm_larva',
+    module: 'library.new_world_screwworm_larva',
+    what: 'A New World screwworm larva (maggot of Cochliomyia hominivorax) - a creamy white to pink cylindrical grub about 15 mm long, tapering to a pointed head with black mouth hooks, its twelve segments each ringed by bands of dark backward-pointing spines that make it look like a screw, the blunt rear end with two brown spiracle plates and dark tracheal trunks showing through the skin; it feeds head down in living flesh',
+    poses: 'rest - lying still, a crawling wave running down it; wriggle - bending and twisting, harder as amount grows; burrow - dives head first into red wound flesh as amount grows; close - the spine-ringed segments up close, crawling',
+  },
   // records from dog_trunk_cross_section on
 
   // records from cracked_hen_egg_yolk on
