@@ -312,6 +312,13 @@ const RECORDS: SubjectRecord[] = [
     what: 'A New World screwworm larva (maggot of Cochliomyia hominivorax) - a creamy white to pink cylindrical grub about 15 mm long, tapering to a pointed head with black mouth hooks, its twelve segments each ringed by bands of dark backward-pointing spines that make it look like a screw, the blunt rear end with two brown spiracle plates and dark tracheal trunks showing through the skin; it feeds head down in living flesh',
     poses: 'rest - lying still, a crawling wave running down it; wriggle - bending and twisting, harder as amount grows; burrow - dives head first into red wound flesh as amount grows; close - the spine-ringed segments up close, crawling',
   },
+  {
+    name: 'cattle_skin_screwworm_wound',
+    fn: 'draw_cattle_skin_screwworm_wound',
+    module: 'library.cattle_skin_screwworm_wound',
+    what: 'A screwworm wound (myiasis) in cattle skin, seen from above - a patch of short reddish-brown cow hide with a raw, ragged red wound ringed by dark matted, blood-stained hair, weeping yellow serum, deep dark pockets where larvae tunnel, packed with screwworm maggots feeding head down so only their blunt cream rear ends show, each with two dark spiracles',
+    poses: 'rest - an open wound with a few larvae wriggling; infest - the wound widens and fills with more larvae as amount grows; heal - the larvae are gone and the wound closes pink as amount grows; close - the packed larvae rear ends up close in the raw flesh, wriggling',
+  },
   // records from dog_trunk_cross_section on
 
   // records from cracked_hen_egg_yolk on
