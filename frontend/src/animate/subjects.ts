@@ -319,6 +319,13 @@ const RECORDS: SubjectRecord[] = [
     what: 'A screwworm wound (myiasis) in cattle skin, seen from above - a patch of short reddish-brown cow hide with a raw, ragged red wound ringed by dark matted, blood-stained hair, weeping yellow serum, deep dark pockets where larvae tunnel, packed with screwworm maggots feeding head down so only their blunt cream rear ends show, each with two dark spiracles',
     poses: 'rest - an open wound with a few larvae wriggling; infest - the wound widens and fills with more larvae as amount grows; heal - the larvae are gone and the wound closes pink as amount grows; close - the packed larvae rear ends up close in the raw flesh, wriggling',
   },
+  {
+    name: 'rock_pigeon',
+    fn: 'draw_rock_pigeon',
+    module: 'library.rock_pigeon',
+    what: 'A rock pigeon (feral city pigeon, Columba livia) - a plump blue-grey bird with a small darker grey head, a neck glossed iridescent green and purple, two black bars across each pale grey wing, dark wing tips, a black band at the tip of the tail, an orange-red eye, a short dark bill with a white cere at its base and short pinkish-red legs',
+    poses: 'stand - standing, breathing, looking about; walk - walking with the pigeon head-bob; peck - bobs down to peck crumbs, more as amount grows; flight - flying with wings beating; close - the head and shimmering neck up close with the orange eye and white cere',
+  },
   // records from dog_trunk_cross_section on
 
   // records from cracked_hen_egg_yolk on
