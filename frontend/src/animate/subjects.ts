@@ -326,6 +326,27 @@ const RECORDS: SubjectRecord[] = [
     what: 'A rock pigeon (feral city pigeon, Columba livia) - a plump blue-grey bird with a small darker grey head, a neck glossed iridescent green and purple, two black bars across each pale grey wing, dark wing tips, a black band at the tip of the tail, an orange-red eye, a short dark bill with a white cere at its base and short pinkish-red legs',
     poses: 'stand - standing, breathing, looking about; walk - walking with the pigeon head-bob; peck - bobs down to peck crumbs, more as amount grows; flight - flying with wings beating; close - the head and shimmering neck up close with the orange eye and white cere',
   },
+  {
+    name: 'bird_excretory_tract',
+    fn: 'draw_bird_excretory_tract',
+    module: 'library.bird_excretory_tract',
+    what: 'A bird\'s excretory tract seen from below - two dark red kidneys, each of three lobes, tucked against the spine; a pale ureter from each runs straight down to the cloaca (birds have no urinary bladder); the rectum joins the cloaca from above; white uric-acid paste (urates) flows down the ureters and leaves with the dark faeces through the vent as one dropping with a white cap',
+    poses: 'rest - the tract with a slow trickle of urates; flow - white urates stream down the ureters and collect in the cloaca as amount grows; void - the dropping leaves through the vent as amount grows; close - the cloaca up close, ureters and rectum emptying into it, urates coating the faeces',
+  },
+  {
+    name: 'bird_excretory_system',
+    fn: 'draw_bird_excretory_system',
+    module: 'library.bird_excretory_tract',
+    what: 'The excretory system of a bird - three-lobed dark red kidneys against the spine, ureters carrying white uric-acid paste down to the cloaca with no bladder, the rectum joining it; urine and faeces leave together through the vent as a dark dropping with a white urate cap',
+    poses: 'rest - the tract with a slow trickle of urates; flow - white urates stream down the ureters and collect in the cloaca as amount grows; void - the dropping leaves through the vent as amount grows; close - the cloaca up close, ureters and rectum emptying into it, urates coating the faeces',
+  },
+  {
+    name: 'bird_and_mammal_excretory_system',
+    fn: 'draw_bird_and_mammal_excretory_system',
+    module: 'library.bird_excretory_tract',
+    what: 'A bird\'s and a mammal\'s excretory systems side by side - left, the bird: three-lobed kidneys, ureters carrying white uric-acid paste straight to the cloaca, no bladder, leaving as a dropping with a white cap; right, the mammal: bean-shaped kidneys, ureters to a bladder that fills with yellow liquid urine, emptied down the urethra',
+    poses: 'rest - both systems side by side, slow flow; flow - white urates move down the bird\'s ureters while the mammal\'s bladder fills with yellow urine as amount grows; void - the bird passes a white-capped dropping, the mammal\'s bladder empties as amount grows; close - what leaves each: white urate paste on a dropping beside a drop of yellow urine',
+  },
   // records from dog_trunk_cross_section on
 
   // records from cracked_hen_egg_yolk on
