@@ -347,6 +347,13 @@ const RECORDS: SubjectRecord[] = [
     what: 'A bird\'s and a mammal\'s excretory systems side by side - left, the bird: three-lobed kidneys, ureters carrying white uric-acid paste straight to the cloaca, no bladder, leaving as a dropping with a white cap; right, the mammal: bean-shaped kidneys, ureters to a bladder that fills with yellow liquid urine, emptied down the urethra',
     poses: 'rest - both systems side by side, slow flow; flow - white urates move down the bird\'s ureters while the mammal\'s bladder fills with yellow urine as amount grows; void - the bird passes a white-capped dropping, the mammal\'s bladder empties as amount grows; close - what leaves each: white urate paste on a dropping beside a drop of yellow urine',
   },
+  {
+    name: 'hen_egg_with_embryo',
+    fn: 'draw_hen_egg_with_embryo',
+    module: 'library.hen_egg_with_embryo',
+    what: 'A fertile hen\'s egg with a developing chick embryo - candled over a lamp the shell glows orange with the pale air cell at the broad end and a spider of dark red blood vessels spreading from the dark embryo; opened, the curled pink embryo with its big dark eye, limb buds and beating red heart lies in its clear sac on the yellow yolk, a web of red vitelline vessels round it in the pale albumen',
+    poses: 'candle - the egg lit from below, the vessels spreading and the embryo growing as amount grows; develop - the opened egg, the embryo and its vessels growing on the yolk as amount grows; close - the embryo up close in its sac, heart beating, vessels across the yolk',
+  },
   // records from dog_trunk_cross_section on
 
   // records from cracked_hen_egg_yolk on
