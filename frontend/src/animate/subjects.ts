@@ -354,6 +354,27 @@ const RECORDS: SubjectRecord[] = [
     what: 'A fertile hen\'s egg with a developing chick embryo - candled over a lamp the shell glows orange with the pale air cell at the broad end and a spider of dark red blood vessels spreading from the dark embryo; opened, the curled pink embryo with its big dark eye, limb buds and beating red heart lies in its clear sac on the yellow yolk, a web of red vitelline vessels round it in the pale albumen',
     poses: 'candle - the egg lit from below, the vessels spreading and the embryo growing as amount grows; develop - the opened egg, the embryo and its vessels growing on the yolk as amount grows; close - the embryo up close in its sac, heart beating, vessels across the yolk',
   },
+  {
+    name: 'bird_dropping',
+    fn: 'draw_bird_dropping',
+    module: 'library.bird_dropping',
+    what: 'A bird dropping on grey paving - a dark olive-brown to greenish coil of faeces capped and ringed with a chalky white splash of urate paste (the uric acid birds pass instead of liquid urine), flecks of white flung round it and a clear wet rim; fresh it glistens, dried it is a cracked chalky crust',
+    poses: 'rest - a fresh dropping glistening on the paving; splat - it falls and splashes flat as amount grows; dry - the wet rim goes and the white crust cracks as amount grows; close - the white urate paste up close, packed tiny spheres of uric acid beside the dark faeces',
+  },
+  {
+    name: 'pigeon_dropping',
+    fn: 'draw_pigeon_dropping',
+    module: 'library.bird_dropping',
+    what: 'A pigeon dropping on a city pavement - a dark olive-green coil of faeces under a chalky white cap and splash of urates (uric acid), a wet rim round it, drying to a cracked white crust',
+    poses: 'rest - a fresh dropping glistening on the paving; splat - it falls and splashes flat as amount grows; dry - the wet rim goes and the white crust cracks as amount grows; close - the white urate paste up close, packed tiny spheres of uric acid beside the dark faeces',
+  },
+  {
+    name: 'bird_dropping_urate',
+    fn: 'draw_bird_dropping_urate',
+    module: 'library.bird_dropping',
+    what: 'The white urate part of a bird dropping - chalky white paste of uric acid (birds excrete nitrogen as nearly insoluble uric acid, not liquid urine) capping and ringing the dark faeces of the dropping; up close a mass of tiny white spheres',
+    poses: 'rest - a fresh dropping glistening on the paving; splat - it falls and splashes flat as amount grows; dry - the wet rim goes and the white crust cracks as amount grows; close - the white urate paste up close, packed tiny spheres of uric acid beside the dark faeces',
+  },
   // records from dog_trunk_cross_section on
 
   // records from cracked_hen_egg_yolk on

@@ -23,6 +23,7 @@ import './rope_tug_toy';
 // recipes from chital_spotted_deer_axis_axis on
 
 // recipes from blue_tit on
+import './bird_dropping';
 import './hen_egg_with_embryo';
 import './bird_excretory_tract';
 import './rock_pigeon';
