@@ -218,7 +218,7 @@ const RECORDS: SubjectRecord[] = [
     name: 'skin_sweat_gland',
     fn: 'draw_skin_sweat_gland',
     module: 'library.skin_sweat_gland',
-    what: 'A sweat gland in human skin, cut open - a block of skin: the layered epidermis (pale horny surface, pink-beige cells, a darker basal line), the pink dermis with red and blue capillaries, a hair follicle with its yellow sebaceous gland, yellow fat lobules below; the eccrine gland is a coiled pink-purple tube deep in the dermis whose duct corkscrews up through the epidermis to a pore, where a clear bead of sweat forms',
+    what: 'A sweat gland in human skin, cut open - a block of skin: the layered pink-beige epidermis, the pink dermis with red and blue capillaries, a hair follicle with its yellow sebaceous gland, yellow fat lobules below; the eccrine gland is a coiled pink-purple tube deep in the dermis whose duct corkscrews up through the epidermis to a pore, where a clear bead of sweat forms',
     poses: 'rest - the block at rest, a little sweat rising up the duct; sweat - sweat streams up the duct and a bead swells at the pore as amount grows; close - the coil cut across, rings of secreting cells round lumens filling with sweat, capillaries between',
   },
   {
@@ -288,7 +288,7 @@ const RECORDS: SubjectRecord[] = [
     name: 'inner_ear_balance_organ',
     fn: 'draw_inner_ear_balance_organ',
     module: 'library.inner_ear_balance_organ',
-    what: 'The inner ear\'s balance organ (vestibular system) - three ivory semicircular canals at right angles (anterior, posterior and lateral), each swelling into an ampulla by the vestibule with its utricle and saccule, filled with endolymph (blue), the snail-shell cochlea beside it and the yellow vestibular nerve leaving below; inside an ampulla, hair cells on the crista under a jelly cupula that the fluid bends',
+    what: 'The inner ear\'s balance organ (vestibular system) - three ivory semicircular canals at right angles, each swelling into an ampulla by the vestibule with its utricle and saccule, filled with endolymph (blue), the snail-shell cochlea beside it and the yellow vestibular nerve leaving below; inside an ampulla, hair cells on the crista under a jelly cupula that the fluid bends',
     poses: 'rest - the organ at rest, drifting slightly; tilt - the head tilts to and fro and the fluid lags along the canals as amount grows; spin - the head turns and the endolymph streams round the canals, faster as amount grows; close - an ampulla cut open, the cupula swaying with the flowing fluid and bending the hair bundles',
   },
   {
@@ -309,7 +309,7 @@ const RECORDS: SubjectRecord[] = [
     name: 'new_world_screwworm_larva',
     fn: 'draw_new_world_screwworm_larva',
     module: 'library.new_world_screwworm_larva',
-    what: 'A New World screwworm larva (maggot of Cochliomyia hominivorax) - a creamy white to pink cylindrical grub about 15 mm long, tapering to a pointed head with black mouth hooks, its twelve segments each ringed by bands of dark backward-pointing spines that make it look like a screw, the blunt rear end with two brown spiracle plates and dark tracheal trunks showing through the skin; it feeds head down in living flesh',
+    what: 'A New World screwworm larva (maggot of Cochliomyia hominivorax) - a creamy white to pink cylindrical grub tapering to a pointed head with black mouth hooks, its twelve segments each ringed by bands of dark backward-pointing spines that make it look like a screw, the blunt rear end with two brown spiracle plates and dark tracheal trunks showing through the skin; it feeds head down in living flesh',
     poses: 'rest - lying still, a crawling wave running down it; wriggle - bending and twisting, harder as amount grows; burrow - dives head first into red wound flesh as amount grows; close - the spine-ringed segments up close, crawling',
   },
   {
