@@ -129,11 +129,11 @@ export function catSide(ex: PyModule, c: Context, L: CatLook, pose: CatPose, t: 
   // stand, walk, hop and crouch share the four-legged frame; the Manx's rump stands higher
   const crouch = pose.kind === 'crouch' ? 1 : 0;
   const hipY = 2 - 4 * L.rump - 6 * pose.arch + 8 * crouch, shY = 4 + 6 * crouch;
-  const hop = pose.kind === 'hop' ? Math.max(0, Math.sin(g.phase)) : 0;
-  const lift = -8 * hop;
-  const fore = (w: 'nearFore' | 'farFore') => (pose.kind === 'hop' ? { ang: 0.35 * Math.cos(g.phase), lift: 4 * hop } : legSwing(g, w));
-  // hind legs move together in the Manx's bunny hop
-  const hind = (w: 'nearHind' | 'farHind') => (pose.kind === 'hop' ? { ang: -0.45 * Math.cos(g.phase), lift: 6 * hop } : legSwing(g, w));
+  // the bunny hop: both hind legs push together, the cat springs up and reaches forward
+  const hop = pose.kind === 'hop' ? (0.5 + 0.5 * Math.sin(g.phase)) ** 1.5 : 0;
+  const lift = -12 * hop;
+  const fore = (w: 'nearFore' | 'farFore') => (pose.kind === 'hop' ? { ang: 0.55 * hop - 0.1, lift: 11 * hop } : legSwing(g, w));
+  const hind = (w: 'nearHind' | 'farHind') => (pose.kind === 'hop' ? { ang: -0.5 * hop + 0.15 * (1 - hop), lift: 10 * hop } : legSwing(g, w));
   const ff = fore('farFore'), fh = hind('farHind'), nf = fore('nearFore'), nh = hind('nearHind');
   leg(ex, c, 16, shY + 8 + bob + lift, G - 2 * crouch, 4.2, dark, L.paws, ff.ang, false, ff.lift);
   leg(ex, c, -20, hipY + 10 + bob + lift, G, 4.6, dark, L.paws, fh.ang, true, fh.lift);

@@ -74,7 +74,7 @@ function drawManx(ex: PyModule, c: Context, args: unknown[]): void {
     return;
   }
   const k = smooth(a);
-  const gait = P === 'walk' ? { phase: 6 * t, stride: 0.32 } : P === 'hop' ? { phase: 7 * t, stride: 0.3 } : { phase: 0, stride: 0 };
+  const gait = P === 'walk' ? { phase: 6 * t, stride: 0.32 } : P === 'hop' ? { phase: 5 * t, stride: 0.3 } : { phase: 0, stride: 0 };
   c.translate(0, -2);
   catSide(ex, c, L, { kind: P as 'stand' | 'walk' | 'hop' | 'sit', gait, tailUp: 0, arch: P === 'hop' ? 0.6 * k : 0 }, t, seed, feel);
   c.restore();

@@ -174,7 +174,7 @@ function drawPug(ex: PyModule, c: Context, args: unknown[]): void {
   if (P === 'close') {
     // the face filling the box: wrinkles, mask, eyes, a snuffling nose
     c.translate(0, 2 + 0.6 * Math.sin(2.2 * t));
-    c.scale(2.35, 2.35);
+    c.scale(2.15, 2.15);
     face(ex, c, 0, 0, coat, t, seed, feel, 0.3 * a * (0.5 + 0.5 * Math.sin(1.1 * t)));
   } else {
     c.translate(0, -2);

@@ -18,13 +18,17 @@ export function ell(c: Context, x: number, y: number, rx: number, ry: number, ro
 
 // One leg from the shoulder or hip at (x, y) down to the ground at gy, swung by `ang` (forward
 // positive); the foot lifts while it swings forward. Hind legs bend back at the hock.
-export function leg(ex: PyModule, c: Context, x: number, y: number, gy: number, w: number, col: string, paw: string, ang: number, hind: boolean, lift: number, hock = 0.28): void {
+export function leg(ex: PyModule, c: Context, x: number, y: number, gy: number, w: number, col: string, paw: string, ang: number, hind: boolean, lift: number, hock = 0.18): void {
   const L = gy - y;
   const fx = x + L * Math.sin(ang), fy = gy - Math.max(0, lift);
-  const P: [number, number][] = hind
-    ? [[x, y], [x - 0.05 * L, y + 0.45 * L], [fx - hock * L, fy - 0.42 * L], [fx, fy]]
-    : [[x, y], [x + 0.05 * L, y + 0.4 * L], [fx - 0.02 * L, fy - 0.45 * L], [fx, fy]];
-  limb(ex, c, P, w, 0.62 * w, col, 1, 0.12, true, 16);
+  if (hind) {
+    // thigh and shank down to the hock, which points back, then the long foot to the paw
+    const hx = fx - hock * L * 0.9, hy = fy - 0.36 * L;
+    limb(ex, c, [[x, y], [x + 0.14 * L, y + 0.28 * L], [hx + 0.06 * L, hy - 0.14 * L], [hx, hy]], 1.25 * w, 0.62 * w, col, 1, 0.12, true, 14);
+    limb(ex, c, [[hx, hy], [hx + 0.3 * (fx - hx), hy + 0.3 * (fy - hy)], [hx + 0.7 * (fx - hx), hy + 0.7 * (fy - hy)], [fx, fy]], 0.62 * w, 0.56 * w, col, 1, 0.1, true, 8);
+  } else {
+    limb(ex, c, [[x, y], [x + 0.05 * L, y + 0.4 * L], [fx - 0.02 * L, fy - 0.45 * L], [fx, fy]], w, 0.62 * w, col, 1, 0.12, true, 16);
+  }
   ell(c, fx + 0.5 * w, fy - 0.35 * w, 0.95 * w, 0.55 * w);
   setc(c, paw, 1);
   c.fill_preserve();
