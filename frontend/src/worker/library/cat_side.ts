@@ -80,7 +80,7 @@ function headProfile(ex: PyModule, c: Context, x: number, y: number, L: CatLook,
     const sway = 0.6 * Math.sin(1.1 * t + i);
     c.new_path();
     c.move_to(x + 9, y + 3.6 + 0.6 * i);
-    c.curve_to(x + 15, y + 2.5 + 1.4 * i + sway, x + 19, y + 3 + 2.2 * i + sway, x + 22, y + 4 + 3 * i + sway);
+    c.curve_to(x + 13, y + 2.5 + 1.4 * i + sway, x + 16, y + 3 + 2.2 * i + sway, x + 19, y + 4 + 3 * i + sway);
     setc(c, '#f4f2ee', 0.8);
     c.stroke();
   }

@@ -253,7 +253,7 @@ function drawBody(ex: PyModule, c: Context, args: unknown[]): void {
     const m = smooth(a);
     const gait = P === 'walk' ? { phase: 5 * t, stride: 0.3 } : P === 'crouch' ? { phase: 2.2 * t, stride: 0.08 * m } : { phase: 0, stride: 0 };
     const tailUp = P === 'stand' ? 0.5 + 0.4 * m : P === 'walk' ? 0.7 : P === 'crouch' ? 0.05 : 0;
-    c.translate(6, -2);
+    c.translate(2, -2);
     catSide(ex, c, L, { kind: P as 'stand' | 'walk' | 'sit' | 'crouch', gait, tailUp, arch: 0 }, t, seed, feel);
   }
   c.restore();

@@ -90,7 +90,7 @@ function drawMethylmercury(name: string, c: Context, args: unknown[]): void {
   } else if (P === 'bind') {
     // CH3Hg+ meets a cysteine's thiol: mercury takes the sulfur, the thiol's proton leaves
     const k = smooth(a);
-    const cx = -46 + 22 * k + 1.2 * Math.sin(1.3 * t) * (1 - k);
+    const cx = -37 + 13 * k + 1.2 * Math.sin(1.3 * t) * (1 - k);
     const atoms = methylMercury(cx, -6, 0, spin);
     const S0: Atom = { x: 22, y: -6, z: 0, r: 10, col: CAST.sulfur };
     const CB: Atom = { x: 36, y: 12, z: 0, r: 8, col: CAST.carbon };
