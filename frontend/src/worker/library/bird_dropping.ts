@@ -155,6 +155,10 @@ function drawDropping(name: string, c: Context, args: unknown[]): void {
         c.fill();
       } else dropping(c, 10 + 24 * ((k - 0.45) / 0.55) ** 0.5, t, 0, r, faeces);
     } else dropping(c, 32, t, P === 'dry' ? k : 0, r, faeces);
+    // dappled light drifting slowly over the paving
+    const lx = -60 + ((t * 12) % 130);
+    c.set_source(linear(lx - 25, -20, lx + 25, 20, [[0, '#fff6e0', 0], [0.5, '#fff6e0', 0.08], [1, '#fff6e0', 0]]));
+    c.paint();
   }
   c.restore();
   c.restore();
