@@ -20,7 +20,7 @@ function segments(caudal: number): Seg[] {
   out.push({ kind: 'sacral', len: 7.5, h: 4 });
   for (let i = 0; i < caudal; i++) out.push({ kind: 'caudal', len: 3.8 - 2.3 * (i / 22), h: 2.8 - 1.9 * (i / 22) });
   // sized so the neck-to-sacrum run fits the body curve
-  return out.map((g) => ({ ...g, len: 0.62 * g.len, h: 1.05 * g.h }));
+  return out.map((g) => ({ ...g, len: 0.62 * g.len, h: 1.35 * g.h }));
 }
 
 // The curve the column follows, neck to tail tip, as samples with their running length.
