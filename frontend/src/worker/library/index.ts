@@ -27,6 +27,24 @@ import './student';
 // recipes from chital_spotted_deer_axis_axis on
 
 // recipes from blue_tit on
+import './bird_dropping';
+import './hen_egg_with_embryo';
+import './bird_excretory_tract';
+import './rock_pigeon';
+import './cattle_skin_screwworm_wound';
+import './new_world_screwworm_larva';
+import './screwworm_fly';
+import './cat_vertebral_column';
+import './inner_ear_balance_organ';
+import './tbxt_homologous_chromosome_pair';
+import './domestic_tabby_cat';
+import './manx_cat';
+import './sea_fish_mackerel';
+import './methylmercury';
+import './pug';
+import './bamboo_tail_tube';
+import './skin_sweat_gland';
+import './blue_tit';
 
 // recipes from dog_trunk_cross_section on
 
