@@ -208,6 +208,20 @@ const RECORDS: SubjectRecord[] = [
   // records from blue_tit on
 
   // records from dog_trunk_cross_section on
+  {
+    name: 'dog_trunk_cross_section',
+    fn: 'draw_dog_trunk_cross_section',
+    module: 'library.dog_trunk_cross_section',
+    what: "A dog's trunk in cross-section (seen from behind, cut behind the shoulders) - loose pink skin with its tan-brown fur coat round a body wall of yellow fat and red muscle, white ribs round the chest cavity, the backbone with its spinal cord at the top, pink lungs either side and the dark red heart low in the middle; shaking, the loose skin twists round the body and flings water drops",
+    poses: 'rest - the section breathing, heart beating; shake - the skin and fur swing back and forth round the trunk, throwing drops, wider as amount grows; close - the skin, fat and whipping fur of the back up close',
+  },
+  {
+    name: 'animal_trunk_fur_arc',
+    fn: 'draw_animal_trunk_fur_arc',
+    module: 'library.dog_trunk_cross_section',
+    what: "An animal's trunk cross-section with its fur swinging in an arc - a furry mammal body (dog) cut across: fur and loose skin round fat, muscle, ribs, backbone, lungs and heart; the skin twists round the body in a wide arc while shaking dry, drops flying off the fur tips",
+    poses: 'rest - the section breathing, heart beating; shake - the skin and fur swing back and forth round the trunk, throwing drops, wider as amount grows; close - the skin, fat and whipping fur of the back up close',
+  },
 
   // records from cracked_hen_egg_yolk on
 

@@ -25,6 +25,7 @@ import './rope_tug_toy';
 // recipes from blue_tit on
 
 // recipes from dog_trunk_cross_section on
+import './dog_trunk_cross_section';
 
 // recipes from cracked_hen_egg_yolk on
 
