@@ -222,6 +222,13 @@ const RECORDS: SubjectRecord[] = [
     what: "An animal's trunk cross-section with its fur swinging in an arc - a furry mammal body (dog) cut across: fur and loose skin round fat, muscle, ribs, backbone, lungs and heart; the skin twists round the body in a wide arc while shaking dry, drops flying off the fur tips",
     poses: 'rest - the section breathing, heart beating; shake - the skin and fur swing back and forth round the trunk, throwing drops, wider as amount grows; close - the skin, fat and whipping fur of the back up close',
   },
+  {
+    name: 'wet_dog_fur_with_drops',
+    fn: 'draw_wet_dog_fur_with_drops',
+    module: 'library.wet_dog_fur_with_drops',
+    what: "Wet dog fur with water drops - a patch of a tan-brown dog coat soaked through: the hairs stuck together into dark, glistening pointed clumps over pink skin, clear water drops swelling at the clump tips and dripping off; shaken, the clumps whip and fling the drops sideways; up close, hairs with their cuticle scales holding a drop",
+    poses: "rest - the wet locks hang, drops swelling and dripping from their tips; shake - the locks whip to and fro and fling drops off, harder as amount grows; close - a few hairs holding a drop that swells, stretches and falls",
+  },
 
   // records from cracked_hen_egg_yolk on
 

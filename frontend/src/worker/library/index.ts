@@ -26,6 +26,7 @@ import './rope_tug_toy';
 
 // recipes from dog_trunk_cross_section on
 import './dog_trunk_cross_section';
+import './wet_dog_fur_with_drops';
 
 // recipes from cracked_hen_egg_yolk on
 
