@@ -229,6 +229,20 @@ const RECORDS: SubjectRecord[] = [
     what: "Wet dog fur with water drops - a patch of a tan-brown dog coat soaked through: the hairs stuck together into dark, glistening pointed clumps over pink skin, clear water drops swelling at the clump tips and dripping off; shaken, the clumps whip and fling the drops sideways; up close, hairs with their cuticle scales holding a drop",
     poses: "rest - the wet locks hang, drops swelling and dripping from their tips; shake - the locks whip to and fro and fling drops off, harder as amount grows; close - a few hairs holding a drop that swells, stretches and falls",
   },
+  {
+    name: 'house_mouse',
+    fn: 'draw_house_mouse',
+    module: 'library.house_mouse',
+    what: "A house mouse (Mus musculus), side view - a small rodent with a grey-brown back fading to a paler buff belly, big thin rounded ears pink inside, a pointed snout with a pink nose and long whiskers, black bead eyes, small pink feet and a long, nearly hairless, scaly pink tail about as long as its body; takes emotion and look",
+    poses: "rest - sitting, breathing, nose and whiskers twitching; run - scurrying, feet bounding and body stretched; sniff - rearing up on its hind legs to sniff the air, as amount grows; close - the head up close with ear, eye and whiskers",
+  },
+  {
+    name: 'dog_forepaw',
+    fn: 'draw_dog_forepaw',
+    module: 'library.dog_forepaw',
+    what: "A dog's front paw seen from below - four oval black digital pads in an arc with a blunt dark claw beyond each, the big heart-shaped (three-lobed) metacarpal pad behind them, the small carpal pad up the back of the wrist and the dewclaw on the inner side; the pads black, rough and leathery with cone-shaped papillae, tan fur between and round them",
+    poses: "rest - the paw seen from below, flexing slightly; step - the paw presses down, the pads flattening and the toes spreading, as amount grows; close - one pad's rough papillae up close",
+  },
 
   // records from cracked_hen_egg_yolk on
 

@@ -27,6 +27,8 @@ import './rope_tug_toy';
 // recipes from dog_trunk_cross_section on
 import './dog_trunk_cross_section';
 import './wet_dog_fur_with_drops';
+import './house_mouse';
+import './dog_forepaw';
 
 // recipes from cracked_hen_egg_yolk on
 
