@@ -243,6 +243,20 @@ const RECORDS: SubjectRecord[] = [
     what: "A dog's front paw seen from below - four oval black digital pads in an arc with a blunt dark claw beyond each, the big heart-shaped (three-lobed) metacarpal pad behind them, the small carpal pad up the back of the wrist and the dewclaw on the inner side; the pads black, rough and leathery with cone-shaped papillae, tan fur between and round them",
     poses: "rest - the paw seen from below, flexing slightly; step - the paw presses down, the pads flattening and the toes spreading, as amount grows; close - one pad's rough papillae up close",
   },
+  {
+    name: 'orange_tabby_kitten',
+    fn: 'draw_orange_tabby_kitten',
+    module: 'library.kitten',
+    what: "An orange tabby kitten sitting, facing us - ginger (orange) fur with darker orange mackerel stripes, the tabby \"M\" on the brow, lines on the cheeks, a ringed tail, cream muzzle, chest and paws, pink nose; a big round head with large upright pink-lined ears, big eyes with slit pupils (kitten blue to amber), white whiskers, tail curled round its side; takes emotion and look",
+    poses: "sit - sitting upright, breathing, ears and tail tip twitching; play - batting up with one forepaw, more as amount grows; sleep - eyes shut, head drooping, slow breaths; close - the face up close",
+  },
+  {
+    name: 'tortoiseshell_kitten',
+    fn: 'draw_tortoiseshell_kitten',
+    module: 'library.kitten',
+    what: "A tortoiseshell kitten sitting, facing us - a coat of black mottled with brindled orange and ginger patches (the tortie mosaic, almost always female), a dusky pink-black nose, big round head with large upright pink-lined ears, big eyes with slit pupils, white whiskers, tail curled round its side; its patches vary with the seed; takes emotion and look",
+    poses: "sit - sitting upright, breathing, ears and tail tip twitching; play - batting up with one forepaw, more as amount grows; sleep - eyes shut, head drooping, slow breaths; close - the face up close",
+  },
 
   // records from cracked_hen_egg_yolk on
 

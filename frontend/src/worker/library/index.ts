@@ -29,6 +29,7 @@ import './dog_trunk_cross_section';
 import './wet_dog_fur_with_drops';
 import './house_mouse';
 import './dog_forepaw';
+import './kitten';
 
 // recipes from cracked_hen_egg_yolk on
 
