@@ -257,6 +257,41 @@ const RECORDS: SubjectRecord[] = [
     what: "A tortoiseshell kitten sitting, facing us - a coat of black mottled with brindled orange and ginger patches (the tortie mosaic, almost always female), a dusky pink-black nose, big round head with large upright pink-lined ears, big eyes with slit pupils, white whiskers, tail curled round its side; its patches vary with the seed; takes emotion and look",
     poses: "sit - sitting upright, breathing, ears and tail tip twitching; play - batting up with one forepaw, more as amount grows; sleep - eyes shut, head drooping, slow breaths; close - the face up close",
   },
+  {
+    name: 'x_chromosome_orange_allele',
+    fn: 'draw_x_chromosome_orange_allele',
+    module: 'library.x_chromosome',
+    what: "A cat X chromosome carrying the Orange coat-colour allele - a condensed X of two lavender sister chromatids joined at the centromere above the middle (short arm up, long arm down), with darker stained bands; the Orange locus on the short arm is a bright orange band (O allele) or a near-black band (o allele, kind='black'); takes kind ('orange' or 'black')",
+    poses: "rest - the chromosome floating, turning slightly; glow - the orange locus lights up as it is read, as amount grows; close - the locus as a turning DNA double helix with the allele's stretch coloured",
+  },
+  {
+    name: 'x_chromosome_pair_orange_locus',
+    fn: 'draw_x_chromosome_pair_orange_locus',
+    module: 'library.x_chromosome',
+    what: "A pair of cat X chromosomes at the Orange locus - a female's two X chromosomes, each of two lavender banded sister chromatids joined at the centromere, side by side: one carries the orange O allele (a bright orange band on the short arm), the other the black o allele (a near-black band at the same place) - the heterozygous pair behind tortoiseshell and calico coats",
+    poses: 'rest - the two X chromosomes floating apart; pair - they line up side by side, loci level, as amount grows; close - the two loci as turning DNA helices, one orange, one black',
+  },
+  {
+    name: 'cat_x_chromosome_pair',
+    fn: 'draw_cat_x_chromosome_pair',
+    module: 'library.x_chromosome',
+    what: "A female cat's pair of X chromosomes - two banded lavender X chromosomes (two sister chromatids each, joined at the centromere), one with the orange-fur O allele marked as an orange band, the other with the black-fur o allele marked as a black band at the same locus",
+    poses: 'rest - the two X chromosomes floating apart; pair - they line up side by side, loci level, as amount grows; close - the two loci as turning DNA helices, one orange, one black',
+  },
+  {
+    name: 'cell_with_two_x_chromosomes',
+    fn: 'draw_cell_with_two_x_chromosomes',
+    module: 'library.x_inactivation_cell',
+    what: "A female cat's embryonic cell with two X chromosomes - a round pink cell with mitochondria, a lilac nucleus with its envelope and nucleolus holding two banded X chromosomes, one with an orange band (O allele, orange fur) and one with a black band (o allele, black fur); in X inactivation green Xist RNA coats one X (chosen by chance) and it folds into a dense dark Barr body at the nuclear edge",
+    poses: "rest - the cell with both X chromosomes open; inactivate - Xist coats one X and it folds into a Barr body, as amount grows; divide - the cell splits and both daughters keep the same X silent; close - the nucleus up close as the chosen X folds away",
+  },
+  {
+    name: 'embryonic_cell_x_inactivation',
+    fn: 'draw_embryonic_cell_x_inactivation',
+    module: 'library.x_inactivation_cell',
+    what: "X inactivation in an embryonic cell - a round early-embryo cell of a female cat, its nucleus holding two X chromosomes (one orange-allele, one black-allele); green Xist RNA coats one X at random and it condenses into a dark Barr body against the nuclear envelope, silenced, and every daughter cell keeps the same X silent",
+    poses: 'rest - the cell with both X chromosomes open; inactivate - Xist coats one X and it folds into a Barr body, as amount grows; divide - the cell splits and both daughters keep the same X silent; close - the nucleus up close as the chosen X folds away',
+  },
 
   // records from cracked_hen_egg_yolk on
 

@@ -30,6 +30,8 @@ import './wet_dog_fur_with_drops';
 import './house_mouse';
 import './dog_forepaw';
 import './kitten';
+import './x_chromosome';
+import './x_inactivation_cell';
 
 // recipes from cracked_hen_egg_yolk on
 
