@@ -292,6 +292,13 @@ const RECORDS: SubjectRecord[] = [
     what: "X inactivation in an embryonic cell - a round early-embryo cell of a female cat, its nucleus holding two X chromosomes (one orange-allele, one black-allele); green Xist RNA coats one X at random and it condenses into a dark Barr body against the nuclear envelope, silenced, and every daughter cell keeps the same X silent",
     poses: 'rest - the cell with both X chromosomes open; inactivate - Xist coats one X and it folds into a Barr body, as amount grows; divide - the cell splits and both daughters keep the same X silent; close - the nucleus up close as the chosen X folds away',
   },
+  {
+    name: 'coat_colour_skin_cells',
+    fn: 'draw_coat_colour_skin_cells',
+    module: 'library.coat_colour_skin_cells',
+    what: "Cat skin cells that set coat colour - a slice of tortoiseshell skin where an orange patch meets a black one: layered pink epidermis of keratinocytes over the dermis, purple dendritic melanocytes in the basal layer and the hair bulbs handing pigment granules to the cells round them - orange-red pheomelanin on one side, dark brown-black eumelanin on the other - and the hairs growing out orange on one side, black on the other",
+    poses: "rest - the skin with its hairs, melanocytes at work; grow - the hairs grow out of the follicles, orange and black, as amount grows; close - one melanocyte passing granules up its dendrites into the keratinocytes above",
+  },
 
   // records from cracked_hen_egg_yolk on
 

@@ -32,6 +32,7 @@ import './dog_forepaw';
 import './kitten';
 import './x_chromosome';
 import './x_inactivation_cell';
+import './coat_colour_skin_cells';
 
 // recipes from cracked_hen_egg_yolk on
 
