@@ -299,6 +299,13 @@ const RECORDS: SubjectRecord[] = [
     what: "Cat skin cells that set coat colour - a slice of tortoiseshell skin where an orange patch meets a black one: layered pink epidermis of keratinocytes over the dermis, purple dendritic melanocytes in the basal layer and the hair bulbs handing pigment granules to the cells round them - orange-red pheomelanin on one side, dark brown-black eumelanin on the other - and the hairs growing out orange on one side, black on the other",
     poses: "rest - the skin with its hairs, melanocytes at work; grow - the hairs grow out of the follicles, orange and black, as amount grows; close - one melanocyte passing granules up its dendrites into the keratinocytes above",
   },
+  {
+    name: 'sucrose_sugar_molecule',
+    fn: 'draw_sucrose_sugar_molecule',
+    module: 'library.sucrose_sugar_molecule',
+    what: "A sucrose (table sugar) molecule, ball and stick - a six-membered glucose ring (five carbons and a ring oxygen) joined through one bridging glycosidic oxygen to a five-membered fructose ring (four carbons and a ring oxygen), with hydroxyl (OH) groups and CH2OH arms; carbon dark grey, oxygen red, hydrogen white, glucose half tinted yellow and fructose half blue; takes atoms (False hides the hydrogens)",
+    poses: "rest - the molecule vibrating, turning slightly; split - a water molecule breaks the bridge and glucose and fructose part, as amount grows; close - the bridging oxygen between the rings up close",
+  },
 
   // records from cracked_hen_egg_yolk on
 

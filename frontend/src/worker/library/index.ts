@@ -33,6 +33,7 @@ import './kitten';
 import './x_chromosome';
 import './x_inactivation_cell';
 import './coat_colour_skin_cells';
+import './sucrose_sugar_molecule';
 
 // recipes from cracked_hen_egg_yolk on
 
