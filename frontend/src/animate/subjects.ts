@@ -306,6 +306,13 @@ const RECORDS: SubjectRecord[] = [
     what: "A sucrose (table sugar) molecule, ball and stick - a six-membered glucose ring (five carbons and a ring oxygen) joined through one bridging glycosidic oxygen to a five-membered fructose ring (four carbons and a ring oxygen), with hydroxyl (OH) groups and CH2OH arms; carbon dark grey, oxygen red, hydrogen white, glucose half tinted yellow and fructose half blue; takes atoms (False hides the hydrogens)",
     poses: "rest - the molecule vibrating, turning slightly; split - a water molecule breaks the bridge and glucose and fructose part, as amount grows; close - the bridging oxygen between the rings up close",
   },
+  {
+    name: 'sweet_taste_receptor_tas1r2_tas1r3',
+    fn: 'draw_sweet_taste_receptor_tas1r2_tas1r3',
+    module: 'library.sweet_taste_receptor',
+    what: "The sweet taste receptor TAS1R2/TAS1R3 in a taste cell's membrane - two partner proteins, TAS1R2 (teal) and TAS1R3 (violet), each a large two-lobed Venus flytrap head outside the cell on a cysteine-rich neck and a seven-helix anchor through the lipid bilayer; sugar lodges in TAS1R2's cleft, the lobes close and the G protein gustducin lights up inside; in cats TAS1R2 is a broken gene, so sugar drifts past; takes sugar (False: no sugar shown)",
+    poses: "rest - the receptor waiting, sugar nearby; bind - sugar drifts into TAS1R2's cleft, the lobes close and the G protein lights, as amount grows; cat - the cat's receptor with its broken TAS1R2, sugar drifting past; close - the flytrap cleft closing round the sugar",
+  },
 
   // records from cracked_hen_egg_yolk on
 

@@ -34,6 +34,7 @@ import './x_chromosome';
 import './x_inactivation_cell';
 import './coat_colour_skin_cells';
 import './sucrose_sugar_molecule';
+import './sweet_taste_receptor';
 
 // recipes from cracked_hen_egg_yolk on
 
