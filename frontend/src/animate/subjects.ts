@@ -313,6 +313,13 @@ const RECORDS: SubjectRecord[] = [
     what: "The sweet taste receptor TAS1R2/TAS1R3 in a taste cell's membrane - two partner proteins, TAS1R2 (teal) and TAS1R3 (violet), each a large two-lobed Venus flytrap head outside the cell on a cysteine-rich neck and a seven-helix anchor through the lipid bilayer; sugar lodges in TAS1R2's cleft, the lobes close and the G protein gustducin lights up inside; in cats TAS1R2 is a broken gene, so sugar drifts past; takes sugar (False: no sugar shown)",
     poses: "rest - the receptor waiting, sugar nearby; bind - sugar drifts into TAS1R2's cleft, the lobes close and the G protein lights, as amount grows; cat - the cat's receptor with its broken TAS1R2, sugar drifting past; close - the flytrap cleft closing round the sugar",
   },
+  {
+    name: 'cat_tongue_taste_bud',
+    fn: 'draw_cat_tongue_taste_bud',
+    module: 'library.cat_tongue_taste_bud',
+    what: "A cat's tongue surface and a taste bud, in section - pink tongue covered in stiff, backward-curving whitish filiform papillae (hollow-tipped keratin hooks that wick saliva and comb fur), and among them a low fungiform papilla holding a taste bud: an onion-shaped cluster of slender pink-violet taste cells under a taste pore, microvilli at the pore, yellow nerve fibres leaving its base",
+    poses: "rest - the tongue surface, hooks gently flexing; lick - a lock of fur is dragged across the hooks, which flex back and hold saliva, as amount grows; taste - molecules drift into the pore and the taste cells fire signals down the nerves, as amount grows; close - the taste bud up close, its cells firing as amount grows",
+  },
 
   // records from cracked_hen_egg_yolk on
 

@@ -35,6 +35,7 @@ import './x_inactivation_cell';
 import './coat_colour_skin_cells';
 import './sucrose_sugar_molecule';
 import './sweet_taste_receptor';
+import './cat_tongue_taste_bud';
 
 // recipes from cracked_hen_egg_yolk on
 
