@@ -320,6 +320,20 @@ const RECORDS: SubjectRecord[] = [
     what: "A cat's tongue surface and a taste bud, in section - pink tongue covered in stiff, backward-curving whitish filiform papillae (hollow-tipped keratin hooks that wick saliva and comb fur), and among them a low fungiform papilla holding a taste bud: an onion-shaped cluster of slender pink-violet taste cells under a taste pore, microvilli at the pore, yellow nerve fibres leaving its base",
     poses: "rest - the tongue surface, hooks gently flexing; lick - a lock of fur is dragged across the hooks, which flex back and hold saliva, as amount grows; taste - molecules drift into the pore and the taste cells fire signals down the nerves, as amount grows; close - the taste bud up close, its cells firing as amount grows",
   },
+  {
+    name: 'cat_lungs_airways',
+    fn: 'draw_cat_lungs_airways',
+    module: 'library.cat_lungs_airways',
+    what: "A cat's lungs and airways, front view - the pale windpipe (trachea) with C-shaped cartilage rings splitting into two main bronchi that branch through each lung; pink lungs, the right lung (viewer's left) in four lobes and the left lung in two, the dark red heart between them, the domed diaphragm below; in feline asthma the airways narrow and redden and breathing turns fast and shallow",
+    poses: "breathe - the lungs swell and settle with slow breaths, heart beating; asthma - the airways narrow and redden, breaths fast and shallow, as amount grows; close - a bronchiole branching into grape-like clusters of alveoli that fill with each breath, deeper as amount grows",
+  },
+  {
+    name: 'cat_lungs_and_airways',
+    fn: 'draw_cat_lungs_and_airways',
+    module: 'library.cat_lungs_airways',
+    what: "A cat's lungs and airways - trachea with cartilage rings, the two main bronchi and the bronchial tree branching through pink lobed lungs (four lobes right, two left), the heart between and the diaphragm below; in asthma the airways narrow, redden and breathing quickens",
+    poses: "breathe - the lungs swell and settle with slow breaths, heart beating; asthma - the airways narrow and redden, breaths fast and shallow, as amount grows; close - a bronchiole branching into grape-like clusters of alveoli that fill with each breath, deeper as amount grows",
+  },
 
   // records from cracked_hen_egg_yolk on
 

@@ -36,6 +36,7 @@ import './coat_colour_skin_cells';
 import './sucrose_sugar_molecule';
 import './sweet_taste_receptor';
 import './cat_tongue_taste_bud';
+import './cat_lungs_airways';
 
 // recipes from cracked_hen_egg_yolk on
 
