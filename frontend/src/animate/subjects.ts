@@ -334,6 +334,20 @@ const RECORDS: SubjectRecord[] = [
     what: "A cat's lungs and airways - trachea with cartilage rings, the two main bronchi and the bronchial tree branching through pink lobed lungs (four lobes right, two left), the heart between and the diaphragm below; in asthma the airways narrow, redden and breathing quickens",
     poses: "breathe - the lungs swell and settle with slow breaths, heart beating; asthma - the airways narrow and redden, breaths fast and shallow, as amount grows; close - a bronchiole branching into grape-like clusters of alveoli that fill with each breath, deeper as amount grows",
   },
+  {
+    name: 'cat_bronchiole_cross_section',
+    fn: 'draw_cat_bronchiole_cross_section',
+    module: 'library.cat_bronchiole',
+    what: "A cat's bronchiole (small airway) in cross-section - a round dark lumen lined by pink ciliated epithelium with goblet cells, a pale layer beneath, a red ring of smooth muscle, loose outer tissue and a small artery beside it, set in the spongy pink alveoli of the lung; in feline asthma the muscle squeezes, the lining thickens and folds, yellowish mucus fills the lumen and red-orange eosinophils crowd the wall",
+    poses: "rest - the open airway, cilia beating, breathing gently; constrict - an asthma attack: the muscle squeezes, the lining folds and mucus fills the lumen, as amount grows; close - the ciliated lining up close, cilia beating in waves under a mucus blanket that thickens as amount grows",
+  },
+  {
+    name: 'cat_bronchiole_wall',
+    fn: 'draw_cat_bronchiole_wall',
+    module: 'library.cat_bronchiole',
+    what: "The wall of a cat's small airway (bronchiole) - ciliated epithelium with goblet cells round the lumen, submucosa, a ring of smooth muscle and outer tissue, in the lung's alveoli; in asthma the muscle tightens, the wall swells, mucus plugs the lumen and eosinophils gather",
+    poses: "rest - the open airway, cilia beating, breathing gently; constrict - an asthma attack: the muscle squeezes, the lining folds and mucus fills the lumen, as amount grows; close - the ciliated lining up close, cilia beating in waves under a mucus blanket that thickens as amount grows",
+  },
 
   // records from cracked_hen_egg_yolk on
 

@@ -37,6 +37,7 @@ import './sucrose_sugar_molecule';
 import './sweet_taste_receptor';
 import './cat_tongue_taste_bud';
 import './cat_lungs_airways';
+import './cat_bronchiole';
 
 // recipes from cracked_hen_egg_yolk on
 
