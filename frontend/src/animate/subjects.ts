@@ -348,6 +348,27 @@ const RECORDS: SubjectRecord[] = [
     what: "The wall of a cat's small airway (bronchiole) - ciliated epithelium with goblet cells round the lumen, submucosa, a ring of smooth muscle and outer tissue, in the lung's alveoli; in asthma the muscle tightens, the wall swells, mucus plugs the lumen and eosinophils gather",
     poses: "rest - the open airway, cilia beating, breathing gently; constrict - an asthma attack: the muscle squeezes, the lining folds and mucus fills the lumen, as amount grows; close - the ciliated lining up close, cilia beating in waves under a mucus blanket that thickens as amount grows",
   },
+  {
+    name: 'female_mosquito_culicidae',
+    fn: 'draw_female_mosquito_culicidae',
+    module: 'library.aedes_mosquito',
+    what: "A female mosquito (family Culicidae; shown as the yellow-fever mosquito Aedes aegypti), side view - a slender black-brown insect with a long piercing proboscis, short palps, sparsely haired antennae, big dark compound eyes, a humped thorax with silver-white scale marks, narrow clear scaly-veined wings folded over a banded abdomen, halteres and six long legs ringed white; only females bite, filling the abdomen red with blood",
+    poses: "rest - perched, hind legs curled up, antennae twitching; flight - wings beating in a blur, legs dangling; bite - standing on skin, the proboscis pierces it and the abdomen swells red with blood, as amount grows; close - the head and thorax up close",
+  },
+  {
+    name: 'aedes_aegypti_mosquito',
+    fn: 'draw_aedes_aegypti_mosquito',
+    module: 'library.aedes_mosquito',
+    what: "The yellow-fever mosquito Aedes aegypti (female), side view - black-brown with silver-white scales: a lyre-shaped pattern on the thorax, white bands at each abdominal segment's base, white rings on the legs and white-tipped palps; long dark proboscis, big dark compound eyes, clear narrow wings folded over the abdomen; it bites by day and carries dengue, Zika, yellow fever and dog heartworm",
+    poses: "rest - perched, hind legs curled up, antennae twitching; flight - wings beating in a blur, legs dangling; bite - standing on skin, the proboscis pierces it and the abdomen swells red with blood, as amount grows; close - the head and thorax up close",
+  },
+  {
+    name: 'aedes_day_biting_mosquito',
+    fn: 'draw_aedes_day_biting_mosquito',
+    module: 'library.aedes_mosquito',
+    what: "A day-biting Aedes mosquito (Aedes aegypti, female), side view - small and black with striking silver-white markings: lyre pattern on the thorax, banded abdomen, white-ringed legs with the hind legs held curled up at rest; long proboscis that pierces skin and a belly that fills red with blood",
+    poses: "rest - perched, hind legs curled up, antennae twitching; flight - wings beating in a blur, legs dangling; bite - standing on skin, the proboscis pierces it and the abdomen swells red with blood, as amount grows; close - the head and thorax up close",
+  },
 
   // records from cracked_hen_egg_yolk on
 

@@ -38,6 +38,7 @@ import './sweet_taste_receptor';
 import './cat_tongue_taste_bud';
 import './cat_lungs_airways';
 import './cat_bronchiole';
+import './aedes_mosquito';
 
 // recipes from cracked_hen_egg_yolk on
 
