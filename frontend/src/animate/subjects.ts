@@ -369,6 +369,13 @@ const RECORDS: SubjectRecord[] = [
     what: "A day-biting Aedes mosquito (Aedes aegypti, female), side view - small and black with striking silver-white markings: lyre pattern on the thorax, banded abdomen, white-ringed legs with the hind legs held curled up at rest; long proboscis that pierces skin and a belly that fills red with blood",
     poses: "rest - perched, hind legs curled up, antennae twitching; flight - wings beating in a blur, legs dangling; bite - standing on skin, the proboscis pierces it and the abdomen swells red with blood, as amount grows; close - the head and thorax up close",
   },
+  {
+    name: 'heartworm_dirofilaria_immitis',
+    fn: 'draw_heartworm_dirofilaria_immitis',
+    module: 'library.heartworm',
+    what: "Heartworm (Dirofilaria immitis) - long, thread-thin, creamy-white roundworms (females up to about 30 cm, males shorter with a tightly coiled tail) that live in the pulmonary arteries and right side of the heart of dogs and cats; their young, microfilariae, are tiny wriggling threads among the red blood cells, picked up by mosquitoes",
+    poses: "rest - a tangle of adult worms slowly writhing; heart - worms lying in the opened pulmonary artery and right ventricle of a beating heart, more as amount grows; microfilaria - microfilariae thrashing among red blood cells, more as amount grows; close - a worm's smooth rounded head end up close",
+  },
 
   // records from cracked_hen_egg_yolk on
 

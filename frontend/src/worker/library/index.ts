@@ -39,6 +39,7 @@ import './cat_tongue_taste_bud';
 import './cat_lungs_airways';
 import './cat_bronchiole';
 import './aedes_mosquito';
+import './heartworm';
 
 // recipes from cracked_hen_egg_yolk on
 
