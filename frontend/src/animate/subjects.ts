@@ -376,6 +376,13 @@ const RECORDS: SubjectRecord[] = [
     what: "Heartworm (Dirofilaria immitis) - long, thread-thin, creamy-white roundworms (females up to about 30 cm, males shorter with a tightly coiled tail) that live in the pulmonary arteries and right side of the heart of dogs and cats; their young, microfilariae, are tiny wriggling threads among the red blood cells, picked up by mosquitoes",
     poses: "rest - a tangle of adult worms slowly writhing; heart - worms lying in the opened pulmonary artery and right ventricle of a beating heart, more as amount grows; microfilaria - microfilariae thrashing among red blood cells, more as amount grows; close - a worm's smooth rounded head end up close",
   },
+  {
+    name: 'cat_hairball_trichobezoar',
+    fn: 'draw_cat_hairball_trichobezoar',
+    module: 'library.cat_hairball',
+    what: "A cat hairball (trichobezoar) - swallowed loose fur matted into a damp, lumpy, sausage-shaped plug (narrow like the gullet it came up through), the colour of the cat's coat (brown tabby, grey or ginger), glistening with mucus and stained with a little yellowish bile, lying on the floor; inside the stomach, loose hairs gather and felt into a wad",
+    poses: "rest - the damp plug lying on the floor, its wet sheen glinting; form - inside the stomach, swallowed hairs gather and mat into a wad as amount grows; close - the felted wet hairs up close",
+  },
 
   // records from cracked_hen_egg_yolk on
 

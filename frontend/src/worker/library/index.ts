@@ -40,6 +40,7 @@ import './cat_lungs_airways';
 import './cat_bronchiole';
 import './aedes_mosquito';
 import './heartworm';
+import './cat_hairball';
 
 // recipes from cracked_hen_egg_yolk on
 
