@@ -383,6 +383,20 @@ const RECORDS: SubjectRecord[] = [
     what: "A cat hairball (trichobezoar) - swallowed loose fur matted into a damp, lumpy, sausage-shaped plug (narrow like the gullet it came up through), the colour of the cat's coat (brown tabby, grey or ginger), glistening with mucus and stained with a little yellowish bile, lying on the floor; inside the stomach, loose hairs gather and felt into a wad",
     poses: "rest - the damp plug lying on the floor, its wet sheen glinting; form - inside the stomach, swallowed hairs gather and mat into a wad as amount grows; close - the felted wet hairs up close",
   },
+  {
+    name: 'house_cat_eye',
+    fn: 'draw_house_cat_eye',
+    module: 'library.cat_eye',
+    what: "A house cat's eye up close in its ring of tabby face fur - a green-gold iris with fine radial fibres round a vertical slit pupil that closes to a thread in bright light and opens to a full black circle in the dark, a dark lid line, a wet catch light; in the dark it shines back green-gold from the tapetum lucidum; takes emotion and look",
+    poses: "rest - the eye looking, blinking, its slit breathing with the light; dilate - the slit opens to a round pupil as the light dims, as amount grows; constrict - the slit narrows to a thread in bright light, as amount grows; shine - eyeshine in the dark, brighter as amount grows; close - the iris and pupil filling the box",
+  },
+  {
+    name: 'lion_eye',
+    fn: 'draw_lion_eye',
+    module: 'library.cat_eye',
+    what: "A lion's eye up close in tawny face fur - an amber to golden-brown iris with radial fibres round a round pupil (big cats' pupils stay round, only shrinking and widening), a black lid line and the pale white fur patch beneath the eye; it shines back green-gold in the dark from the tapetum lucidum; takes emotion and look",
+    poses: "rest - the eye looking, blinking, its pupil breathing with the light; dilate - the round pupil widens as the light dims, as amount grows; constrict - the pupil shrinks to a small circle in bright light, as amount grows; shine - eyeshine in the dark, brighter as amount grows; close - the iris and pupil filling the box",
+  },
 
   // records from cracked_hen_egg_yolk on
 

@@ -41,6 +41,7 @@ import './cat_bronchiole';
 import './aedes_mosquito';
 import './heartworm';
 import './cat_hairball';
+import './cat_eye';
 
 // recipes from cracked_hen_egg_yolk on
 
