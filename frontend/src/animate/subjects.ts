@@ -397,6 +397,13 @@ const RECORDS: SubjectRecord[] = [
     what: "A lion's eye up close in tawny face fur - an amber to golden-brown iris with radial fibres round a round pupil (big cats' pupils stay round, only shrinking and widening), a black lid line and the pale white fur patch beneath the eye; it shines back green-gold in the dark from the tapetum lucidum; takes emotion and look",
     poses: "rest - the eye looking, blinking, its pupil breathing with the light; dilate - the round pupil widens as the light dims, as amount grows; constrict - the pupil shrinks to a small circle in bright light, as amount grows; shine - eyeshine in the dark, brighter as amount grows; close - the iris and pupil filling the box",
   },
+  {
+    name: 'pupil_blur_view',
+    fn: 'draw_pupil_blur_view',
+    module: 'library.pupil_blur_view',
+    what: "The view through a slit pupil versus a round pupil, out of focus - a round view onto a meadow with a tree trunk and grass blades (upright edges), a log and the horizon (level edges) and a mouse on the log; through a vertical slit pupil (a small ambush hunter's such as the house cat's) only level edges blur while upright ones stay sharp; through a round pupil everything blurs alike; a small eye badge shows the pupil",
+    poses: "slit - the view through a vertical slit pupil, blurring up and down, more as amount grows; round - the view through a round pupil, blurring every way, more as amount grows; compare - slit view on the left, round on the right; close - the two pupil shapes and the blur spot each makes of a point of light",
+  },
 
   // records from cracked_hen_egg_yolk on
 

@@ -42,6 +42,7 @@ import './aedes_mosquito';
 import './heartworm';
 import './cat_hairball';
 import './cat_eye';
+import './pupil_blur_view';
 
 // recipes from cracked_hen_egg_yolk on
 
