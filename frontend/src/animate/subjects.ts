@@ -388,21 +388,21 @@ const RECORDS: SubjectRecord[] = [
     fn: 'draw_house_cat_eye',
     module: 'library.cat_eye',
     what: "A house cat's eye up close in its ring of tabby face fur - a green-gold iris with fine radial fibres round a vertical slit pupil that closes to a thread in bright light and opens to a full black circle in the dark, a dark lid line, a wet catch light; in the dark it shines back green-gold from the tapetum lucidum; takes emotion and look",
-    poses: "rest - the eye looking, blinking, its slit breathing with the light; dilate - the slit opens to a round pupil as the light dims, as amount grows; constrict - the slit narrows to a thread in bright light, as amount grows; shine - eyeshine in the dark, brighter as amount grows; close - the iris and pupil filling the box",
+    poses: "rest - the eye looking, blinking, its slit breathing with the light; dilate - the slit opens to a round pupil as the light dims, as amount grows; constrict - the slit narrows to a thread in bright light, as amount grows; shine - eyeshine in the dark, brighter as amount grows; close - the iris and pupil filling the box, the pupil opening a little as amount grows",
   },
   {
     name: 'lion_eye',
     fn: 'draw_lion_eye',
     module: 'library.cat_eye',
     what: "A lion's eye up close in tawny face fur - an amber to golden-brown iris with radial fibres round a round pupil (big cats' pupils stay round, only shrinking and widening), a black lid line and the pale white fur patch beneath the eye; it shines back green-gold in the dark from the tapetum lucidum; takes emotion and look",
-    poses: "rest - the eye looking, blinking, its pupil breathing with the light; dilate - the round pupil widens as the light dims, as amount grows; constrict - the pupil shrinks to a small circle in bright light, as amount grows; shine - eyeshine in the dark, brighter as amount grows; close - the iris and pupil filling the box",
+    poses: "rest - the eye looking, blinking, its pupil breathing with the light; dilate - the round pupil widens as the light dims, as amount grows; constrict - the pupil shrinks to a small circle in bright light, as amount grows; shine - eyeshine in the dark, brighter as amount grows; close - the iris and pupil filling the box, the pupil opening a little as amount grows",
   },
   {
     name: 'pupil_blur_view',
     fn: 'draw_pupil_blur_view',
     module: 'library.pupil_blur_view',
     what: "The view through a slit pupil versus a round pupil, out of focus - a round view onto a meadow with a tree trunk and grass blades (upright edges), a log and the horizon (level edges) and a mouse on the log; through a vertical slit pupil (a small ambush hunter's such as the house cat's) only level edges blur while upright ones stay sharp; through a round pupil everything blurs alike; a small eye badge shows the pupil",
-    poses: "slit - the view through a vertical slit pupil, blurring up and down, more as amount grows; round - the view through a round pupil, blurring every way, more as amount grows; compare - slit view on the left, round on the right; close - the two pupil shapes and the blur spot each makes of a point of light",
+    poses: "slit - the view through a vertical slit pupil, blurring up and down, more as amount grows; round - the view through a round pupil, blurring every way, more as amount grows; compare - slit view on the left, round on the right; close - the two pupil shapes and the blur spot each casts on the retina from a point of light, larger as amount grows",
   },
 
   // records from cracked_hen_egg_yolk on

@@ -158,7 +158,8 @@ function drawEye(name: string, kind: Kind, c: Context, args: unknown[]): void {
     c.new_path();
     c.rectangle(X - 0.48 * S, Y - 0.48 * S, 0.96 * S, 0.96 * S);
     c.clip();
-    eye(c, X, Y, 0.5 * S, t, seed, kind, 0.25 + 0.25 * Math.sin(0.6 * t) * a + 0.25 * a, 0, feel, true);
+    // the pupil kept part-open so the iris's fibres show; amount opens it a little
+    eye(c, X, Y, 0.5 * S, t, seed, kind, 0.12 + 0.12 * a + 0.04 * Math.sin(0.6 * t), 0, feel, true);
     c.restore();
     return;
   }

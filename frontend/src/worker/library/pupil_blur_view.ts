@@ -6,13 +6,13 @@
 import type { Context } from '../cairo';
 import { pyfunc, setProp } from '../py';
 import { Random } from '../pyrandom';
-import { linear, radial, setc, smooth, tone } from '../drawkit/basics';
+import { linear, radial, roundedRect, setc, smooth, tone } from '../drawkit/basics';
 import { glow } from '../drawkit/devices';
 import { DRAW_ARGS, castOf, registerSubject, subjectArgs } from './subject';
 
 const CAST = castOf({
   sky: '#9cc8e8', haze: '#e6eef0', ground: '#6f8a3a', grass: '#3f6a22', grassLit: '#8fbf4a', trunk: '#5a4030', bark: '#3a2a1e',
-  log: '#8a6240', logEnd: '#d2a46a', mouse: '#8a7a68', iris: '#a6b83a', pupil: '#050505', light: '#fff3c0', rim: '#f4f6f8',
+  log: '#8a6240', logEnd: '#d2a46a', mouse: '#8a7a68', iris: '#a6b83a', pupil: '#050505', light: '#fff3c0', rim: '#f4f6f8', retina: '#b4502e',
 });
 const POSES = ['slit', 'round', 'compare', 'close'];
 
@@ -152,7 +152,12 @@ function drawBlur(name: string, c: Context, args: unknown[]): void {
   // how far out of focus: amount, with the slow drift of an eye refocusing
   const b = (0.004 + 0.05 * smooth(a)) * S * (0.9 + 0.1 * Math.sin(0.8 * t));
   if (P === 'close') {
-    // the two apertures and what each makes of one point of light out of focus
+    // the two apertures and what each makes of one point of light out of focus, the spots
+    // falling on the back of the eye (the retina, lit red-orange)
+    c.new_path();
+    roundedRect(c, X - 0.46 * S, Y - 0.02 * S, 0.92 * S, 0.46 * S, 0.06 * S);
+    c.set_source(radial(X, Y + 0.2 * S, 0.05 * S, X, Y + 0.2 * S, 0.55 * S, [[0, CAST.retina, 1], [1, tone(CAST.retina, -0.35), 1]]));
+    c.fill();
     for (const [side, kind] of [[-1, 'slit'], [1, 'round']] as const) {
       const x = X + side * 0.24 * S;
       badge(c, x, Y - 0.22 * S, 0.16 * S, kind);
