@@ -29,7 +29,7 @@ function bodyPath(c: Context, x: number, y: number, s: number, breath: number, s
 
 function mouse(explain: PyModule, c: Context, X: number, Y: number, S: number, t: number, P: string, a: number, seed: number, feel: EyeFeel, tint: string): void {
   const run = P === 'run' ? smooth(a) : 0, sniff = P === 'sniff' ? smooth(a) : 0;
-  const gait = 2 * Math.PI * 3 * t;
+  const gait = 2 * Math.PI * 3.3 * t;
   const bob = run * 0.025 * S * Math.sin(2 * gait);
   const rear = sniff * 0.45; // rising on its hind legs to sniff the air
   const px = X + 0.02 * S, py = Y + 0.06 * S + bob;
@@ -41,18 +41,23 @@ function mouse(explain: PyModule, c: Context, X: number, Y: number, S: number, t
   // the tail: long, thin, tapering, swaying behind
   const sw = 0.05 * S * Math.sin(1.7 * t) + run * 0.04 * S * Math.sin(gait);
   limb(explain, c, [[px - 0.25 * S, py + 0.03 * S], [px - 0.4 * S, py + 0.12 * S + sw], [px - 0.5 * S, py + 0.02 * S - sw], [px - 0.46 * S, py - 0.12 * S + sw]], 0.016 * S, 0.005 * S, CAST.tail, 1, 0.1, false, 30);
-  // feet: hind foot long, forefeet small, moving in a bound when running
-  const legs: [number, number, number][] = [[-0.14, 0.1, 0], [0.12, 0.08, Math.PI]];
-  for (const [lx, ly, ph] of legs) {
-    const k = run * Math.sin(gait + ph);
-    const fx = px + lx * S + 0.09 * S * k, fy = py + ly * S + 0.02 * S + 0.03 * S * Math.max(0, -Math.cos(gait + ph)) * run;
+  // legs: a far and a near pair, fore and hind, swinging in a bound when running; the long
+  // hind foot and the small forefoot pink and bare
+  const legs: [number, number, number, number][] = [[-0.13, 0.05, 0, 0.55], [0.13, 0.05, Math.PI, 0.55], [-0.15, 0.06, 0.5, 1], [0.11, 0.06, Math.PI + 0.5, 1]];
+  for (const [lx, ly, ph, shade] of legs) {
+    const hind = lx < 0, k = run * Math.sin(gait + ph), lift = run * Math.max(0, -Math.cos(gait + ph));
+    const hx = px + lx * S, hy = py + ly * S;
+    const fx = hx + 0.08 * S * k + (hind ? -0.01 : 0.015) * S, fy = py + 0.135 * S - 0.04 * S * lift;
+    const col = shade < 1 ? tone(tint, -0.25) : tint;
+    limb(explain, c, [[hx, hy], [hx + (hind ? -0.03 : 0.01) * S + 0.03 * S * k, hy + 0.04 * S], [fx, fy - 0.03 * S], [fx, fy]], hind ? 0.035 * S : 0.02 * S, 0.01 * S, col, 1, 0.1, false, 16);
     c.new_path();
     c.save();
-    c.translate(fx, fy);
-    c.scale(lx < 0 ? 0.06 * S : 0.03 * S, 0.014 * S);
+    c.translate(fx + (hind ? 0.02 : 0.01) * S, fy + 0.005 * S);
+    c.rotate(-0.6 * k);
+    c.scale(hind ? 0.045 * S : 0.022 * S, 0.012 * S);
     c.arc(0, 0, 1, 0, 2 * Math.PI);
     c.restore();
-    setc(c, CAST.foot, 1);
+    setc(c, shade < 1 ? tone(CAST.foot, -0.2) : CAST.foot, 1);
     c.fill();
   }
   solid(explain, c, (g: Context) => bodyPath(g, px, py, S, Math.sin(2.4 * t), run), tint, px - 0.02 * S, py - 0.04 * S, 0.25 * S, 1, 0.25, 0.25, true);
