@@ -39,7 +39,7 @@ function pad(explain: PyModule, c: Context, path: (g: Context) => void, x: numbe
 }
 
 function paw(explain: PyModule, c: Context, X: number, Y: number, S: number, t: number, press: number, fur: string): void {
-  const spread = 1 + 0.12 * press, flat = 1 + 0.1 * press;
+  const spread = 1 + 0.22 * press, flat = 1 + 0.2 * press;
   const rnd = new Random(9);
   // the leg and paw outline in fur, the carpal pad near the top
   const fr = (g: Context) => {

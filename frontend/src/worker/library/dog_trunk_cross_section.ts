@@ -11,13 +11,13 @@ import { importModule, type PyModule } from '../pymodules';
 import { DRAW_ARGS, castOf, registerSubject, subjectArgs } from './subject';
 
 const CAST = castOf({
-  fur: '#c08a4e', saddle: '#5a3a22', furTip: '#e2b97c', skin: '#e9b3a0', fat: '#f1d79a', muscle: '#b8463e', rib: '#efe6d2',
-  bone: '#e8dcc0', cord: '#f3e9a8', lung: '#e79a9a', heart: '#9c2a2e', cavity: '#5a2226', water: '#9fd4f2',
+  fur: '#c08a4e', saddle: '#3a2616', furTip: '#e2b97c', skin: '#e9b3a0', fat: '#f1d79a', muscle: '#b8463e', rib: '#efe6d2',
+  bone: '#e8dcc0', cord: '#f3e9a8', lung: '#e79a9a', heart: '#9c2a2e', cavity: '#5a2226', water: '#bfe6ff',
 });
 const POSES = ['rest', 'shake', 'close'];
 
-// How far the loose skin has turned round the trunk: a fast twist back and forth while shaking
-// (about four and a half swings a second in a mid-sized dog), barely a breath at rest.
+// How far the loose skin has turned round the trunk: a twist back and forth while shaking
+// (a real dog swings about four times a second; slowed here so the eye can follow it).
 function twist(P: string, t: number, a: number): number {
   if (P === 'shake') return 1.2 * smooth(a) * Math.sin(2 * Math.PI * 4.5 * t * 0.25);
   return 0.02 * Math.sin(1.6 * t);
@@ -46,8 +46,8 @@ function coat(c: Context, x: number, y: number, rx: number, ry: number, len: num
     c.curve_to(bx + 0.5 * L * Math.cos(ang), by + 0.5 * L * Math.sin(ang), ex, ey, ex, ey);
     // a darker saddle over the back turns with the skin, so the twist shows
     const back = Math.cos(ang - turn + Math.PI / 2);
-    const base = saddle && back > 0.7 ? CAST.saddle : CAST.fur;
-    setc(c, mix(base, CAST.furTip, rnd.uniform(0, base === CAST.fur ? 0.6 : 0.25)), 0.95);
+    const base = saddle && back > 0.6 ? CAST.saddle : CAST.fur;
+    setc(c, mix(base, CAST.furTip, rnd.uniform(0, base === CAST.fur ? 0.6 : 0.1)), 1);
     c.set_line_width(Math.max(0.7, 0.1 * len));
     c.stroke();
   }
@@ -65,7 +65,7 @@ function drops(c: Context, x: number, y: number, R: number, t: number, speed: nu
     const r = (0.012 + 0.01 * rnd.uniform(0, 1)) * R * 3 * (1 - 0.4 * u);
     c.new_path();
     ellipse(c, px, py, r, r * 1.25);
-    setc(c, CAST.water, (0.35 + 0.6 * speed) * (1 - u));
+    setc(c, CAST.water, (0.6 + 0.4 * speed) * (1 - u));
     c.fill();
     c.new_path();
     c.arc(px - 0.3 * r, py - 0.35 * r, 0.3 * r, 0, 2 * Math.PI);
@@ -76,7 +76,7 @@ function drops(c: Context, x: number, y: number, R: number, t: number, speed: nu
 
 function section(explain: PyModule, c: Context, X: number, Y: number, S: number, t: number, turn: number, lean: number, shaking: number, rnd: Random, tint: string): void {
   const breath = 1 + 0.015 * Math.sin(1.6 * t);
-  const rx = 0.27 * S * breath, ry = 0.3 * S * breath;
+  const rx = 0.29 * S * breath, ry = 0.32 * S * breath;
   coat(c, X, Y, rx * 1.04, ry * 1.04, 0.08 * S, turn, lean, rnd, shaking);
   c.new_path();
   ellipse(c, X, Y, rx * 1.05, ry * 1.05);
@@ -211,7 +211,7 @@ function drawTrunk(name: string, c: Context, args: unknown[]): void {
     // the arc the loose skin sweeps through, either side of the back
     const sw = 1.2 * smooth(a);
     c.new_path();
-    c.arc(X, Y, 0.42 * S, -Math.PI / 2 - sw, -Math.PI / 2 + sw);
+    c.arc(X, Y, 0.44 * S, -Math.PI / 2 - sw, -Math.PI / 2 + sw);
     setc(c, CAST.furTip, 0.35);
     c.set_line_width(Math.max(1, 0.012 * S));
     c.set_dash([0.03 * S, 0.02 * S], 0);
@@ -219,7 +219,7 @@ function drawTrunk(name: string, c: Context, args: unknown[]): void {
     c.set_dash([], 0);
   }
   section(explain, c, X, Y, S, t, turn, 0.6 * speed, Math.abs(speed), furRnd, tint);
-  if (P === 'shake') drops(c, X, Y, 0.36 * S, t, Math.abs(speed) * smooth(a), 0.12 * S, new Random(seed + 11));
+  if (P === 'shake') drops(c, X, Y, 0.38 * S, t, Math.abs(speed) * smooth(a), 0.09 * S, new Random(seed + 11));
 }
 
 const NAMES = ['dog_trunk_cross_section', 'animal_trunk_fur_arc'];
