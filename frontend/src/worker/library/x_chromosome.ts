@@ -151,10 +151,10 @@ function drawPair(name: string, c: Context, args: unknown[]): void {
   }
   // apart and tilted at rest; pairing, they line up side by side, loci level
   const come = P === 'pair' ? smooth(a) : 0;
-  const gap = (0.22 - 0.08 * come) * S;
-  const L = 0.8 * S;
-  xChromosome(c, X - gap, Y + (1 - come) * 0.04 * S + 0.01 * S * Math.sin(1.1 * t), L, t, 'orange', 0, (1 - come) * -0.18 + 0.04 * Math.sin(0.8 * t), shade);
-  xChromosome(c, X + gap, Y - (1 - come) * 0.04 * S + 0.01 * S * Math.sin(1.1 * t + 1), L, t, 'black', 0, (1 - come) * 0.15 + 0.04 * Math.sin(0.8 * t + 1), shade);
+  const gap = (0.24 - 0.04 * come) * S;
+  const L = 0.78 * S;
+  xChromosome(c, X - gap, Y + (1 - come) * 0.04 * S + 0.01 * S * Math.sin(1.1 * t), L, t, 'orange', 0, (1 - come) * 0.1 + 0.04 * Math.sin(0.8 * t), shade);
+  xChromosome(c, X + gap, Y - (1 - come) * 0.04 * S + 0.01 * S * Math.sin(1.1 * t + 1), L, t, 'black', 0, (1 - come) * -0.1 + 0.04 * Math.sin(0.8 * t + 1), shade);
 }
 
 const PAIRS = ['x_chromosome_pair_orange_locus', 'cat_x_chromosome_pair'];
