@@ -296,7 +296,7 @@ const RECORDS: SubjectRecord[] = [
     name: 'coat_colour_skin_cells',
     fn: 'draw_coat_colour_skin_cells',
     module: 'library.coat_colour_skin_cells',
-    what: "Cat skin cells that set coat colour - a slice of tortoiseshell skin where an orange patch meets a black one: layered pink epidermis of keratinocytes over the dermis, purple dendritic melanocytes in the basal layer and the hair bulbs handing pigment granules to the cells round them - orange-red pheomelanin on one side, dark brown-black eumelanin on the other - and the hairs growing out orange on one side, black on the other",
+    what: "Cat skin cells that set coat colour - a slice of tortoiseshell skin where an orange patch meets a black one: layered pink epidermis over the dermis, purple dendritic melanocytes in the basal layer and hair bulbs handing pigment granules to the cells round them - orange-red pheomelanin on one side, dark brown-black eumelanin on the other - and the hairs growing out orange on one side, black on the other",
     poses: "rest - the skin with its hairs, melanocytes at work; grow - the hairs grow out of the follicles, orange and black, as amount grows; close - one melanocyte passing granules up its dendrites into the keratinocytes above",
   },
   {
@@ -310,7 +310,7 @@ const RECORDS: SubjectRecord[] = [
     name: 'sweet_taste_receptor_tas1r2_tas1r3',
     fn: 'draw_sweet_taste_receptor_tas1r2_tas1r3',
     module: 'library.sweet_taste_receptor',
-    what: "The sweet taste receptor TAS1R2/TAS1R3 in a taste cell's membrane - two partner proteins, TAS1R2 (teal) and TAS1R3 (violet), each a large two-lobed Venus flytrap head outside the cell on a cysteine-rich neck and a seven-helix anchor through the lipid bilayer; sugar lodges in TAS1R2's cleft, the lobes close and the G protein gustducin lights up inside; in cats TAS1R2 is a broken gene, so sugar drifts past; takes sugar (False: no sugar shown)",
+    what: "The sweet taste receptor TAS1R2/TAS1R3 in a taste cell's membrane - partner proteins TAS1R2 (teal) and TAS1R3 (violet), each a two-lobed Venus flytrap head on a cysteine-rich neck and a seven-helix anchor in the lipid bilayer; sugar lodges in TAS1R2's cleft, the lobes close and the G protein gustducin lights up inside; in cats TAS1R2 is a broken gene, so sugar drifts past; takes sugar (False: no sugar shown)",
     poses: "rest - the receptor waiting, sugar nearby; bind - sugar drifts into TAS1R2's cleft, the lobes close and the G protein lights, as amount grows; cat - the cat's receptor with its broken TAS1R2, sugar drifting past; close - the flytrap cleft closing round the sugar",
   },
   {
@@ -338,7 +338,7 @@ const RECORDS: SubjectRecord[] = [
     name: 'cat_bronchiole_cross_section',
     fn: 'draw_cat_bronchiole_cross_section',
     module: 'library.cat_bronchiole',
-    what: "A cat's bronchiole (small airway) in cross-section - a round dark lumen lined by pink ciliated epithelium with goblet cells, a pale layer beneath, a red ring of smooth muscle, loose outer tissue and a small artery beside it, set in the spongy pink alveoli of the lung; in feline asthma the muscle squeezes, the lining thickens and folds, yellowish mucus fills the lumen and red-orange eosinophils crowd the wall",
+    what: "A cat's bronchiole (small airway) in cross-section - a round dark lumen lined by pink ciliated epithelium with goblet cells, a red ring of smooth muscle, loose outer tissue and a small artery beside it, set in the spongy pink alveoli of the lung; in feline asthma the muscle squeezes, the lining thickens and folds, yellowish mucus fills the lumen and red-orange eosinophils crowd the wall",
     poses: "rest - the open airway, cilia beating, breathing gently; constrict - an asthma attack: the muscle squeezes, the lining folds and mucus fills the lumen, as amount grows; close - the ciliated lining up close, cilia beating in waves under a mucus blanket that thickens as amount grows",
   },
   {
@@ -352,7 +352,7 @@ const RECORDS: SubjectRecord[] = [
     name: 'female_mosquito_culicidae',
     fn: 'draw_female_mosquito_culicidae',
     module: 'library.aedes_mosquito',
-    what: "A female mosquito (family Culicidae; shown as the yellow-fever mosquito Aedes aegypti), side view - a slender black-brown insect with a long piercing proboscis, short palps, sparsely haired antennae, big dark compound eyes, a humped thorax with silver-white scale marks, narrow clear scaly-veined wings folded over a banded abdomen, halteres and six long legs ringed white; only females bite, filling the abdomen red with blood",
+    what: "A female mosquito (family Culicidae; shown as the yellow-fever mosquito Aedes aegypti), side view - a slender black-brown insect with a long piercing proboscis, sparsely haired antennae, big dark compound eyes, a humped thorax with silver-white scale marks, narrow clear scaly-veined wings folded over a banded abdomen, halteres and six long legs ringed white; only females bite, filling the abdomen red with blood",
     poses: "rest - perched, hind legs curled up, antennae twitching; flight - wings beating in a blur, legs dangling; bite - standing on skin, the proboscis pierces it and the abdomen swells red with blood, as amount grows; close - the head and thorax up close",
   },
   {
@@ -401,7 +401,7 @@ const RECORDS: SubjectRecord[] = [
     name: 'pupil_blur_view',
     fn: 'draw_pupil_blur_view',
     module: 'library.pupil_blur_view',
-    what: "The view through a slit pupil versus a round pupil, out of focus - a round view onto a meadow with a tree trunk and grass blades (upright edges), a log and the horizon (level edges) and a mouse on the log; through a vertical slit pupil (a small ambush hunter's such as the house cat's) only level edges blur while upright ones stay sharp; through a round pupil everything blurs alike; a small eye badge shows the pupil",
+    what: "The view through a slit pupil versus a round pupil, out of focus - a round view of a meadow - tree trunk and grass blades (upright edges), a log and horizon (level edges), a mouse on the log; through a vertical slit pupil (a small ambush hunter's such as the house cat's) only level edges blur while upright ones stay sharp; through a round pupil everything blurs alike; a small eye badge shows the pupil",
     poses: "slit - the view through a vertical slit pupil, blurring up and down, more as amount grows; round - the view through a round pupil, blurring every way, more as amount grows; compare - slit view on the left, round on the right; close - the two pupil shapes and the blur spot each casts on the retina from a point of light, larger as amount grows",
   },
 
