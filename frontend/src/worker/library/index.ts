@@ -47,6 +47,24 @@ import './skin_sweat_gland';
 import './blue_tit';
 
 // recipes from dog_trunk_cross_section on
+import './dog_trunk_cross_section';
+import './wet_dog_fur_with_drops';
+import './house_mouse';
+import './dog_forepaw';
+import './kitten';
+import './x_chromosome';
+import './x_inactivation_cell';
+import './coat_colour_skin_cells';
+import './sucrose_sugar_molecule';
+import './sweet_taste_receptor';
+import './cat_tongue_taste_bud';
+import './cat_lungs_airways';
+import './cat_bronchiole';
+import './aedes_mosquito';
+import './heartworm';
+import './cat_hairball';
+import './cat_eye';
+import './pupil_blur_view';
 
 // recipes from cracked_hen_egg_yolk on
 import './hen_egg_white_and_brown';
