@@ -202,6 +202,34 @@ const RECORDS: SubjectRecord[] = [
   // records from reticulated_python on
 
   // records from gecko_toe_setae on
+  {
+    name: 'gecko_toe_setae',
+    fn: 'draw_gecko_toe_setae',
+    module: 'library.gecko_toe_setae',
+    what: "Gecko toe setae - the microscopic keratin hairs in dense rows under a gecko's toe: pale cream curved stalks hanging from the scaly grey-brown skin of a toe pad (lamella), each splitting at its tip into branches with flat triangular spatulae that cling to glass by van der Waals forces",
+    poses: 'rest - the setae hanging in rows from the toe skin, swaying; grip - the toe presses onto glass, the setae bend and lay their spatulae flat, holding by van der Waals attraction as amount grows; peel - the toe tilts and lifts from one end, the setae letting go row by row; close - one seta forking into branches that end in fans of flat spatulae',
+  },
+  {
+    name: 'gecko_toe_setae_spatulae',
+    fn: 'draw_gecko_toe_setae_spatulae',
+    module: 'library.gecko_toe_setae',
+    what: 'Gecko setae and spatulae - rows of tiny pale keratin hairs under a gecko toe, each seta branching at its tip into hundreds of flat, triangular spatula pads that press onto a surface and stick by van der Waals attraction (dry adhesion, no glue)',
+    poses: 'rest - the setae hanging in rows from the toe skin, swaying; grip - the toe presses onto glass, the setae bend and lay their spatulae flat, holding by van der Waals attraction as amount grows; peel - the toe tilts and lifts from one end, the setae letting go row by row; close - one seta forking into branches that end in fans of flat spatulae',
+  },
+  {
+    name: 'gecko_seta',
+    fn: 'draw_gecko_seta',
+    module: 'library.gecko_toe_setae',
+    what: "A gecko seta - one microscopic keratin hair from a gecko's toe pad: a curved pale cream stalk that forks into branches ending in fans of flat spatulae, shown among its neighbours on the toe skin or alone up close",
+    poses: 'rest - the setae hanging in rows from the toe skin, swaying; grip - the toe presses onto glass, the setae bend and lay their spatulae flat, holding by van der Waals attraction as amount grows; peel - the toe tilts and lifts from one end, the setae letting go row by row; close - one seta forking into branches that end in fans of flat spatulae',
+  },
+  {
+    name: 'hair',
+    fn: 'draw_hair',
+    module: 'library.gecko_toe_setae',
+    what: "Tiny hairs on a gecko's toe (setae) - millions of microscopic pale keratin hairs hanging from the toe pad's scaly skin, splitting into flat spatula tips that touch a surface closely enough to stick without glue",
+    poses: 'rest - the setae hanging in rows from the toe skin, swaying; grip - the toe presses onto glass, the setae bend and lay their spatulae flat, holding by van der Waals attraction as amount grows; peel - the toe tilts and lifts from one end, the setae letting go row by row; close - one seta forking into branches that end in fans of flat spatulae',
+  },
 
   // records from chital_spotted_deer_axis_axis on
 
