@@ -230,6 +230,27 @@ const RECORDS: SubjectRecord[] = [
     what: "Tiny hairs on a gecko's toe (setae) - millions of microscopic pale keratin hairs hanging from the toe pad's scaly skin, splitting into flat spatula tips that touch a surface closely enough to stick without glue",
     poses: 'rest - the setae hanging in rows from the toe skin, swaying; grip - the toe presses onto glass, the setae bend and lay their spatulae flat, holding by van der Waals attraction as amount grows; peel - the toe tilts and lifts from one end, the setae letting go row by row; close - one seta forking into branches that end in fans of flat spatulae',
   },
+  {
+    name: 'rough_nano_surface',
+    fn: 'draw_rough_nano_surface',
+    module: 'library.rough_nano_surface',
+    what: 'A rough surface at the nanoscale - a cut block of grey mineral (glass, rock or wall) that looks smooth but whose top is a landscape of sharp peaks (asperities) and valleys of many sizes; a stiff flat object meets it only at its highest peaks while soft hair-fine tips follow every bump. Named extra rough (0..1) sets how rough',
+    poses: 'rest - a cut block of grey mineral whose top is a landscape of peaks and valleys, a sheen crossing it; zoom - magnified as amount grows, the smooth-looking top turning into rough bumps; touch - a stiff flat block comes down and touches only the highest peak while soft fine tips follow the bumps into the valleys; close - the top rows of atoms riding on the rough profile',
+  },
+  {
+    name: 'surface',
+    fn: 'draw_surface',
+    module: 'library.rough_nano_surface',
+    what: 'A surface seen at microscopic scale - a grey block whose smooth-looking top is really rugged with peaks and valleys, where a rigid object touches only a few high points and soft fine tips (like a gecko\'s) reach into the dips; rough (0..1) sets the roughness',
+    poses: 'rest - a cut block of grey mineral whose top is a landscape of peaks and valleys, a sheen crossing it; zoom - magnified as amount grows, the smooth-looking top turning into rough bumps; touch - a stiff flat block comes down and touches only the highest peak while soft fine tips follow the bumps into the valleys; close - the top rows of atoms riding on the rough profile',
+  },
+  {
+    name: 'microscopically_rough_surface',
+    fn: 'draw_microscopically_rough_surface',
+    module: 'library.rough_nano_surface',
+    what: 'A microscopically rough surface - a cut grey block whose top shows peaks and valleys of every size under magnification, down to its top layer of atoms; stiff flat blocks touch only the highest bumps, soft pads of fine tips follow them; rough (0..1) sets the roughness',
+    poses: 'rest - a cut block of grey mineral whose top is a landscape of peaks and valleys, a sheen crossing it; zoom - magnified as amount grows, the smooth-looking top turning into rough bumps; touch - a stiff flat block comes down and touches only the highest peak while soft fine tips follow the bumps into the valleys; close - the top rows of atoms riding on the rough profile',
+  },
 
   // records from chital_spotted_deer_axis_axis on
 

@@ -19,6 +19,7 @@ import './rope_tug_toy';
 // recipes from reticulated_python on
 
 // recipes from gecko_toe_setae on
+import './rough_nano_surface';
 import './gecko_toe_setae';
 
 // recipes from chital_spotted_deer_axis_axis on
