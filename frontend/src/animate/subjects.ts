@@ -251,6 +251,20 @@ const RECORDS: SubjectRecord[] = [
     what: 'A microscopically rough surface - a cut grey block whose top shows peaks and valleys of every size under magnification, down to its top layer of atoms; stiff flat blocks touch only the highest bumps, soft pads of fine tips follow them; rough (0..1) sets the roughness',
     poses: 'rest - a cut block of grey mineral whose top is a landscape of peaks and valleys, a sheen crossing it; zoom - magnified as amount grows, the smooth-looking top turning into rough bumps; touch - a stiff flat block comes down and touches only the highest peak while soft fine tips follow the bumps into the valleys; close - the top rows of atoms riding on the rough profile',
   },
+  {
+    name: 'atom_electron_cloud',
+    fn: 'draw_atom_electron_cloud',
+    module: 'library.atom_electron_cloud',
+    what: 'An atom with its electron cloud - a tiny dense nucleus of red protons and grey neutrons inside a soft glowing blue haze of electron positions; the cloud drifts, making a fleeting dipole (minus on one side, plus on the other) that pulls on a neighbouring atom: van der Waals attraction, London dispersion force',
+    poses: 'rest - one atom, its blue electron cloud shimmering round the nucleus; shift - the cloud drifts to one side as amount grows, one side turning slightly negative and the other slightly positive (a fleeting dipole); attract - two atoms whose clouds lean in step, pulled together by the weak van der Waals attraction; close - the nucleus of red protons and grey neutrons',
+  },
+  {
+    name: 'atom_with_electron_cloud',
+    fn: 'draw_atom_with_electron_cloud',
+    module: 'library.atom_electron_cloud',
+    what: 'An atom with an electron cloud - a small nucleus (red protons, grey neutrons) wrapped in a fuzzy blue probability cloud of electrons that shifts to one side, leaving partial minus and plus charges; two such atoms attract weakly (van der Waals force)',
+    poses: 'rest - one atom, its blue electron cloud shimmering round the nucleus; shift - the cloud drifts to one side as amount grows, one side turning slightly negative and the other slightly positive (a fleeting dipole); attract - two atoms whose clouds lean in step, pulled together by the weak van der Waals attraction; close - the nucleus of red protons and grey neutrons',
+  },
 
   // records from chital_spotted_deer_axis_axis on
 
