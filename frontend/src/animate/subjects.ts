@@ -265,6 +265,27 @@ const RECORDS: SubjectRecord[] = [
     what: 'An atom with an electron cloud - a small nucleus (red protons, grey neutrons) wrapped in a fuzzy blue probability cloud of electrons that shifts to one side, leaving partial minus and plus charges; two such atoms attract weakly (van der Waals force)',
     poses: 'rest - one atom, its blue electron cloud shimmering round the nucleus; shift - the cloud drifts to one side as amount grows, one side turning slightly negative and the other slightly positive (a fleeting dipole); attract - two atoms whose clouds lean in step, pulled together by the weak van der Waals attraction; close - the nucleus of red protons and grey neutrons',
   },
+  {
+    name: 'clear_adhesive_tape',
+    fn: 'draw_clear_adhesive_tape',
+    module: 'library.clear_adhesive_tape',
+    what: 'Clear adhesive tape - a roll of transparent, faintly amber plastic film wound on a buff cardboard core, with a strip pulled off ending in a zigzag torn edge; peeling shows stretched threads of glue; cut open, a thin backing film over a soft sticky adhesive layer that flows into the tiny bumps of a surface',
+    poses: 'roll - the roll sitting with a glint running round its wound edge; pull - a strip is pulled off the turning roll, longer as amount grows, its torn end zigzag; peel - a stuck strip is peeled back from a surface, threads of glue stretching at the peel line; close - cut open: the plastic backing over a soft glue layer that fills the bumps of a rough surface',
+  },
+  {
+    name: 'sticky_tape',
+    fn: 'draw_sticky_tape',
+    module: 'library.clear_adhesive_tape',
+    what: 'Sticky tape - a roll of clear adhesive film on a cardboard core, a strip pulled off and stuck down or peeled back with glue threads at the peel line; cut open it is a plastic backing over soft glue filling a rough surface\'s dips',
+    poses: 'roll - the roll sitting with a glint running round its wound edge; pull - a strip is pulled off the turning roll, longer as amount grows, its torn end zigzag; peel - a stuck strip is peeled back from a surface, threads of glue stretching at the peel line; close - cut open: the plastic backing over a soft glue layer that fills the bumps of a rough surface',
+  },
+  {
+    name: 'sticky_cellophane_tape',
+    fn: 'draw_sticky_cellophane_tape',
+    module: 'library.clear_adhesive_tape',
+    what: 'Sticky cellophane tape - a clear, slightly yellowish film on a cardboard core (office tape), pulled off in a strip with a torn zigzag end, stuck to a surface and peeled back; its soft glue layer under the film fills microscopic bumps',
+    poses: 'roll - the roll sitting with a glint running round its wound edge; pull - a strip is pulled off the turning roll, longer as amount grows, its torn end zigzag; peel - a stuck strip is peeled back from a surface, threads of glue stretching at the peel line; close - cut open: the plastic backing over a soft glue layer that fills the bumps of a rough surface',
+  },
 
   // records from chital_spotted_deer_axis_axis on
 
