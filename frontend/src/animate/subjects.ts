@@ -286,6 +286,27 @@ const RECORDS: SubjectRecord[] = [
     what: 'Sticky cellophane tape - a clear, slightly yellowish film on a cardboard core (office tape), pulled off in a strip with a torn zigzag end, stuck to a surface and peeled back; its soft glue layer under the film fills microscopic bumps',
     poses: 'roll - the roll sitting with a glint running round its wound edge; pull - a strip is pulled off the turning roll, longer as amount grows, its torn end zigzag; peel - a stuck strip is peeled back from a surface, threads of glue stretching at the peel line; close - cut open: the plastic backing over a soft glue layer that fills the bumps of a rough surface',
   },
+  {
+    name: 'iron_kettle_weight',
+    fn: 'draw_iron_kettle_weight',
+    module: 'library.iron_kettle_weight',
+    what: 'A heavy cast-iron kettle weight - a round, matte black-grey iron ball with a flat base and a thick looped handle cast in one piece (like a kettlebell or an old market weight), a raised round plate on its face, the iron pitted with casting pores and rust-brown specks',
+    poses: 'rest - sitting on the floor, light sliding over its shoulder; hang - hanging on a short rope, swinging and settling as amount grows; drop - falls and lands with a thud, dust puffing out, as amount grows; close - the pitted, rust-specked cast iron up close',
+  },
+  {
+    name: 'weight',
+    fn: 'draw_weight',
+    module: 'library.iron_kettle_weight',
+    what: 'A heavy weight - a black cast-iron kettle weight: a round iron ball with a flat base and a thick looped handle on top, sitting, hanging from a rope, or dropped with a thud',
+    poses: 'rest - sitting on the floor, light sliding over its shoulder; hang - hanging on a short rope, swinging and settling as amount grows; drop - falls and lands with a thud, dust puffing out, as amount grows; close - the pitted, rust-specked cast iron up close',
+  },
+  {
+    name: 'heavy_iron_weight',
+    fn: 'draw_heavy_iron_weight',
+    module: 'library.iron_kettle_weight',
+    what: 'A heavy iron weight - a matte black-grey cast-iron ball with a looped handle and flat base (kettlebell shape), pitted and rust-specked; sits on the floor, hangs swinging from a rope, or falls and lands with dust',
+    poses: 'rest - sitting on the floor, light sliding over its shoulder; hang - hanging on a short rope, swinging and settling as amount grows; drop - falls and lands with a thud, dust puffing out, as amount grows; close - the pitted, rust-specked cast iron up close',
+  },
 
   // records from chital_spotted_deer_axis_axis on
 
