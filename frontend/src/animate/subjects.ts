@@ -307,6 +307,13 @@ const RECORDS: SubjectRecord[] = [
     what: 'A heavy iron weight - a matte black-grey cast-iron ball with a looped handle and flat base (kettlebell shape), pitted and rust-specked; sits on the floor, hangs swinging from a rope, or falls and lands with dust',
     poses: 'rest - sitting on the floor, light sliding over its shoulder; hang - hanging on a short rope, swinging and settling as amount grows; drop - falls and lands with a thud, dust puffing out, as amount grows; close - the pitted, rust-specked cast iron up close',
   },
+  {
+    name: 'gecko',
+    fn: 'draw_gecko',
+    module: 'library.gecko',
+    what: 'A tokay gecko seen from above - a stout blue-grey lizard with a broad head, big golden eyes with vertical slit pupils, orange-red and pale blue spots over the back, a pale-banded tapering tail, and four splayed legs with five wide flat toe pads that let it climb walls and glass; takes emotion and look for its eyes',
+    poses: 'rest - lying on the wall, breathing, the tail tip curling slowly; climb - walking up the wall in a diagonal gait, the body waving, a little higher as amount grows; hang - holding on by one front foot, swinging, the other feet letting go as amount grows; close - the head from above: big golden slit-pupil eyes, spots, nostrils',
+  },
 
   // records from chital_spotted_deer_axis_axis on
 

@@ -19,6 +19,7 @@ import './rope_tug_toy';
 // recipes from reticulated_python on
 
 // recipes from gecko_toe_setae on
+import './gecko';
 import './iron_kettle_weight';
 import './clear_adhesive_tape';
 import './atom_electron_cloud';
