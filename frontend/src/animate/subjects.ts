@@ -314,6 +314,13 @@ const RECORDS: SubjectRecord[] = [
     what: 'A tokay gecko seen from above - a stout blue-grey lizard with a broad head, big golden eyes with vertical slit pupils, orange-red and pale blue spots over the back, a pale-banded tapering tail, and four splayed legs with five wide flat toe pads that let it climb walls and glass; takes emotion and look for its eyes',
     poses: 'rest - lying on the wall, breathing, the tail tip curling slowly; climb - walking up the wall in a diagonal gait, the body waving, a little higher as amount grows; hang - holding on by one front foot, swinging, the other feet letting go as amount grows; close - the head from above: big golden slit-pupil eyes, spots, nostrils',
   },
+  {
+    name: 'tokay_gecko_foot',
+    fn: 'draw_tokay_gecko_foot',
+    module: 'library.tokay_gecko_foot',
+    what: 'A tokay gecko\'s foot seen from below through glass - a pale grey palm with five splayed toes, each widening into a flat toe pad crossed by pale curved plates (lamellae or scansors, which carry the microscopic setae), darker where they touch the glass, small claws at the tips; toes unroll to stick and curl up to let go',
+    poses: 'rest - the foot pressed flat on glass seen from below, the toe pads touching; press - the toes unroll from base to tip onto the glass as amount grows; peel - the toes curl up tip first and let go as amount grows, the middle toe first; close - one toe pad up close, its curved plates (lamellae) pressed on the glass',
+  },
 
   // records from chital_spotted_deer_axis_axis on
 
