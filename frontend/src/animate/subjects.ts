@@ -321,6 +321,13 @@ const RECORDS: SubjectRecord[] = [
     what: 'A tokay gecko\'s foot seen from below through glass - a pale grey palm with five splayed toes, each widening into a flat toe pad crossed by pale curved plates (lamellae or scansors, which carry the microscopic setae), darker where they touch the glass, small claws at the tips; toes unroll to stick and curl up to let go',
     poses: 'rest - the foot pressed flat on glass seen from below, the toe pads touching; press - the toes unroll from base to tip onto the glass as amount grows; peel - the toes curl up tip first and let go as amount grows, the middle toe first; close - one toe pad up close, its curved plates (lamellae) pressed on the glass',
   },
+  {
+    name: 'german_cockroach_blattella_germanica',
+    fn: 'draw_german_cockroach_blattella_germanica',
+    module: 'library.german_cockroach_blattella_germanica',
+    what: 'A German cockroach (Blattella germanica) from above - a small tan to light brown household cockroach about 1.3 cm long with two dark parallel stripes down its pale shield (pronotum), long thin antennae, tan wings folded over the abdomen, six spiny legs and two cerci at the rear; a kitchen pest that eats gel bait',
+    poses: 'rest - standing still, antennae sweeping slowly, abdomen breathing; run - scuttling forward in a tripod gait, faster as amount grows; feed - head down at a bead of amber gel bait that shrinks as amount grows, palps working; close - the head and the two-striped shield up close',
+  },
 
   // records from chital_spotted_deer_axis_axis on
 

@@ -19,6 +19,7 @@ import './rope_tug_toy';
 // recipes from reticulated_python on
 
 // recipes from gecko_toe_setae on
+import './german_cockroach_blattella_germanica';
 import './tokay_gecko_foot';
 import './gecko';
 import './iron_kettle_weight';
