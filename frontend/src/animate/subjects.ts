@@ -328,6 +328,13 @@ const RECORDS: SubjectRecord[] = [
     what: 'A German cockroach (Blattella germanica) from above - a small tan to light brown household cockroach about 1.3 cm long with two dark parallel stripes down its pale shield (pronotum), long thin antennae, tan wings folded over the abdomen, six spiny legs and two cerci at the rear; a kitchen pest that eats gel bait',
     poses: 'rest - standing still, antennae sweeping slowly, abdomen breathing; run - scuttling forward in a tripod gait, faster as amount grows; feed - head down at a bead of amber gel bait that shrinks as amount grows, palps working; close - the head and the two-striped shield up close',
   },
+  {
+    name: 'cockroach_taste_sensillum',
+    fn: 'draw_cockroach_taste_sensillum',
+    module: 'library.cockroach_taste_sensillum',
+    what: 'A cockroach taste sensillum (taste hair) cut open - a tapering amber cuticle hair on a mouthpart with one pore at its tip, pale lymph inside, and the dendrites of a green sweet neuron, a red bitter neuron and a grey touch neuron running up to the pore; a sugar (sugar=\'glucose\' or \'fructose\') entering the pore fires the neuron named by kind (\'sweet\', or \'bitter\' as in glucose-averse roaches)',
+    poses: 'rest - the taste hair cut open, sugars drifting near its tip, a rare spike down a neuron; taste - a sugar molecule drifts into the tip pore as amount grows and sets its neuron firing, spikes running down the axon; close - the pore up close, the dendrite tips in the lymph and a sugar docking on them',
+  },
 
   // records from chital_spotted_deer_axis_axis on
 
