@@ -335,6 +335,13 @@ const RECORDS: SubjectRecord[] = [
     what: 'A cockroach taste sensillum (taste hair) cut open - a tapering amber cuticle hair on a mouthpart with one pore at its tip, pale lymph inside, and the dendrites of a green sweet neuron, a red bitter neuron and a grey touch neuron running up to the pore; a sugar (sugar=\'glucose\' or \'fructose\') entering the pore fires the neuron named by kind (\'sweet\', or \'bitter\' as in glucose-averse roaches)',
     poses: 'rest - the taste hair cut open, sugars drifting near its tip, a rare spike down a neuron; taste - a sugar molecule drifts into the tip pore as amount grows and sets its neuron firing, spikes running down the axon; close - the pore up close, the dendrite tips in the lymph and a sugar docking on them',
   },
+  {
+    name: 'sugar_molecule_glucose_fructose',
+    fn: 'draw_sugar_molecule_glucose_fructose',
+    module: 'library.sugar_molecule_glucose_fructose',
+    what: 'Sugar molecules glucose and fructose as ball-and-stick models - glucose a six-membered ring (five carbons, one oxygen) with OH groups and a CH2OH, fructose a five-membered ring with two CH2OH groups; carbon dark grey, oxygen red, hydrogen white; joined by an oxygen bridge they make sucrose (table sugar), releasing water. Named extra sugar: \'both\', \'glucose\' or \'fructose\'',
+    poses: 'rest - glucose and fructose side by side, each tumbling gently (sugar picks one alone); join - they come together as amount grows and bond through one oxygen bridge into sucrose, a water molecule leaving; split - sucrose takes in water and falls apart into glucose and fructose as amount grows; close - one ring large (glucose, or fructose with sugar=\'fructose\')',
+  },
 
   // records from chital_spotted_deer_axis_axis on
 
