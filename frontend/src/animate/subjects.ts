@@ -342,6 +342,13 @@ const RECORDS: SubjectRecord[] = [
     what: 'Sugar molecules glucose and fructose as ball-and-stick models - glucose a six-membered ring (five carbons, one oxygen) with OH groups and a CH2OH, fructose a five-membered ring with two CH2OH groups; carbon dark grey, oxygen red, hydrogen white; joined by an oxygen bridge they make sucrose (table sugar), releasing water. Named extra sugar: \'both\', \'glucose\' or \'fructose\'',
     poses: 'rest - glucose and fructose side by side, each tumbling gently (sugar picks one alone); join - they come together as amount grows and bond through one oxygen bridge into sucrose, a water molecule leaving; split - sucrose takes in water and falls apart into glucose and fructose as amount grows; close - one ring large (glucose, or fructose with sugar=\'fructose\')',
   },
+  {
+    name: 'cockroach_gel_bait',
+    fn: 'draw_cockroach_gel_bait',
+    module: 'library.cockroach_gel_bait',
+    what: 'Cockroach gel bait - a clear plastic syringe applicator with dose marks, a white plunger and a narrow nozzle, filled with glossy amber-brown gel (a sweet food base with slow insecticide), laying pea-sized beads along a crack where the floor meets the wall; roaches eat the beads away',
+    poses: 'rest - the applicator resting by a crack where floor meets wall, beads of gel laid along it, glistening; squeeze - the plunger goes in and a fresh bead swells out of the nozzle as amount grows; eaten - a bead is bitten away and shrinks as amount grows, crumbs trailing off; close - one glossy amber bead up close',
+  },
 
   // records from chital_spotted_deer_axis_axis on
 
