@@ -349,6 +349,20 @@ const RECORDS: SubjectRecord[] = [
     what: 'Cockroach gel bait - a clear plastic syringe applicator with dose marks, a white plunger and a narrow nozzle, filled with glossy amber-brown gel (a sweet food base with slow insecticide), laying pea-sized beads along a crack where the floor meets the wall; roaches eat the beads away',
     poses: 'rest - the applicator resting by a crack where floor meets wall, beads of gel laid along it, glistening; squeeze - the plunger goes in and a fresh bead swells out of the nozzle as amount grows; eaten - a bead is bitten away and shrinks as amount grows, crumbs trailing off; close - one glossy amber bead up close',
   },
+  {
+    name: 'night_flying_moth_side_view',
+    fn: 'draw_night_flying_moth_side_view',
+    module: 'library.night_flying_moth_side_view',
+    what: 'A night-flying moth seen from the side - a stout furry grey-brown body with a tapering ringed abdomen, a big dark compound eye that shines orange in the light, a feathery comb-like antenna swept back, a coiled proboscis under the head, thin legs, mottled grey-brown forewings with wavy lines and a pale kidney spot over paler hindwings; flies round lamps',
+    poses: 'flight - flying from the side, wings beating fast, the body bobbing; rest - settled with the wings folded back in a tent over the body, antennae laid back; circle - looping round a bright lamp at night, tighter and faster as amount grows; close - the head up close: the shining compound eye, the feathery antenna and the coiled proboscis',
+  },
+  {
+    name: 'moth',
+    fn: 'draw_moth',
+    module: 'library.night_flying_moth_side_view',
+    what: 'A moth - a furry grey-brown night insect seen from the side, with mottled forewings (wavy dark lines, a pale spot) over paler hindwings, feathery antennae, a big dark shining eye and a coiled proboscis; it flaps in flight, rests with its wings folded in a tent, or circles a lamp at night',
+    poses: 'flight - flying from the side, wings beating fast, the body bobbing; rest - settled with the wings folded back in a tent over the body, antennae laid back; circle - looping round a bright lamp at night, tighter and faster as amount grows; close - the head up close: the shining compound eye, the feathery antenna and the coiled proboscis',
+  },
 
   // records from chital_spotted_deer_axis_axis on
 
