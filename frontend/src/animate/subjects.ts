@@ -363,6 +363,13 @@ const RECORDS: SubjectRecord[] = [
     what: 'A moth - a furry grey-brown night insect seen from the side, with mottled forewings (wavy dark lines, a pale spot) over paler hindwings, feathery antennae, a big dark shining eye and a coiled proboscis; it flaps in flight, rests with its wings folded in a tent, or circles a lamp at night',
     poses: 'flight - flying from the side, wings beating fast, the body bobbing; rest - settled with the wings folded back in a tent over the body, antennae laid back; circle - looping round a bright lamp at night, tighter and faster as amount grows; close - the head up close: the shining compound eye, the feathery antenna and the coiled proboscis',
   },
+  {
+    name: 'insect_compound_eye',
+    fn: 'draw_insect_compound_eye',
+    module: 'library.insect_compound_eye',
+    what: 'An insect compound eye - a bulging dark bronze-brown dome tiled with thousands of tiny hexagonal facets (ommatidia), a dark pseudopupil and a shifting sheen; cut open, each ommatidium has a clear corneal lens, a pale crystalline cone, a dark pigment sheath and a pink light-sensing rhabdom over the nerve; a moth\'s eye glows orange with eyeshine',
+    poses: 'rest - the bulging eye dome tiled with hexagonal facets, a sheen sliding over it and a dark pseudopupil at its middle; section - cut open: ommatidia fanning out from the nerve, each with lens, crystalline cone, dark pigment sheath and rhabdom, light running down them as amount grows; glow - a night insect\'s eye shining orange in a light as amount grows; close - the honeycomb of domed facet lenses with fine bristles',
+  },
 
   // records from chital_spotted_deer_axis_axis on
 

@@ -19,6 +19,7 @@ import './rope_tug_toy';
 // recipes from reticulated_python on
 
 // recipes from gecko_toe_setae on
+import './insect_compound_eye';
 import './night_flying_moth_side_view';
 import './cockroach_gel_bait';
 import './sugar_molecule_glucose_fructose';
