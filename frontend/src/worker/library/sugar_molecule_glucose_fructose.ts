@@ -185,10 +185,10 @@ function drawSugar(name: string, explain: PyModule, c: Context, args: unknown[])
     render(explain, c, [place(m, X, Y + 0.02 * S, R, wob + 0.25, none)], R);
     return;
   }
-  // both side by side, each tumbling a little on its own
+  // both side by side, fructose a little higher, each tumbling a little on its own
   const R = 0.15 * S;
-  const g = place(GLUCOSE, X - 0.25 * S, Y - 0.02 * S + 0.01 * S * Math.sin(1.1 * t), R, wob, none);
-  const f = place(FRUCTOSE, X + 0.27 * S, Y + 0.02 * S + 0.01 * S * Math.sin(1.3 * t + 1), R, -wob, none);
+  const g = place(GLUCOSE, X - 0.14 * S, Y + 0.06 * S + 0.01 * S * Math.sin(1.1 * t), R, wob, none);
+  const f = place(FRUCTOSE, X + 0.22 * S, Y - 0.08 * S + 0.01 * S * Math.sin(1.3 * t + 1), R, -wob, none);
   render(explain, c, [g, f], R);
 }
 
