@@ -88,7 +88,7 @@ function drawAtom(name: string, explain: PyModule, c: Context, args: unknown[]):
   // the cloud wanders on its own; shifting, it leans to one side as amount grows
   const drift = 0.12 * Math.sin(1.3 * t + seed);
   if (P === 'rest') return atom(explain, c, X, Y, 0.42 * S, t, drift, seed, false);
-  if (P === 'shift') return atom(explain, c, X, Y, 0.42 * S, t, drift * (1 - a) + 0.9 * smooth(a) * (0.85 + 0.15 * Math.sin(2 * t)), seed);
+  if (P === 'shift') return atom(explain, c, X - 0.04 * S, Y, 0.32 * S, t, drift * (1 - a) + 0.9 * smooth(a) * (0.85 + 0.15 * Math.sin(2 * t)), seed);
   // attract: two atoms whose clouds lean the same way together, drawn toward each other
   const k = smooth(a), R = 0.2 * S;
   const gap = 0.46 * S - 0.06 * S * k;

@@ -201,14 +201,14 @@ function drawGecko(name: string, explain: PyModule, c: Context, args: unknown[])
     return gecko(explain, c, { sp, s: 0.95 * S, col, r, feel, t, seed }, spread(0.45 * Math.sin(step)));
   }
   // hang: holding on by one front foot, the body swinging below it, the other legs letting go
-  const anchor: [number, number] = [X + 0.1 * S, Y - 0.48 * S];
+  const anchor: [number, number] = [X + 0.1 * S, Y - 0.45 * S];
   const swing = 0.12 * Math.sin(1.6 * t) * (0.3 + 0.7 * a);
-  const s = 0.86 * S;
+  const s = 0.8 * S;
   c.save();
   c.translate(anchor[0], anchor[1]);
   c.rotate(swing);
   c.translate(-anchor[0], -anchor[1]);
-  const sp = spineOf(X - 0.02 * S, Y - 0.34 * S, s, 0.04, 0.04, 0.5 * t, 0.4 * (1 - a) + 0.15 * Math.sin(1.6 * t));
+  const sp = spineOf(X - 0.02 * S, Y - 0.32 * S, s, 0.04, 0.04, 0.5 * t, 0.4 * (1 - a) + 0.15 * Math.sin(1.6 * t));
   const hangLegs = spread(0).map((l, i) => (i === 0 ? { ...l, reach: anchor } : { ...l, swing: l.side * 0.7 * smooth(a) }));
   gecko(explain, c, { sp, s, col, r, feel, t, seed }, hangLegs);
   c.restore();

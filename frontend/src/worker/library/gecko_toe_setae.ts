@@ -143,7 +143,7 @@ function drawSetae(name: string, explain: PyModule, c: Context, args: unknown[])
   if (P !== 'rest') glassSlab(c, X, glassY, w, 0.18 * S);
   const breathe = 0.006 * S * Math.sin(1.2 * t);
   const ly = Y - 0.38 * S + drop + breathe;
-  const row = setaRow(15, X - 0.44 * S, X + 0.36 * S, 0, len, t, r);
+  const row = setaRow(15, X - 0.46 * S, X + 0.26 * S, 0, len, t, r);
   for (let i = 0; i < row.length; i++) {
     const sd = row[i];
     // the toe's tilt lifts the right end first when it peels
@@ -156,7 +156,7 @@ function drawSetae(name: string, explain: PyModule, c: Context, args: unknown[])
       held = Math.max(0, Math.min(1, over / (0.03 * S)));
       if (over > 0) {
         tipY = glassY;
-        tipX = sd.tip[0] + 0.9 * over;
+        tipX = Math.min(X + 0.44 * S, sd.tip[0] + 0.9 * over);
       }
     }
     const flat = held > 0.5;

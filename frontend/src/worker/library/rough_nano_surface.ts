@@ -114,8 +114,8 @@ function drawSurface(name: string, explain: PyModule, c: Context, args: unknown[
   const come = smooth(a);
   // a stiff flat block above the left half touches only the highest peak...
   const restY = top - amp * highest;
-  const by = restY - 0.2 * S * (1 - come);
-  solid(explain, c, (g: Context) => g.rectangle(x0, by - 0.34 * S, 0.44 * S, 0.34 * S), CAST.block, x0 + 0.22 * S, by - 0.17 * S, 0.2 * S, 1, 0.25, 0.4, true);
+  const by = restY - 0.12 * S * (1 - come);
+  solid(explain, c, (g: Context) => g.rectangle(x0, by - 0.24 * S, 0.44 * S, 0.24 * S), CAST.block, x0 + 0.22 * S, by - 0.12 * S, 0.2 * S, 1, 0.25, 0.4, true);
   for (const p of under) {
     const px = x0 + (x1 - x0) * p.u;
     if (p.h > highest - 0.02 && come > 0.95) glow(c, px, restY, 0.03 * S, CAST.touch, 0.6 + 0.2 * Math.sin(5 * t));

@@ -146,7 +146,7 @@ function water(explain: PyModule, c: Context, x: number, y: number, R: number, a
 
 // Glucose and fructose coming together (k 0 apart .. 1 bonded as sucrose).
 function pair(explain: PyModule, c: Context, X: number, Y: number, S: number, t: number, k: number, joining: boolean, wob: number): void {
-  const R = 0.15 * S, gap = 0.12 * S * (1 - smooth(Math.min(1, k / 0.6)));
+  const R = 0.15 * S, gap = 0.08 * S * (1 - smooth(Math.min(1, k / 0.6)));
   const gx = X - 1.5 * R - gap / 2 - 0.01 * S, fx = X + 1.5 * R + gap / 2 - 0.01 * S, cy = Y - 0.05 * S;
   const bonded = k >= 0.7;
   // once bonded, glucose keeps the bridge oxygen and fructose has lost its OH
@@ -180,7 +180,7 @@ function drawSugar(name: string, explain: PyModule, c: Context, args: unknown[])
   const none = () => false;
   if (P === 'close' || sugar !== 'both') {
     // one molecule large: glucose unless fructose is asked for
-    const R = (P === 'close' ? 0.3 : 0.24) * S;
+    const R = (P === 'close' ? 0.26 : 0.22) * S;
     const m = sugar === 'fructose' ? FRUCTOSE : GLUCOSE;
     render(explain, c, [place(m, X, Y + 0.02 * S, R, wob + 0.25, none)], R);
     return;
