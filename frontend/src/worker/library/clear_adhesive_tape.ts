@@ -62,7 +62,7 @@ function roll(explain: PyModule, c: Context, x: number, y: number, R: number, t:
   c.fill();
 }
 
-// A strip of clear film along y from x0 to x1, curling by `curl` at its end, with a torn end.
+// A strip of clear film from (x0, y0) to (x1, y1), its far end torn in a zigzag or cut square.
 function strip(c: Context, x0: number, y0: number, x1: number, y1: number, w: number, tint: string, torn: boolean): void {
   const ang = Math.atan2(y1 - y0, x1 - x0), L = Math.hypot(x1 - x0, y1 - y0);
   c.save();

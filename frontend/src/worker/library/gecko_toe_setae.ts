@@ -44,14 +44,15 @@ function lamella(explain: PyModule, c: Context, x: number, y: number, w: number,
   c.restore();
 }
 
-type Seta = { root: [number, number]; tip: [number, number]; bend: number };
+// A row of setae: where each leaves the skin, where its free tip hangs (swaying), its bend.
+type Seta = { rootX: number; tipX: number; bend: number };
 
-function setaRow(n: number, x0: number, x1: number, top: number, len: number, t: number, r: Random): Seta[] {
+function setaRow(n: number, x0: number, x1: number, len: number, t: number, r: Random): Seta[] {
   const out: Seta[] = [];
   for (let i = 0; i < n; i++) {
     const rx = x0 + ((i + 0.5) / n) * (x1 - x0) + r.uniform(-0.15, 0.15) * ((x1 - x0) / n);
     const sway = 0.04 * len * Math.sin(1.3 * t + i * 0.7 + r.uniform(0, 1));
-    out.push({ root: [rx, top], tip: [rx + 0.22 * len + sway, top + len], bend: 0.14 + r.uniform(-0.02, 0.02) });
+    out.push({ rootX: rx, tipX: rx + 0.22 * len + sway, bend: 0.14 + r.uniform(-0.02, 0.02) });
   }
   return out;
 }
@@ -143,20 +144,20 @@ function drawSetae(name: string, explain: PyModule, c: Context, args: unknown[])
   if (P !== 'rest') glassSlab(c, X, glassY, w, 0.18 * S);
   const breathe = 0.006 * S * Math.sin(1.2 * t);
   const ly = Y - 0.38 * S + drop + breathe;
-  const row = setaRow(15, X - 0.46 * S, X + 0.26 * S, 0, len, t, r);
+  const row = setaRow(15, X - 0.46 * S, X + 0.26 * S, len, t, r);
   for (let i = 0; i < row.length; i++) {
     const sd = row[i];
     // the toe's tilt lifts the right end first when it peels
-    const rx = sd.root[0];
+    const rx = sd.rootX;
     const rootY = ly + 0.08 * S + (rx - X) * Math.sin(tilt);
-    let tipX = sd.tip[0], tipY = rootY + len, held = 0;
+    let tipX = sd.tipX, tipY = rootY + len, held = 0;
     if (P !== 'rest') {
       // the split ends reach a fifth further than the stalk
       const over = 1.2 * len - (glassY - rootY);
       held = Math.max(0, Math.min(1, over / (0.03 * S)));
       if (over > 0) {
         tipY = glassY;
-        tipX = Math.min(X + 0.44 * S, sd.tip[0] + 0.9 * over);
+        tipX = Math.min(X + 0.44 * S, sd.tipX + 0.9 * over);
       }
     }
     const flat = held > 0.5;

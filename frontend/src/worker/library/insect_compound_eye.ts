@@ -107,7 +107,7 @@ function section(explain: PyModule, c: Context, X: number, Y: number, S: number,
       const top = pt(R1 + 0.015 * S, 0);
       g.new_path();
       g.move_to(l0[0], l0[1]);
-      g.curve_to(top[0] - Math.sin(ang) * 0.0, top[1], top[0], top[1], l1[0], l1[1]);
+      g.curve_to(top[0], top[1], top[0], top[1], l1[0], l1[1]);
       g.close_path();
     };
     const mid = pt(R1 - 0.03 * S, 0);
