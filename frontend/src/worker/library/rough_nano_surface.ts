@@ -5,7 +5,7 @@
 import type { Context } from '../cairo';
 import { isNone, pyfunc, setProp } from '../py';
 import { Random } from '../pyrandom';
-import { clamp, linear, mix, setc, smooth, tone } from '../drawkit/basics';
+import { clamp, linear, mix, radial, setc, smooth, tone } from '../drawkit/basics';
 import { solid } from '../drawkit/bodies';
 import { glow } from '../drawkit/devices';
 import { importModule, type PyModule } from '../pymodules';
@@ -77,9 +77,17 @@ function peaks(f: (u: number) => number, n = 200): { u: number; h: number }[] {
   return out;
 }
 
+// A cheap lit sphere: the crystal has hundreds of atoms, too many for full solid bodies.
+function ball(c: Context, x: number, y: number, r: number, col: string): void {
+  c.new_path();
+  c.arc(x, y, r, 0, 2 * Math.PI);
+  c.set_source(radial(x - 0.35 * r, y - 0.4 * r, 0, x, y, r, [[0, tone(col, 0.3), 1], [0.6, col, 1], [1, tone(col, -0.3), 1]]));
+  c.fill();
+}
+
 // Up close: the crystal's atoms stacked in columns up to the rough top, where single atoms
 // and steps stand out; the top atoms jiggle with heat.
-function atoms(explain: PyModule, c: Context, X: number, Y: number, S: number, seed: number, rough: number, t: number): void {
+function atoms(c: Context, X: number, Y: number, S: number, seed: number, rough: number, t: number): void {
   const f = profile(seed, rough, 3);
   const r = 0.024 * S, cols = 19, top = Y - 0.2 * S, amp = 0.14 * S;
   for (let i = 0; i < cols; i++) {
@@ -91,7 +99,7 @@ function atoms(explain: PyModule, c: Context, X: number, Y: number, S: number, s
       if (py > Y + 0.46 * S) break;
       const hot = k === 0 ? 0.1 * r * Math.sin(6 * t + 1.7 * i) : 0;
       const col = mix(CAST.atom, CAST.rockDark, Math.min(1, k / 8));
-      solid(explain, c, (g: Context) => g.arc(px + hot, py, r, 0, 2 * Math.PI), col, px + hot, py, r, 1, 0.12, 0.6, false);
+      ball(c, px + hot, py, r, col);
     }
   }
 }
@@ -102,7 +110,7 @@ function drawSurface(name: string, explain: PyModule, c: Context, args: unknown[
   const given = args[7];
   const rough = isNone(given) ? 0.6 : clamp(Number(given), 0.05, 1);
   const f = profile(seed, rough);
-  if (P === 'close') return atoms(explain, c, X, Y, S, seed, rough, t);
+  if (P === 'close') return atoms(c, X, Y, S, seed, rough, t);
   // zoom: the same surface magnified, its bumps growing from a smooth line
   const amp = (P === 'zoom' ? 0.02 + 0.16 * smooth(a) : 0.16) * S;
   roughBlock(explain, c, X, Y, S, amp, f, t, P !== 'touch');
