@@ -367,6 +367,19 @@ describe('the subject library in the worker', () => {
       assert.match(bad.error ?? '', /no pose 'no-such-pose'/, `${name} took an unknown pose`);
     }
   });
+
+  it('refuses a named extra value a subject does not have, before drawing', async () => {
+    const cases = [
+      ['sugar_molecule_glucose_fructose', "sugar: 'maltose'", /no sugar 'maltose' \(both, glucose, fructose\)/],
+      ['cockroach_taste_sensillum', "sugar: 'lactose'", /no sugar 'lactose'/],
+      ['cockroach_taste_sensillum', "kind: 'sour'", /no kind 'sour' \(sweet, bitter\)/],
+      ['gecko', "emotion: 'bored'", /no emotion 'bored'/],
+    ];
+    for (const [name, extra, error] of cases) {
+      const bad = await call('load', `const T = 4;\nlibrary('${name}')(null, 0, 0, 1, 0, kw({${extra}}));\nfunction render(t, out) {}`);
+      assert.match(bad.error ?? '', error, `${name} took ${extra}`);
+    }
+  });
 });
 
 describe('cells, virus and people in the worker', () => {

@@ -23,6 +23,19 @@ import './young_outreach_worker';
 import './curious_narrator';
 import './student';
 // recipes from gecko_toe_setae on
+import './insect_compound_eye';
+import './night_flying_moth_side_view';
+import './cockroach_gel_bait';
+import './sugar_molecule_glucose_fructose';
+import './cockroach_taste_sensillum';
+import './german_cockroach_blattella_germanica';
+import './tokay_gecko_foot';
+import './gecko';
+import './iron_kettle_weight';
+import './clear_adhesive_tape';
+import './atom_electron_cloud';
+import './rough_nano_surface';
+import './gecko_toe_setae';
 
 // recipes from chital_spotted_deer_axis_axis on
 
