@@ -204,6 +204,27 @@ const RECORDS: SubjectRecord[] = [
   // records from gecko_toe_setae on
 
   // records from chital_spotted_deer_axis_axis on
+  {
+    name: 'chital_deer',
+    fn: 'draw_chital_deer',
+    module: 'library.chital_deer',
+    what: 'Chital deer - a chital or spotted deer (Axis axis) of India - a slender deer side on, rufous-golden coat in rows of white spots, a dark brown stripe down the spine, white throat patch, belly and tail underside, large ears, dark muzzle, black hooves; the stag carries three-tined lyre-shaped antlers (antlers=False for a doe)',
+    poses: 'graze - head down to the grass, chewing; alert - head high, ears forward, tail raised showing white, a forefoot stamping; walk - a steady walk; run - a bounding gallop, faster as amount grows; close - the head with its antlers up close',
+  },
+  {
+    name: 'chital_spotted_deer_axis_axis',
+    fn: 'draw_chital_spotted_deer_axis_axis',
+    module: 'library.chital_deer',
+    what: 'Chital spotted deer, Axis axis - a chital or spotted deer (Axis axis) of India - a slender deer side on, rufous-golden coat in rows of white spots, a dark brown stripe down the spine, white throat patch, belly and tail underside, large ears, dark muzzle, black hooves; the stag carries three-tined lyre-shaped antlers (antlers=False for a doe)',
+    poses: 'graze - head down to the grass, chewing; alert - head high, ears forward, tail raised showing white, a forefoot stamping; walk - a steady walk; run - a bounding gallop, faster as amount grows; close - the head with its antlers up close',
+  },
+  {
+    name: 'chital_spotted_deer',
+    fn: 'draw_chital_spotted_deer',
+    module: 'library.chital_deer',
+    what: 'Chital spotted deer - a chital or spotted deer (Axis axis) of India - a slender deer side on, rufous-golden coat in rows of white spots, a dark brown stripe down the spine, white throat patch, belly and tail underside, large ears, dark muzzle, black hooves; the stag carries three-tined lyre-shaped antlers (antlers=False for a doe)',
+    poses: 'graze - head down to the grass, chewing; alert - head high, ears forward, tail raised showing white, a forefoot stamping; walk - a steady walk; run - a bounding gallop, faster as amount grows; close - the head with its antlers up close',
+  },
 
   // records from blue_tit on
 

@@ -21,6 +21,7 @@ import './rope_tug_toy';
 // recipes from gecko_toe_setae on
 
 // recipes from chital_spotted_deer_axis_axis on
+import './chital_deer';
 
 // recipes from blue_tit on
 
