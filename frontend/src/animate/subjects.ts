@@ -205,6 +205,48 @@ const RECORDS: SubjectRecord[] = [
 
   // records from chital_spotted_deer_axis_axis on
   {
+    name: 'indian_leopard_panthera_pardus_fusca',
+    fn: 'draw_indian_leopard_panthera_pardus_fusca',
+    module: 'library.indian_leopard',
+    what: 'An Indian leopard, Panthera pardus fusca - a powerful, low-slung big cat side on, longer and stockier than a cheetah, with a broad head, golden-yellow coat covered in black rosettes (solid black spots on the head and legs), cream-white belly, pale yellow-green eyes, small rounded ears and a long spotted tail',
+    poses: 'rest - standing, breathing, the tail swaying; walk - a slow prowl; stalk - crouched low, creeping forward, lower as amount grows; run - a bounding gallop, faster as amount grows; close - the head in profile',
+  },
+  {
+    name: 'indian_leopard',
+    fn: 'draw_indian_leopard',
+    module: 'library.indian_leopard',
+    what: 'An Indian leopard - a powerful, low-slung big cat side on, longer and stockier than a cheetah, with a broad head, golden-yellow coat covered in black rosettes (solid black spots on the head and legs), cream-white belly, pale yellow-green eyes, small rounded ears and a long spotted tail',
+    poses: 'rest - standing, breathing, the tail swaying; walk - a slow prowl; stalk - crouched low, creeping forward, lower as amount grows; run - a bounding gallop, faster as amount grows; close - the head in profile',
+  },
+  {
+    name: 'african_cheetah_acinonyx_jubatus',
+    fn: 'draw_african_cheetah_acinonyx_jubatus',
+    module: 'library.african_cheetah',
+    what: 'An adult African cheetah, Acinonyx jubatus - tawny gold coat with solid round black spots, white belly, black tear lines from the inner eyes to the mouth corners, small round head with small rounded ears, amber eyes, a lean deep-chested narrow-waisted body on long slender legs, the long tail ending in black rings and a white tip',
+    poses: 'rest - standing, breathing, looking round; walk - a loose-limbed walk; stalk - crouched low, creeping forward, lower as amount grows; run - the gallop with the spine flexing and stretching, faster as amount grows; close - the head in profile with its tear line',
+  },
+  {
+    name: 'cheetah_cub_with_mantle',
+    fn: 'draw_cheetah_cub_with_mantle',
+    module: 'library.african_cheetah',
+    what: 'A cheetah cub with its mantle - a young cub of a few weeks, smoky grey-brown with faint dark spots under a long silvery-grey mantle of fluffy hair along its neck and back, a big head, dark tear lines, short legs and a short tail',
+    poses: 'rest - standing, breathing, the mantle stirring; play - bouncing and pouncing, livelier as amount grows; run - a clumsy gallop, faster as amount grows; close - the head in profile, blinking',
+  },
+  {
+    name: 'african_cheetah',
+    fn: 'draw_african_cheetah',
+    module: 'library.african_cheetah',
+    what: 'An adult African cheetah - tawny gold coat with solid round black spots, white belly, black tear lines from the inner eyes to the mouth corners, small round head with small rounded ears, amber eyes, a lean deep-chested narrow-waisted body on long slender legs, the long tail ending in black rings and a white tip',
+    poses: 'rest - standing, breathing, looking round; walk - a loose-limbed walk; stalk - crouched low, creeping forward, lower as amount grows; run - the gallop with the spine flexing and stretching, faster as amount grows; close - the head in profile with its tear line',
+  },
+  {
+    name: 'cheetah_cub',
+    fn: 'draw_cheetah_cub',
+    module: 'library.african_cheetah',
+    what: 'A cheetah cub that runs and plays - a young cub of a few weeks, smoky grey-brown with faint dark spots under a long silvery-grey mantle of fluffy hair along its neck and back, a big head, dark tear lines, short legs and a short tail',
+    poses: 'rest - standing, breathing, the mantle stirring; play - bouncing and pouncing, livelier as amount grows; run - a clumsy gallop, faster as amount grows; close - the head in profile, blinking',
+  },
+  {
     name: 'chital_deer',
     fn: 'draw_chital_deer',
     module: 'library.chital_deer',

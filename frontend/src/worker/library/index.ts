@@ -22,6 +22,8 @@ import './rope_tug_toy';
 
 // recipes from chital_spotted_deer_axis_axis on
 import './chital_deer';
+import './african_cheetah';
+import './indian_leopard';
 
 // recipes from blue_tit on
 
