@@ -205,6 +205,13 @@ const RECORDS: SubjectRecord[] = [
 
   // records from chital_spotted_deer_axis_axis on
   {
+    name: 'cheetah_paw_underside',
+    fn: 'draw_cheetah_paw_underside',
+    module: 'library.cheetah_paw_underside',
+    what: "The underside of a cheetah's paw - tawny, black-spotted fur round four oval toe pads in an arc and a broad three-lobed heel pad, with the dewclaw's small pad on the inner side; the pads are hard and dark with lengthwise ridges that grip like tyre treads, and the blunt, pale claws stay partly out",
+    poses: 'rest - the paw held up, toes gently flexing; grip - the toes spread and the claws reach out for traction as amount grows; close - the ridged heel pad up close',
+  },
+  {
     name: 'indian_leopard_panthera_pardus_fusca',
     fn: 'draw_indian_leopard_panthera_pardus_fusca',
     module: 'library.indian_leopard',

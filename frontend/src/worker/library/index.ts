@@ -24,6 +24,7 @@ import './rope_tug_toy';
 import './chital_deer';
 import './african_cheetah';
 import './indian_leopard';
+import './cheetah_paw_underside';
 
 // recipes from blue_tit on
 
