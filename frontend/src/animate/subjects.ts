@@ -205,6 +205,13 @@ const RECORDS: SubjectRecord[] = [
 
   // records from chital_spotted_deer_axis_axis on
   {
+    name: 'collar_neck',
+    fn: 'draw_collar_neck',
+    module: 'library.collar_neck',
+    what: "A radio collar on a cheetah's neck - a dark belting strap with its bolted joint round the tawny, black-spotted neck, the box of the tracking unit under the throat with a blinking light and its antenna trailing back; lifted, it shows the band of flattened, damp fur beneath and a raw red sore",
+    poses: 'wear - the collar on the breathing neck; lift - the collar slides up the neck, baring the damp fur and the sore, as amount grows; close - the sore in the matted fur up close, larger as amount grows',
+  },
+  {
     name: 'cheetah_paw_underside',
     fn: 'draw_cheetah_paw_underside',
     module: 'library.cheetah_paw_underside',

@@ -12,7 +12,7 @@ import { drawCat, drawCatClose, type Cat, type CatPose } from './big_cat';
 
 const CAST = castOf({ coat: '#d8a65a', belly: '#f0e5ce', spot: '#1b1510', nose: '#1b1510', iris: '#c98a2a', cub: '#857459', cubBelly: '#a99b82', mantle: '#d5d1c6' });
 
-const ADULT: Cat = {
+export const ADULT: Cat = {
   rig: { fore: [0.12, 0.13, 0.06], hind: [0.14, 0.14, 0.09], foreW: [0.04, 0.02, 0.016], hindW: [0.058, 0.026, 0.017], foreAt: [-0.25, 0.02, 0.3], hindAt: [0.5, -0.55, 0.02], stride: 1 },
   torso: [[0.12, -0.2], [0, -0.18], [-0.12, -0.18], [-0.22, -0.17], [-0.27, -0.1], [-0.26, 0], [-0.19, 0.03], [-0.08, 0.02], [0.06, 0.06], [0.17, 0.05], [0.23, -0.02], [0.22, -0.12], [0.17, -0.19]],
   shoulder: [0.14, -0.1], hip: [-0.18, -0.12], ground: 0.28, head: 0.25, neck: 0.12, tail: 0.34,

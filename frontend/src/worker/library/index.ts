@@ -25,6 +25,7 @@ import './chital_deer';
 import './african_cheetah';
 import './indian_leopard';
 import './cheetah_paw_underside';
+import './collar_neck';
 
 // recipes from blue_tit on
 
