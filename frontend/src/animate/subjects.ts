@@ -205,6 +205,20 @@ const RECORDS: SubjectRecord[] = [
 
   // records from chital_spotted_deer_axis_axis on
   {
+    name: 'dog_eye',
+    fn: 'draw_dog_eye',
+    module: 'library.dog_eye',
+    what: "A dog's eye - in the warm brown fur of its face - a dark-rimmed almond opening almost filled by a deep brown iris round a round black pupil, a wet catch light, a soft brow above; in a whale eye the head turns away while the eye stays on what worries the dog and a crescent of white shows",
+    poses: 'calm - the eye resting, blinking; whale - the white of the eye shows as the eye turns to the side, more as amount grows; close - the iris and pupil up close',
+  },
+  {
+    name: 'dog_eye_whale_eye',
+    fn: 'draw_dog_eye_whale_eye',
+    module: 'library.dog_eye',
+    what: "A dog's whale eye, the white of the eye showing - in the warm brown fur of its face - a dark-rimmed almond opening almost filled by a deep brown iris round a round black pupil, a wet catch light, a soft brow above; in a whale eye the head turns away while the eye stays on what worries the dog and a crescent of white shows",
+    poses: 'calm - the eye resting, blinking; whale - the white of the eye shows as the eye turns to the side, more as amount grows; close - the iris and pupil up close',
+  },
+  {
     name: 'collar_neck',
     fn: 'draw_collar_neck',
     module: 'library.collar_neck',

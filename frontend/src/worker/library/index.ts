@@ -26,6 +26,7 @@ import './african_cheetah';
 import './indian_leopard';
 import './cheetah_paw_underside';
 import './collar_neck';
+import './dog_eye';
 
 // recipes from blue_tit on
 
