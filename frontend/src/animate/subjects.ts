@@ -205,6 +205,27 @@ const RECORDS: SubjectRecord[] = [
 
   // records from chital_spotted_deer_axis_axis on
   {
+    name: 'dog_brain',
+    fn: 'draw_dog_brain',
+    module: 'library.dog_brain',
+    what: "A dog's brain - pinkish-grey with its folds (gyri and sulci), the long cerebrum with the big olfactory bulbs at the front, the cerebellum's fine leaves at the back and the brainstem below; from above, the left and right hemispheres side by side across the long fissure, either lighting with activity (side='left' or 'right')",
+    poses: 'side - the left side view with signals running along the folds; dorsal - seen from above, both hemispheres at rest; lit - from above, one hemisphere lights up as amount grows; close - the folds up close',
+  },
+  {
+    name: 'dog_brain_hemispheres',
+    fn: 'draw_dog_brain_hemispheres',
+    module: 'library.dog_brain',
+    what: "The two hemispheres of a dog's brain - pinkish-grey with its folds (gyri and sulci), the long cerebrum with the big olfactory bulbs at the front, the cerebellum's fine leaves at the back and the brainstem below; from above, the left and right hemispheres side by side across the long fissure, either lighting with activity (side='left' or 'right')",
+    poses: 'lit - from above, one hemisphere lights up as amount grows; dorsal - seen from above, both hemispheres at rest; side - the left side view with signals running along the folds; close - the folds up close',
+  },
+  {
+    name: 'dog_brain_dorsal',
+    fn: 'draw_dog_brain_dorsal',
+    module: 'library.dog_brain',
+    what: "A dog's brain seen from above - pinkish-grey with its folds (gyri and sulci), the long cerebrum with the big olfactory bulbs at the front, the cerebellum's fine leaves at the back and the brainstem below; from above, the left and right hemispheres side by side across the long fissure, either lighting with activity (side='left' or 'right')",
+    poses: 'dorsal - seen from above, both hemispheres at rest; lit - from above, one hemisphere lights up as amount grows; side - the left side view with signals running along the folds; close - the folds up close',
+  },
+  {
     name: 'dog_eye',
     fn: 'draw_dog_eye',
     module: 'library.dog_eye',

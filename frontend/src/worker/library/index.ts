@@ -27,6 +27,7 @@ import './indian_leopard';
 import './cheetah_paw_underside';
 import './collar_neck';
 import './dog_eye';
+import './dog_brain';
 
 // recipes from blue_tit on
 
