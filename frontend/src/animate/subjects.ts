@@ -205,6 +205,13 @@ const RECORDS: SubjectRecord[] = [
 
   // records from chital_spotted_deer_axis_axis on
   {
+    name: 'human_face',
+    fn: 'draw_human_face',
+    module: 'library.human_face',
+    what: 'A human face from the front - an oval face in a true skin tone (the seed picks from light to deep brown), hair, brows, eyes with whites and brown, hazel or blue irises, the nose with its nostrils, lips whose shape follows the feeling (smile, frown, open in surprise), ears, neck and shoulders',
+    poses: 'front - facing the viewer, breathing and blinking; turn - the head turns to one side as amount grows; speak - the mouth moves as if talking, more as amount grows; close - the eyes and brows up close',
+  },
+  {
     name: 'dog_brain',
     fn: 'draw_dog_brain',
     module: 'library.dog_brain',

@@ -28,6 +28,7 @@ import './cheetah_paw_underside';
 import './collar_neck';
 import './dog_eye';
 import './dog_brain';
+import './human_face';
 
 // recipes from blue_tit on
 
