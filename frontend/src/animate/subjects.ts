@@ -205,6 +205,13 @@ const RECORDS: SubjectRecord[] = [
 
   // records from chital_spotted_deer_axis_axis on
   {
+    name: 'rhesus_macaque_face',
+    fn: 'draw_rhesus_macaque_face',
+    module: 'library.rhesus_macaque_face',
+    what: "A rhesus macaque's face from the front - a bare pink-red face with a heavy brow ridge over close-set brown eyes, a flat nose with narrow nostrils over a short rounded muzzle, small pink ears, framed by golden-brown to grey-brown fur swept back from the crown and cheeks",
+    poses: 'front - facing the viewer, chewing and blinking; turn - the head turns to one side as amount grows; threat - the open-mouth threat, brows up and a hard stare, as amount grows; close - the eyes and brow up close',
+  },
+  {
     name: 'human_face',
     fn: 'draw_human_face',
     module: 'library.human_face',

@@ -29,6 +29,7 @@ import './collar_neck';
 import './dog_eye';
 import './dog_brain';
 import './human_face';
+import './rhesus_macaque_face';
 
 // recipes from blue_tit on
 
