@@ -205,6 +205,13 @@ const RECORDS: SubjectRecord[] = [
 
   // records from chital_spotted_deer_axis_axis on
   {
+    name: 'human_brain_fusiform_face_area',
+    fn: 'draw_human_brain_fusiform_face_area',
+    module: 'library.human_brain_fusiform_face_area',
+    what: "The human brain's fusiform face area - the pinkish-grey folded cerebrum with its lateral and central fissures, cerebellum and brainstem; from below, the long fusiform gyri on the underside of the temporal lobes beside the cerebellum, brainstem and optic chiasm, with the face patch in the middle of each gyrus (stronger on the right) glowing when a face is seen",
+    poses: 'side - the left side, the face area glowing at the temporal lobe\'s lower edge; under - the underside with both fusiform gyri at rest; lit - from below, the face area lights up as amount grows, the right more; close - the fusiform gyrus and its lit face patch up close',
+  },
+  {
     name: 'rhesus_macaque_face',
     fn: 'draw_rhesus_macaque_face',
     module: 'library.rhesus_macaque_face',

@@ -10,46 +10,10 @@ import { limb, solid } from '../drawkit/bodies';
 import { glow } from '../drawkit/devices';
 import { importModule, type PyModule } from '../pymodules';
 import { DRAW_ARGS, castOf, registerSubject, subjectArgs } from './subject';
+import { sparks, sulci } from './brain_folds';
 
 const CAST = castOf({ brain: '#e3aaa4', sulcus: '#a8666a', cerebellum: '#d49590', stem: '#cf9c92', bulb: '#e8b8a8', lit: '#ffcf5a', spark: '#fff4c8' });
 const LATERAL: Pt[] = [[0.36, -0.02], [0.22, -0.2], [0, -0.27], [-0.22, -0.23], [-0.35, -0.08], [-0.3, 0.05], [-0.1, 0.13], [0.12, 0.1], [0.3, 0.07]];
-
-// The folds: sinuous sulci through an outline's box, always the same (anatomy, not variation).
-function sulci(c: Context, x0: number, y0: number, w: number, h: number, n: number, col: string, width: number): [number, number][][] {
-  const r = new Random(7);
-  const lines: [number, number][][] = [];
-  for (let i = 0; i < n; i++) {
-    let x = x0 + r.uniform(0, 1) * w, y = y0 + r.uniform(0, 1) * h, ang = r.uniform(0, 2 * Math.PI);
-    const pts: [number, number][] = [[x, y]];
-    for (let k = 0; k < 9; k++) {
-      ang += r.uniform(-0.9, 0.9);
-      x += Math.cos(ang) * 0.045 * w;
-      y += Math.sin(ang) * 0.045 * w;
-      pts.push([x, y]);
-    }
-    lines.push(pts);
-  }
-  c.set_line_cap('round');
-  c.set_line_join('round');
-  for (const pts of lines) {
-    c.new_path();
-    c.move_to(...pts[0]);
-    for (let k = 1; k + 1 < pts.length; k++) c.curve_to(pts[k][0], pts[k][1], pts[k][0], pts[k][1], (pts[k][0] + pts[k + 1][0]) / 2, (pts[k][1] + pts[k + 1][1]) / 2);
-    setc(c, col, 0.75);
-    c.set_line_width(width);
-    c.stroke();
-  }
-  return lines;
-}
-
-// Signals running along a few of the folds.
-function sparks(c: Context, lines: [number, number][][], t: number, size: number, k: number): void {
-  for (let i = 0; i < lines.length; i += 3) {
-    const pts = lines[i], u = (((t * 0.6 + i * 0.37) % 1) + 1) % 1, j = Math.floor(u * (pts.length - 1)), f = u * (pts.length - 1) - j;
-    const [ax, ay] = pts[j], [bx, by] = pts[Math.min(pts.length - 1, j + 1)];
-    glow(c, ax + (bx - ax) * f, ay + (by - ay) * f, size, CAST.spark, 0.6 * k * Math.sin(Math.PI * u));
-  }
-}
 
 function lateral(explain: PyModule, c: Context, X: number, Y: number, S: number, t: number, base: string, zoom: number): void {
   const P = (q: Pt): Pt => [X + q[0] * S * zoom, Y + q[1] * S * zoom];
@@ -79,7 +43,7 @@ function lateral(explain: PyModule, c: Context, X: number, Y: number, S: number,
   setc(c, tone(CAST.sulcus, -0.15), 0.9);
   c.set_line_width(Math.max(1.2, 0.014 * S * zoom));
   c.stroke();
-  sparks(c, lines, t, 0.025 * S * zoom, 1);
+  sparks(c, lines, t, 0.025 * S * zoom, 1, CAST.spark);
   c.restore();
 }
 
@@ -116,7 +80,7 @@ function dorsal(explain: PyModule, c: Context, X: number, Y: number, S: number, 
       const pulse = 0.85 + 0.15 * Math.sin(3 * t);
       glow(c, X + side * 0.11 * S, Y - 0.04 * S, 0.34 * S, CAST.lit, 0.75 * on * pulse);
     }
-    sparks(c, lines, t + side, 0.022 * S, 0.6 + 1.2 * on);
+    sparks(c, lines, t + side, 0.022 * S, 0.6 + 1.2 * on, CAST.spark);
     c.restore();
   }
 }

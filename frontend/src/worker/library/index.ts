@@ -30,6 +30,7 @@ import './dog_eye';
 import './dog_brain';
 import './human_face';
 import './rhesus_macaque_face';
+import './human_brain_fusiform_face_area';
 
 // recipes from blue_tit on
 
