@@ -205,6 +205,13 @@ const RECORDS: SubjectRecord[] = [
 
   // records from chital_spotted_deer_axis_axis on
   {
+    name: 'dna_enhancer_switch',
+    fn: 'draw_dna_enhancer_switch',
+    module: 'library.dna_enhancer_switch',
+    what: "A DNA enhancer switching a gene on - a spinning blue double helix with coloured base pairs, an orange enhancer stretch far upstream of the green promoter and the gene beyond it; a magenta activator protein binds the enhancer, the DNA between loops so the enhancer meets the promoter, a purple mediator bridges them and blue RNA polymerase runs along the gene spinning out pink messenger RNA",
+    poses: 'off - the straight helix, the activator drifting above the enhancer; loop - the activator binds and the DNA loops the enhancer to the promoter as amount grows; on - the loop closed, the polymerase moving along the gene and its RNA growing as amount grows; close - the activator settling onto the enhancer\'s helix up close',
+  },
+  {
     name: 'human_brain_fusiform_face_area',
     fn: 'draw_human_brain_fusiform_face_area',
     module: 'library.human_brain_fusiform_face_area',

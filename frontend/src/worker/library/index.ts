@@ -31,6 +31,7 @@ import './dog_brain';
 import './human_face';
 import './rhesus_macaque_face';
 import './human_brain_fusiform_face_area';
+import './dna_enhancer_switch';
 
 // recipes from blue_tit on
 
