@@ -17,16 +17,16 @@ const CAST = castOf({
   a: '#f2c14e', t: '#e4572e', g: '#76c893', c: '#9b7be0', activator: '#e0568a', mediator: '#9b8cd8', polymerase: '#5668d6', rna: '#f08a8a',
 });
 const POSES = ['off', 'loop', 'on', 'close'];
-const ENH: [number, number] = [0.04, 0.12], PROM: [number, number] = [0.62, 0.68], GENE: [number, number] = [0.68, 0.97];
+export const ENH: [number, number] = [0.04, 0.12], PROM: [number, number] = [0.62, 0.68], GENE: [number, number] = [0.68, 0.97];
 const BASES: [string, string][] = [[CAST.a, CAST.t], [CAST.t, CAST.a], [CAST.g, CAST.c], [CAST.c, CAST.g]];
 
 type Sample = { x: number; y: number; nx: number; ny: number };
 
 // The DNA's axis: straight, or with the stretch from the enhancer to the promoter bent into an
 // arc of the same length that closes into a loop as k goes to 1.
-function axis(X: number, y0: number, len: number, k: number, n: number): Sample[] {
+export function axis(X: number, y0: number, len: number, k: number, n: number): Sample[] {
   const u0 = ENH[1], u1 = PROM[0];
-  const L = (u1 - u0) * len, phi = Math.max(1e-4, 1.6 * Math.PI * k), rho = L / phi;
+  const L = (u1 - u0) * len, phi = Math.max(1e-4, 1.75 * Math.PI * k), rho = L / phi;
   const chord = 2 * rho * Math.sin(phi / 2);
   const x0 = X - (len - L + chord) / 2;
   const b0 = -phi / 2;
