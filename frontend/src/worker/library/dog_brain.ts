@@ -35,7 +35,7 @@ function lateral(explain: PyModule, c: Context, X: number, Y: number, S: number,
   c.save();
   curve_through(c, outline);
   c.clip();
-  const lines = sulci(c, X - 0.38 * S * zoom, Y - 0.3 * S * zoom, 0.76 * S * zoom, 0.45 * S * zoom, 40, CAST.sulcus, Math.max(1, 0.008 * S * zoom));
+  const lines = sulci(c, X - 0.38 * S * zoom, Y - 0.3 * S * zoom, 0.76 * S * zoom, 0.45 * S * zoom, 70, CAST.sulcus, Math.max(1, 0.008 * S * zoom));
   // the lateral fissure sweeping up and back from the underside
   c.new_path();
   c.move_to(...P([0.02, 0.1]));
@@ -75,7 +75,7 @@ function dorsal(explain: PyModule, c: Context, X: number, Y: number, S: number, 
     c.save();
     curve_through(c, pts);
     c.clip();
-    const lines = sulci(c, X + (side < 0 ? -0.23 : 0.01) * S, Y - 0.36 * S, 0.22 * S, 0.6 * S, 16, CAST.sulcus, Math.max(1, 0.007 * S));
+    const lines = sulci(c, X + (side < 0 ? -0.23 : 0.01) * S, Y - 0.36 * S, 0.22 * S, 0.6 * S, 30, CAST.sulcus, Math.max(1, 0.007 * S));
     if (on > 0) {
       const pulse = 0.85 + 0.15 * Math.sin(3 * t);
       glow(c, X + side * 0.11 * S, Y - 0.04 * S, 0.34 * S, CAST.lit, 0.75 * on * pulse);

@@ -46,7 +46,7 @@ function side(explain: PyModule, c: Context, X: number, Y: number, S: number, t:
   c.save();
   curve_through(c, outline);
   c.clip();
-  const lines = sulci(c, X - 0.44 * S, Y - 0.36 * S, 0.9 * S, 0.56 * S, 48, CAST.sulcus, Math.max(1, 0.008 * S));
+  const lines = sulci(c, X - 0.44 * S, Y - 0.36 * S, 0.9 * S, 0.56 * S, 90, CAST.sulcus, Math.max(1, 0.008 * S));
   // the lateral fissure above the temporal lobe and the central sulcus over the top
   c.set_line_cap('round');
   c.new_path();
@@ -76,7 +76,7 @@ function under(explain: PyModule, c: Context, X: number, Y: number, S: number, t
     c.save();
     curve_through(c, pts);
     c.clip();
-    const lines = sulci(c, X + (sd < 0 ? -0.3 : 0.01) * S, Y - 0.42 * S, 0.29 * S, 0.5 * S, 16, CAST.sulcus, Math.max(1, 0.007 * S));
+    const lines = sulci(c, X + (sd < 0 ? -0.3 : 0.01) * S, Y - 0.42 * S, 0.29 * S, 0.5 * S, 30, CAST.sulcus, Math.max(1, 0.007 * S));
     // the stem of the lateral fissure parting the frontal lobe from the temporal pole below it
     c.new_path();
     c.move_to(X + sd * 0.3 * S, Y - 0.1 * S);
