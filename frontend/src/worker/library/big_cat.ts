@@ -10,6 +10,7 @@ import { contact } from '../drawkit/devices';
 import type { PyModule } from '../pymodules';
 import { subjectEye, type EyeFeel } from './eyes';
 import { drawLeg, extension, gaitAt, placeLegs, type Gait, type Rig } from './quadruped';
+import { catFace } from './cat_face';
 
 export type Cat = {
   rig: Rig;
@@ -307,11 +308,9 @@ export function drawCat(explain: PyModule, c: Context, cat: Cat, X: number, Y: n
   }
 }
 
-// The head filling the box: it breathes, blinks, flicks an ear and opens its mouth a little.
+// The face from the front filling the box: it breathes, blinks, flicks an ear, parts its mouth.
 export function drawCatClose(explain: PyModule, c: Context, cat: Cat, X: number, Y: number, S: number, t: number, a: number, seed: number, feel: EyeFeel): void {
-  const h = 0.95 * S;
   const r = new Random(seed);
   const body: Cat = { ...cat, coat: tone(cat.coat, r.uniform(-0.04, 0.04)) };
-  const twitch = 0.25 * Math.max(0, Math.sin(2.4 * t + 1)) ** 10;
-  catHead(explain, c, body, X - 0.15 * S, Y + 0.09 * S + 0.006 * S * Math.sin(1.6 * t), h, 0.04 * Math.sin(0.5 * t), t, seed, feel, twitch, 0.15 * smooth(a) * (0.5 + 0.5 * Math.sin(1.2 * t)));
+  catFace(explain, c, body, X, Y, S, t, seed, feel, smooth(a) * (0.5 + 0.5 * Math.sin(1.2 * t)));
 }
