@@ -146,9 +146,25 @@ export function drawChital(explain: PyModule, name: string, c: Context, args: un
   const earFlick = 0.25 * Math.max(0, Math.sin(5 * (t + flickAt))) ** 8;
   if (P === 'close') {
     // the head up close, chewing, ears turning; a stag's antlers rise above it
-    const h = antlers ? 0.56 * S : 0.8 * S;
-    const hy = Y + (antlers ? 0.3 : 0.1) * S;
-    head(explain, c, { x: X - 0.3 * h, y: hy - 0.05 * h + 0.01 * S * Math.sin(1.3 * t), h, ang: 0.22 }, t, seed, feel, antlers, earFlick + 0.1 * Math.sin(0.7 * t), 0.5 + 0.5 * Math.sin(6 * t));
+    const h = antlers ? 0.52 * S : 0.7 * S;
+    const hx = X - 0.12 * S, hy = Y + (antlers ? 0.22 : 0.05) * S + 0.01 * S * Math.sin(1.3 * t);
+    c.save();
+    c.new_path();
+    c.rectangle(X - 0.5 * S, Y - 0.5 * S, S, S);
+    c.clip();
+    // the neck rising from below the box to the back of the head, the white throat patch on it
+    limb(explain, c, [[X - 0.42 * S, Y + 0.62 * S], [X - 0.36 * S, Y + 0.45 * S], [hx - 0.12 * h, hy + 0.3 * h], [hx - 0.05 * h, hy + 0.05 * h]], 0.2 * S, 0.13 * S, coat, 1, 0.15, false, 16);
+    c.new_path();
+    c.save();
+    c.translate(hx - 0.02 * h, hy + 0.42 * h);
+    c.rotate(-0.6);
+    c.scale(0.09 * S, 0.05 * S);
+    c.arc(0, 0, 1, 0, 2 * Math.PI);
+    c.restore();
+    setc(c, CAST.white, 0.85);
+    c.fill();
+    head(explain, c, { x: hx, y: hy, h, ang: 0.3 }, t, seed, feel, antlers, earFlick + 0.1 * Math.sin(0.7 * t), 0.5 + 0.5 * Math.sin(6 * t));
+    c.restore();
     return;
   }
   // the gait and the neck: grazing lowers the head to the grass, alert raises it high
