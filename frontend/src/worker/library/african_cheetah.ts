@@ -17,7 +17,7 @@ export const ADULT: Cat = {
   torso: [[0.12, -0.2], [0, -0.18], [-0.12, -0.18], [-0.22, -0.17], [-0.27, -0.1], [-0.26, 0], [-0.19, 0.03], [-0.08, 0.02], [0.06, 0.06], [0.17, 0.05], [0.23, -0.02], [0.22, -0.12], [0.17, -0.19]],
   shoulder: [0.14, -0.1], hip: [-0.18, -0.12], ground: 0.28, head: 0.25, neck: 0.12, tail: 0.34,
   coat: CAST.coat, belly: CAST.belly, mark: CAST.spot, nose: CAST.nose, iris: CAST.iris,
-  pattern: 'spots', spotR: 0.0085, tear: true, rings: true, mantle: null,
+  pattern: 'spots', spotR: 0.0085, tear: true, rings: true, mantle: null, fit: 0.93, dx: 0.035,
 };
 
 const CUB: Cat = {
@@ -25,7 +25,7 @@ const CUB: Cat = {
   rig: { fore: [0.09, 0.1, 0.05], hind: [0.11, 0.11, 0.07], foreW: [0.042, 0.024, 0.02], hindW: [0.058, 0.028, 0.02], foreAt: [-0.25, 0.02, 0.3], hindAt: [0.5, -0.55, 0.02], stride: 1 },
   torso: [[0.12, -0.17], [0, -0.16], [-0.12, -0.16], [-0.21, -0.15], [-0.26, -0.08], [-0.25, 0.01], [-0.17, 0.05], [-0.05, 0.05], [0.08, 0.07], [0.18, 0.05], [0.23, -0.02], [0.22, -0.11], [0.17, -0.17]],
   shoulder: [0.14, -0.08], hip: [-0.17, -0.1], ground: 0.22, head: 0.33, neck: 0.1, tail: 0.26,
-  coat: CAST.cub, belly: CAST.cubBelly, spotR: 0.007, mantle: CAST.mantle,
+  coat: CAST.cub, belly: CAST.cubBelly, spotR: 0.007, mantle: CAST.mantle, fit: 0.96, dx: 0.01,
 };
 
 const ADULT_POSES = ['rest', 'walk', 'stalk', 'run', 'close'];

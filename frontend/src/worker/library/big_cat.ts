@@ -31,6 +31,8 @@ export type Cat = {
   tear: boolean; // the black line from the eye to the mouth
   rings: boolean; // black rings and a white tip at the end of the tail
   mantle: string | null; // a cub's long grey mane along the back
+  fit: number; // scale and shift (body units) that keep nose and tail tip inside the box
+  dx: number;
 };
 
 export type CatPose = { gait: string; speed: number; amp: number; crouch: number; neck: number; tailUp: number };
@@ -193,7 +195,8 @@ function tail(explain: PyModule, c: Context, cat: Cat, P: Pt[], w: number, coat:
 }
 
 // The whole cat at (X, Y) with size S in a pose.
-export function drawCat(explain: PyModule, c: Context, cat: Cat, X: number, Y: number, S: number, t: number, p: CatPose, seed: number, feel: EyeFeel): void {
+export function drawCat(explain: PyModule, c: Context, cat: Cat, X0: number, Y: number, S0: number, t: number, p: CatPose, seed: number, feel: EyeFeel): void {
+  const S = S0 * cat.fit, X = X0 + cat.dx * S0;
   const r = new Random(seed);
   const coat = tone(cat.coat, r.uniform(-0.04, 0.04));
   const body: Cat = { ...cat, coat };

@@ -136,10 +136,12 @@ function head(explain: PyModule, c: Context, H: Head, t: number, seed: number, f
 }
 
 export function drawChital(explain: PyModule, name: string, c: Context, args: unknown[]): void {
-  const { X, Y, S, t, a, P, seed } = subjectArgs(name, POSES, ...(args as [unknown, unknown, unknown, unknown, unknown, unknown, unknown]));
+  const { X: X0, Y, S, t, a, P, seed } = subjectArgs(name, POSES, ...(args as [unknown, unknown, unknown, unknown, unknown, unknown, unknown]));
   const feel = eyeFeel(name, args[7], args[8], a);
   const antlers = isNone(args[9]) ? true : Boolean(args[9]);
   if (!(S > 0)) return;
+  // the body sits a little left of the middle so the muzzle stays inside the box
+  const X = P === 'close' ? X0 : X0 - 0.05 * S;
   const r = new Random(seed);
   const tint = r.uniform(-0.05, 0.05), coat = tone(CAST.coat, tint);
   const flickAt = r.uniform(0, 3);

@@ -13,7 +13,7 @@ import { DRAW_ARGS, castOf, registerSubject, subjectArgs } from './subject';
 import { catHead } from './big_cat';
 import { ADULT } from './african_cheetah';
 
-const CAST = castOf({ fur: '#d8a65a', belly: '#f0e5ce', spot: '#1b1510', strap: '#2a2b2d', edge: '#47494d', bolt: '#a9adb2', unit: '#3b3f44', antenna: '#17181a', matted: '#7a5a34', sore: '#b8404a', raw: '#e07a7a', led: '#7dff9a' });
+const CAST = castOf({ fur: '#d8a65a', belly: '#f0e5ce', spot: '#1b1510', strap: '#2a2b2d', edge: '#47494d', bolt: '#a9adb2', unit: '#3b3f44', antenna: '#6a6e74', matted: '#7a5a34', sore: '#b8404a', raw: '#e07a7a', led: '#7dff9a' });
 const POSES = ['wear', 'lift', 'close'];
 
 function sore(c: Context, x: number, y: number, rx: number, ry: number, r: Random, t: number): void {

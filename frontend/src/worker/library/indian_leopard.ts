@@ -17,7 +17,7 @@ const LEOPARD: Cat = {
   torso: [[0.13, -0.17], [0, -0.16], [-0.14, -0.16], [-0.25, -0.14], [-0.3, -0.06], [-0.28, 0.03], [-0.2, 0.07], [-0.05, 0.08], [0.1, 0.09], [0.2, 0.06], [0.25, -0.02], [0.23, -0.11], [0.18, -0.17]],
   shoulder: [0.15, -0.08], hip: [-0.2, -0.1], ground: 0.25, head: 0.28, neck: 0.1, tail: 0.36,
   coat: CAST.coat, belly: CAST.belly, mark: CAST.rosette, nose: CAST.nose, iris: CAST.iris,
-  pattern: 'rosettes', spotR: 0.011, tear: false, rings: false, mantle: null,
+  pattern: 'rosettes', spotR: 0.011, tear: false, rings: false, mantle: null, fit: 0.88, dx: 0.06,
 };
 
 function poseOf(P: string, a: number, t: number): CatPose {
