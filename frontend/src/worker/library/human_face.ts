@@ -7,7 +7,8 @@ import { Random } from '../pyrandom';
 import { mix, radial, setc, smooth, tone } from '../drawkit/basics';
 import { solid } from '../drawkit/bodies';
 import { importModule, type PyModule } from '../pymodules';
-import { eyeFeel, subjectEye, type EyeFeel } from './eyes';
+import { eyeFeel, type EyeFeel } from './eyes';
+import { browTilt, eyeOnly } from './eye_only';
 import { DRAW_ARGS, castOf, registerSubject, subjectArgs } from './subject';
 
 const CAST = castOf({ skin: '#d9a57a', hair: '#2a1c12', iris: '#5a3a1e', white: '#f6f2ea', lips: '#b86a62', teeth: '#f7f3ea', mouth: '#4a1a18', shirt: '#4a6a8a', shadow: '#1a120c' });
@@ -127,13 +128,15 @@ function face(explain: PyModule, c: Context, X: number, Y: number, S: number, t:
     c.fill();
   }
   c.restore();
-  // eyes, brows, nose, mouth
+  // eyes, brows (tilted and lifted by the feeling), nose, mouth
+  const brow = browTilt(feel);
   for (const side of [-1, 1]) {
     const ex = fx(side * 0.1), ey = cy - 0.06 * S;
-    subjectEye(c, ex, ey, 0.048 * S * (1 - 0.3 * Math.max(0, -side * turn)), t, seed, { ...feel, look: [Math.max(-1, Math.min(1, feel.look[0] + 0.6 * turn)), feel.look[1]] }, { iris, pupil: 'round', white: CAST.white, lid: tone(skin, -0.3), ratio: 0.55, dilate: 0.45 }, 0);
+    eyeOnly(c, ex, ey, 0.048 * S * (1 - 0.3 * Math.max(0, -side * turn)), t, seed, { ...feel, look: [Math.max(-1, Math.min(1, feel.look[0] + 0.6 * turn)), feel.look[1]] }, { iris, pupil: 'round', white: CAST.white, lid: tone(skin, -0.3), ratio: 0.55, dilate: 0.45 });
+    const by = ey - (0.07 + 0.02 * brow.lift) * S, inner = 0.018 * S * brow.tilt;
     c.new_path();
-    c.move_to(fx(side * 0.04), ey - 0.06 * S);
-    c.curve_to(fx(side * 0.09), ey - 0.085 * S, fx(side * 0.13), ey - 0.085 * S, fx(side * 0.16), ey - 0.06 * S);
+    c.move_to(fx(side * 0.04), by + inner);
+    c.curve_to(fx(side * 0.08), by - 0.022 * S + inner * 0.6, fx(side * 0.13), by - 0.022 * S, fx(side * 0.16), by + 0.004 * S);
     setc(c, hair, 0.9);
     c.set_line_width(0.014 * S);
     c.set_line_cap('round');
