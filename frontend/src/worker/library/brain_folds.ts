@@ -21,28 +21,26 @@ export function sulci(c: Context, x0: number, y0: number, w: number, h: number, 
   }
   c.set_line_cap('round');
   c.set_line_join('round');
-  const path = (pts: [number, number][], dx: number, dy: number) => {
+  // all grooves as one path, stroked three times: a soft shadow either side, the dark groove,
+  // the lit lip of the fold above it (one stroke each keeps a big brain fast to draw)
+  const path = (dx: number, dy: number) => {
     c.new_path();
-    c.move_to(pts[0][0] + dx, pts[0][1] + dy);
-    for (let k = 1; k + 1 < pts.length; k++) c.curve_to(pts[k][0] + dx, pts[k][1] + dy, pts[k][0] + dx, pts[k][1] + dy, (pts[k][0] + pts[k + 1][0]) / 2 + dx, (pts[k][1] + pts[k + 1][1]) / 2 + dy);
+    for (const pts of lines) {
+      c.move_to(pts[0][0] + dx, pts[0][1] + dy);
+      for (let k = 1; k + 1 < pts.length; k++) c.curve_to(pts[k][0] + dx, pts[k][1] + dy, pts[k][0] + dx, pts[k][1] + dy, (pts[k][0] + pts[k + 1][0]) / 2 + dx, (pts[k][1] + pts[k + 1][1]) / 2 + dy);
+    }
   };
-  // each groove: a soft shadow either side, the dark groove, the lit lip of the fold above it
-  for (const pts of lines) {
-    path(pts, 0, 0);
-    setc(c, col, 0.22);
-    c.set_line_width(3.2 * width);
-    c.stroke();
-  }
-  for (const pts of lines) {
-    path(pts, 0, 0);
-    setc(c, col, 0.85);
-    c.set_line_width(width);
-    c.stroke();
-    path(pts, -1.3 * width, -1.3 * width);
-    setc(c, '#ffffff', 0.22);
-    c.set_line_width(0.9 * width);
-    c.stroke();
-  }
+  path(0, 0);
+  setc(c, col, 0.22);
+  c.set_line_width(3.2 * width);
+  c.stroke_preserve();
+  setc(c, col, 0.85);
+  c.set_line_width(width);
+  c.stroke();
+  path(-1.3 * width, -1.3 * width);
+  setc(c, '#ffffff', 0.22);
+  c.set_line_width(0.9 * width);
+  c.stroke();
   return lines;
 }
 

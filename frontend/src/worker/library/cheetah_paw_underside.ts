@@ -39,14 +39,14 @@ function pad(explain: PyModule, c: Context, x: number, y: number, rx: number, ry
   c.translate(x, y);
   c.rotate(ang);
   c.set_line_width(Math.max(0.8, 0.07 * Math.min(rx, ry)));
+  c.new_path();
   for (let i = 0; i < ridges; i++) {
     const u = -0.8 + (1.6 * (i + 0.5)) / ridges;
-    c.new_path();
     c.move_to(u * rx, -ry);
     c.curve_to(u * rx * 1.1, -0.3 * ry, u * rx * 1.1, 0.3 * ry, u * rx, ry);
-    setc(c, CAST.ridge, 0.7);
-    c.stroke();
   }
+  setc(c, CAST.ridge, 0.7);
+  c.stroke();
   c.restore();
 }
 
@@ -97,15 +97,15 @@ function paw(explain: PyModule, c: Context, X: number, Y: number, S: number, t: 
   }
   // fur tufts between the pads, stirring
   c.set_line_width(Math.max(0.6, 0.004 * S));
+  c.new_path();
   for (let i = 0; i < 40; i++) {
     const ang = r.uniform(0, 2 * Math.PI), d = r.uniform(0.1, 0.3) * S;
     const px = X + Math.cos(ang) * d, py = Y - 0.05 * S + Math.sin(ang) * d * 0.9;
-    c.new_path();
     c.move_to(px, py);
     c.line_to(px + 0.02 * S * Math.cos(ang + 0.3 * Math.sin(1.5 * t + i)), py + 0.02 * S * Math.sin(ang));
-    setc(c, mix(CAST.fur, CAST.pale, 0.6), 0.6);
-    c.stroke();
   }
+  setc(c, mix(CAST.fur, CAST.pale, 0.6), 0.6);
+  c.stroke();
   c.restore();
   // pads: the heel pad, four toes in an arc, the dewclaw's pad high on the inner side
   const flex = 0.01 * S * Math.sin(1.4 * t);

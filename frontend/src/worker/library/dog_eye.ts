@@ -24,15 +24,20 @@ function fur(c: Context, X: number, Y: number, R: number, t: number, r: Random, 
   c.clip();
   c.set_line_cap('round');
   c.set_line_width(Math.max(0.8, 0.012 * R));
-  for (let i = 0; i < 160; i++) {
-    // hair runs back from the nose and fans round the eye
+  // hair runs back from the nose and fans round the eye; each shade one path
+  const hairs = Array.from({ length: 160 }, (_, i) => {
     const px = X + r.uniform(-1, 1) * R, py = Y + r.uniform(-1, 1) * R;
     const ang = Math.atan2(py - Y, px - X) * 0.3 + Math.PI + 0.2 * Math.sin(0.8 * t + i);
-    const len = r.uniform(0.08, 0.16) * R;
+    return { px, py, ang, len: r.uniform(0.08, 0.16) * R, dark: i % 3 === 0 };
+  });
+  for (const dark of [false, true]) {
     c.new_path();
-    c.move_to(px, py);
-    c.line_to(px + len * Math.cos(ang), py + len * Math.sin(ang) * 0.6);
-    setc(c, i % 3 ? tone(col, 0.18) : CAST.furDark, 0.35);
+    for (const h of hairs) {
+      if (h.dark !== dark) continue;
+      c.move_to(h.px, h.py);
+      c.line_to(h.px + h.len * Math.cos(h.ang), h.py + h.len * Math.sin(h.ang) * 0.6);
+    }
+    setc(c, dark ? CAST.furDark : tone(col, 0.18), 0.35);
     c.stroke();
   }
   c.restore();

@@ -35,14 +35,18 @@ function macaque(explain: PyModule, c: Context, X: number, Y: number, S: number,
   c.clip();
   c.set_line_cap('round');
   c.set_line_width(Math.max(0.8, 0.006 * S));
-  for (let i = 0; i < 150; i++) {
-    const ang = (i / 150) * 2 * Math.PI, d = (0.24 + 0.2 * ((i * 0.618) % 1)) * S;
-    const px = fx(Math.cos(ang) * d / S), py = cy + Math.sin(ang) * d * 1.1;
-    const out = 0.035 * S, sway = 0.12 * Math.sin(0.8 * t + i);
+  // the hairs in two shades, each shade one path
+  for (const [shade, every] of [[tone(fur, 0.15), 1], [tone(fur, -0.18), 0]] as const) {
     c.new_path();
-    c.move_to(px, py);
-    c.line_to(px + out * Math.cos(ang + sway), py + out * Math.sin(ang + sway));
-    setc(c, i % 3 ? tone(fur, 0.15) : tone(fur, -0.18), 0.55);
+    for (let i = 0; i < 150; i++) {
+      if ((i % 3 ? 1 : 0) !== every) continue;
+      const ang = (i / 150) * 2 * Math.PI, d = (0.24 + 0.2 * ((i * 0.618) % 1)) * S;
+      const px = fx(Math.cos(ang) * d / S), py = cy + Math.sin(ang) * d * 1.1;
+      const out = 0.035 * S, sway = 0.12 * Math.sin(0.8 * t + i);
+      c.move_to(px, py);
+      c.line_to(px + out * Math.cos(ang + sway), py + out * Math.sin(ang + sway));
+    }
+    setc(c, shade, 0.55);
     c.stroke();
   }
   c.restore();
