@@ -38,6 +38,17 @@ import './rough_nano_surface';
 import './gecko_toe_setae';
 
 // recipes from chital_spotted_deer_axis_axis on
+import './chital_deer';
+import './african_cheetah';
+import './indian_leopard';
+import './cheetah_paw_underside';
+import './collar_neck';
+import './dog_eye';
+import './dog_brain';
+import './human_face';
+import './rhesus_macaque_face';
+import './human_brain_fusiform_face_area';
+import './dna_enhancer_switch';
 
 // recipes from blue_tit on
 import './bird_dropping';
