@@ -200,6 +200,13 @@ const RECORDS: SubjectRecord[] = [
     poses: 'rest - the rope lying in a gentle sag between its knots; tug - pulled taut from both ends and shaking, more as amount grows; close - the braided strands up close',
   },
   // records from reticulated_python on
+  {
+    name: 'reticulated_python',
+    fn: 'draw_python',
+    module: 'library.reticulated_python',
+    what: 'A reticulated python, a giant constrictor snake seen from above - golden tan scales crossed by a black net framing grey-brown diamonds down the back and white-centred spots along the flanks, a plain golden head with a thin black midline and a black line back from each orange, slit-pupilled eye, a flicking forked tongue',
+    poses: 'coiled - resting in coils with the head on top, breathing; slither - gliding forward in S-curves; ambush - cocked in an S, striking forward as amount grows; fed - a swallowed meal bulging down the body as amount grows; basking - stretched out warming in the sun; close - the head in profile with its heat pits, eye and tongue',
+  },
 
   // records from gecko_toe_setae on
 

@@ -17,6 +17,7 @@ import './indian_rupee_coin';
 import './rope_tug_toy';
 
 // recipes from reticulated_python on
+import './reticulated_python';
 
 // recipes from gecko_toe_setae on
 
