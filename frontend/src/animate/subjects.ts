@@ -201,6 +201,13 @@ const RECORDS: SubjectRecord[] = [
   },
   // records from reticulated_python on
   {
+    name: 'green_anaconda',
+    fn: 'draw_green_anaconda',
+    module: 'library.green_anaconda',
+    what: 'A green anaconda, the huge heavy water snake of South American swamps and rivers, seen from above - olive green with paired black oval blotches down the back and black rings with yellow centres along the flanks, cream-yellow belly edge, narrow head with eyes and nostrils on top and a black-bordered orange stripe behind each eye',
+    poses: 'rest - coiled on the bank, breathing; swim - gliding through the water in S-curves with rings spreading; ambush - lying submerged, the head surfacing as amount grows; close - the head in profile with its orange eye stripe',
+  },
+  {
     name: 'reticulated_python',
     fn: 'draw_python',
     module: 'library.reticulated_python',

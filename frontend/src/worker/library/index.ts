@@ -18,6 +18,7 @@ import './rope_tug_toy';
 
 // recipes from reticulated_python on
 import './reticulated_python';
+import './green_anaconda';
 
 // recipes from gecko_toe_setae on
 

@@ -7,18 +7,12 @@ import { pyfunc, setProp } from '../py';
 import { Random } from '../pyrandom';
 import { linear, mix, setc, smooth } from '../drawkit/basics';
 import { contact, glow } from '../drawkit/devices';
-import { blinkAt, eyeFeel, subjectEye, type EyeFeel } from './eyes';
-import { coilPoints, snakeBody, snakeWidth, stations, tongue, type Pt, type Station } from './snake_body';
+import { eyeFeel, subjectEye, type EyeFeel } from './eyes';
+import { coilPoints, snakeBody, snakeWidth, stations, tongue, unblinkingT, type Pt, type Station } from './snake_body';
 import { DRAW_ARGS, castOf, registerSubject, subjectArgs } from './subject';
 
 const CAST = castOf({ ground: '#bf9a43', net: '#16110b', saddle: '#6f6449', ocellus: '#efe8d0', belly: '#e6d9a6', head: '#cda84e', iris: '#e3892a', tongue: '#2b0f16', sun: '#ffd27a', shadow: '#120c06' });
 const POSES = ['coiled', 'slither', 'ambush', 'fed', 'basking', 'close'];
-
-// Snakes have no lids: their eyes never blink, so the eye is drawn at a moment without one.
-export function unblinkingT(t: number, seed: number): number {
-  for (let k = 0; k < 200; k++) if (blinkAt(t + 0.05 * k, seed) === 0) return t + 0.05 * k;
-  return t;
-}
 
 function quadPts(p0: Pt, p1: Pt, p2: Pt, n: number): Pt[] {
   const out: Pt[] = [];

@@ -4,6 +4,7 @@
 // the nearer loops lie over the farther ones.
 import type { Context } from '../cairo';
 import { mix, setc } from '../drawkit/basics';
+import { blinkAt } from './eyes';
 
 export type Pt = [number, number];
 // One sample of the body: where it is, its direction toward the tail, its side, its half width
@@ -131,4 +132,10 @@ export function snakeWidth(w: number, neck = 0.08, tail = 0.35): (u: number) => 
     const tl = u > 1 - tail ? Math.max(0.08, 1 - ((u - (1 - tail)) / tail) ** 1.4) : 1;
     return w * n * tl;
   };
+}
+
+// Snakes have no lids: their eyes never blink, so the eye is drawn at a moment without one.
+export function unblinkingT(t: number, seed: number): number {
+  for (let k = 0; k < 200; k++) if (blinkAt(t + 0.05 * k, seed) === 0) return t + 0.05 * k;
+  return t;
 }
