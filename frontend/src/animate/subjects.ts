@@ -201,6 +201,20 @@ const RECORDS: SubjectRecord[] = [
   },
   // records from reticulated_python on
   {
+    name: 'ugandan_health_centre',
+    fn: 'draw_ugandan_health_centre',
+    module: 'library.ugandan_health_centre',
+    what: "A rural Ugandan health centre, a village clinic - a single-storey cream-painted brick building with a deep blue band at its base, a corrugated iron roof over a veranda on wooden posts, barred steel windows, a green steel door, a black rain-water tank, a white signboard on two posts, red murram ground and Uganda's black, yellow and red flag with the crested crane",
+    poses: 'rest - the clinic in the sun, the flag flying; open - the door opens and patients gather on the veranda as amount grows; close - the signboard and flag up close',
+  },
+  {
+    name: 'sun_basking_rock',
+    fn: 'draw_sun_basking_rock',
+    module: 'library.sun_basking_rock',
+    what: 'A sun-warmed basking rock - a low, broad granite boulder with a flat sunlit top and shaded sides, speckled pale grey with pink feldspar, white quartz and black mica grains, a few cracks and orange and grey-green lichen; heat shimmers rise off its top',
+    poses: 'rest - the boulder in the sun with a faint shimmer; heat - the top warms and the heat haze rises as amount grows; close - the speckled granite crystals and lichen up close',
+  },
+  {
     name: 'green_anaconda',
     fn: 'draw_green_anaconda',
     module: 'library.green_anaconda',

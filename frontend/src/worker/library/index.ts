@@ -19,6 +19,8 @@ import './rope_tug_toy';
 // recipes from reticulated_python on
 import './reticulated_python';
 import './green_anaconda';
+import './sun_basking_rock';
+import './ugandan_health_centre';
 
 // recipes from gecko_toe_setae on
 
