@@ -201,6 +201,13 @@ const RECORDS: SubjectRecord[] = [
   },
   // records from reticulated_python on
   {
+    name: 'bonnet_macaque',
+    fn: 'draw_bonnet_macaque',
+    module: 'library.bonnet_macaque',
+    what: 'A bonnet macaque, the monkey of southern India - grey-brown fur with a golden tinge, pale underparts, a bare pinkish face with close-set brown eyes under a brow ridge and a short muzzle, the bonnet of long dark-tipped hair whorling out from the crown and parted in the middle, a tail longer than its body',
+    poses: 'sit - sitting on its haunches, hands on knees, breathing and looking about; walk - walking on all fours, tail arched; eat - raising a piece of fruit to its mouth and chewing as amount grows; close - the face and bonnet from the front',
+  },
+  {
     name: 'ugandan_health_centre',
     fn: 'draw_ugandan_health_centre',
     module: 'library.ugandan_health_centre',

@@ -21,6 +21,7 @@ import './reticulated_python';
 import './green_anaconda';
 import './sun_basking_rock';
 import './ugandan_health_centre';
+import './bonnet_macaque';
 
 // recipes from gecko_toe_setae on
 
