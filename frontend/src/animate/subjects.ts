@@ -201,6 +201,20 @@ const RECORDS: SubjectRecord[] = [
   },
   // records from reticulated_python on
   {
+    name: 'kyasanur_forest_disease_virus',
+    fn: 'draw_kyasanur_forest_disease_virus',
+    module: 'library.kyasanur_forest_disease_virus',
+    what: 'Kyasanur forest disease virus (KFDV, monkey fever), a tick-borne flavivirus about 50 nm across - a smooth round particle whose lipid envelope is tiled by flat envelope-protein dimers in rafts of three in a herringbone, in the usual domain colours (domain I red, II yellow, III blue); inside, a double lipid layer, the purple capsid core and its single orange strand of RNA',
+    poses: 'whole - the virion turning slowly; cut - the near half opens like a lid to show envelope, membrane, core and RNA as amount grows; close - the herringbone of envelope proteins up close',
+  },
+  {
+    name: 'haemaphysalis_spinigera_tick',
+    fn: 'draw_haemaphysalis_spinigera_tick',
+    module: 'library.haemaphysalis_spinigera_tick',
+    what: 'Haemaphysalis spinigera, the forest hard tick that spreads Kyasanur forest disease (monkey fever), seen from above - a flat reddish-brown oval body with no eyes, a small glossy dark scutum shield behind the mouthparts, eleven festoons notching the rear edge, eight jointed legs, short palps whose second segment juts out sideways; fed, it swells slate grey',
+    poses: 'rest - the tick standing, its legs stirring; quest - front legs raised and waving to catch a passing host as amount grows; engorged - the body swells grey with blood as amount grows; close - the mouthparts up close, the toothed hypostome between the palps',
+  },
+  {
     name: 'bonnet_macaque',
     fn: 'draw_bonnet_macaque',
     module: 'library.bonnet_macaque',

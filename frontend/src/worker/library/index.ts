@@ -22,6 +22,8 @@ import './green_anaconda';
 import './sun_basking_rock';
 import './ugandan_health_centre';
 import './bonnet_macaque';
+import './haemaphysalis_spinigera_tick';
+import './kyasanur_forest_disease_virus';
 
 // recipes from gecko_toe_setae on
 
