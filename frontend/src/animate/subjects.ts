@@ -201,6 +201,20 @@ const RECORDS: SubjectRecord[] = [
   },
   // records from reticulated_python on
   {
+    name: 'dry_ice_specimen_box',
+    fn: 'draw_dry_ice_specimen_box',
+    module: 'library.dry_ice_specimen_box',
+    what: 'A dry-ice specimen shipping box for lab samples - a thick white polystyrene cooler with a fitted lid, taped shut, with the class 9 hazard diamond (black stripes over white) for dry ice and the UN3373 diamond for biological samples; inside, sample tubes with red, blue and yellow caps stand buried in white dry-ice pellets, and cold white fog spills over the rim',
+    poses: 'closed - the taped box with a wisp of vapour at the lid; open - the lid lifts back and fog pours out over the tubes as amount grows; close - the dry-ice pellets sublimating round a sample tube',
+  },
+  {
+    name: 'forest_leaf_litter',
+    fn: 'draw_forest_leaf_litter',
+    module: 'library.forest_leaf_litter',
+    what: 'Forest leaf litter, the forest floor cut open - fallen leaves (brown, tan, rust, dull yellow, a few still green) with veins and rot holes and twigs piled on top, under them the dark matted layer of half-rotted fragments threaded with white fungal hyphae, black-brown humus and reddish soil beneath, moist and shaded',
+    poses: 'rest - the litter lying still, leaves barely stirring; rustle - a breeze lifts and turns the top leaves as amount grows; close - one rotting leaf up close with its veins, holes, hyphae and a dew drop',
+  },
+  {
     name: 'kyasanur_forest_disease_virus',
     fn: 'draw_kyasanur_forest_disease_virus',
     module: 'library.kyasanur_forest_disease_virus',

@@ -24,6 +24,8 @@ import './ugandan_health_centre';
 import './bonnet_macaque';
 import './haemaphysalis_spinigera_tick';
 import './kyasanur_forest_disease_virus';
+import './forest_leaf_litter';
+import './dry_ice_specimen_box';
 
 // recipes from gecko_toe_setae on
 
