@@ -201,6 +201,20 @@ const RECORDS: SubjectRecord[] = [
   },
   // records from reticulated_python on
   {
+    name: 'domestic_rooster',
+    fn: 'draw_domestic_rooster',
+    module: 'library.domestic_rooster',
+    what: 'A domestic rooster (cock, male chicken) from the side - red single comb with five points, red face and wattles, white earlobe, curved horn-yellow beak, orange eye; golden-orange hackle feathers over the neck and saddle, deep mahogany red wings with a glossy green-black bar, black breast, a black tail of arching sickle feathers with a green sheen, yellow scaled legs with spurs',
+    poses: 'stand - standing, breathing, wattles swinging; crow - neck stretched up and beak wide open, crowing, as amount grows; peck - bending to peck at the ground as amount grows; walk - strutting with its head jerking; close - the head with comb, wattles and eye',
+  },
+  {
+    name: 'village_rooster_cock',
+    fn: 'draw_village_rooster_cock',
+    module: 'library.domestic_rooster',
+    what: 'A village rooster, the red country cock of farmyards and dawn - red comb and wattles, golden-orange neck hackles, mahogany red back and wings, black breast and a tall arching black-green tail, yellow legs with spurs; it crows at sunrise',
+    poses: 'stand - standing, breathing, wattles swinging; crow - neck stretched up and beak wide open, crowing, as amount grows; peck - bending to peck at the ground as amount grows; walk - strutting with its head jerking; close - the head with comb, wattles and eye',
+  },
+  {
     name: 'dry_ice_specimen_box',
     fn: 'draw_dry_ice_specimen_box',
     module: 'library.dry_ice_specimen_box',

@@ -26,6 +26,7 @@ import './haemaphysalis_spinigera_tick';
 import './kyasanur_forest_disease_virus';
 import './forest_leaf_litter';
 import './dry_ice_specimen_box';
+import './domestic_rooster';
 
 // recipes from gecko_toe_setae on
 
