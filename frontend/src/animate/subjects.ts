@@ -201,6 +201,13 @@ const RECORDS: SubjectRecord[] = [
   },
   // records from reticulated_python on
   {
+    name: 'rooster_ear_cutaway',
+    fn: 'draw_rooster_ear_cutaway',
+    module: 'library.rooster_ear_cutaway',
+    what: "A rooster's ear in a cutaway of its head (red comb, wattles, orange eye, golden hackles) - the ear opening behind and below the eye, the ear canal running in to the thin eardrum, the single rod-like middle-ear bone (columella) to the inner ear's short cochlear duct and three semicircular canals; crowing with the beak wide open, the canal narrows and soft tissue covers part of the eardrum, protecting its hearing from its own loud call",
+    poses: 'rest - beak closed, sound passing down the open canal to the quivering eardrum; crow - the beak opens and crows and the canal narrows and tissue covers the eardrum as amount grows; close - the canal, eardrum and inner ear in section, closing as amount grows',
+  },
+  {
     name: 'domestic_rooster',
     fn: 'draw_domestic_rooster',
     module: 'library.domestic_rooster',

@@ -27,6 +27,7 @@ import './kyasanur_forest_disease_virus';
 import './forest_leaf_litter';
 import './dry_ice_specimen_box';
 import './domestic_rooster';
+import './rooster_ear_cutaway';
 
 // recipes from gecko_toe_setae on
 
