@@ -201,6 +201,13 @@ const RECORDS: SubjectRecord[] = [
   },
   // records from reticulated_python on
   {
+    name: 'turbofan_jet_engine',
+    fn: 'draw_turbofan_jet_engine',
+    module: 'library.turbofan_jet_engine',
+    what: "A turbofan jet engine of an airliner in side cutaway, intake at the left - white nacelle on its pylon, the big titanium fan behind a dark spinner cone with a white swirl, the bypass duct round the core, compressor stages shrinking toward the combustor's ring of orange flame, turbine stages that drive the fan, the exhaust nozzle and cone; the fan from the front shows swept blades round the spinner",
+    poses: 'idle - the fan turning slowly; run - the engine spools up, fan blurring, bypass air and the hot jet streaming out as amount grows; close - the fan from the front, spinning round its spinner',
+  },
+  {
     name: 'rooster_ear_cutaway',
     fn: 'draw_rooster_ear_cutaway',
     module: 'library.rooster_ear_cutaway',

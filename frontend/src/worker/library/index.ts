@@ -28,6 +28,7 @@ import './forest_leaf_litter';
 import './dry_ice_specimen_box';
 import './domestic_rooster';
 import './rooster_ear_cutaway';
+import './turbofan_jet_engine';
 
 // recipes from gecko_toe_setae on
 
