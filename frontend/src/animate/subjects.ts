@@ -201,6 +201,20 @@ const RECORDS: SubjectRecord[] = [
   },
   // records from reticulated_python on
   {
+    name: 'sound_level_meter',
+    fn: 'draw_sound_level_meter',
+    module: 'library.sound_level_meter',
+    what: 'A handheld sound level meter (decibel meter) - a dark grey body tapering up to a slim neck holding the measuring microphone under a grey foam windscreen ball, a green-backlit display reading the level in decibels as seven-segment digits over a bar graph with a red loud end, buttons below; level 0..1 sets the reading from 30 to 130 dB',
+    poses: "rest - the meter reading the sound, its digits flickering round the level; measure - sound waves arrive and the reading climbs from quiet to the level as amount grows; close - the display's digits and bar graph up close",
+  },
+  {
+    name: 'loudness_meter',
+    fn: 'draw_loudness_meter',
+    module: 'library.sound_level_meter',
+    what: 'A loudness meter for measuring how loud a noise is in decibels - handheld, dark grey, a foam-covered microphone on top and a green display of digits and a bar graph that climbs toward red as the noise gets louder; level 0..1 sets the reading from 30 to 130 dB',
+    poses: "rest - the meter reading the sound, its digits flickering round the level; measure - sound waves arrive and the reading climbs from quiet to the level as amount grows; close - the display's digits and bar graph up close",
+  },
+  {
     name: 'turbofan_jet_engine',
     fn: 'draw_turbofan_jet_engine',
     module: 'library.turbofan_jet_engine',

@@ -29,6 +29,7 @@ import './dry_ice_specimen_box';
 import './domestic_rooster';
 import './rooster_ear_cutaway';
 import './turbofan_jet_engine';
+import './sound_level_meter';
 
 // recipes from gecko_toe_setae on
 
