@@ -201,6 +201,13 @@ const RECORDS: SubjectRecord[] = [
   },
   // records from reticulated_python on
   {
+    name: 'ocellaris_clownfish',
+    fn: 'draw_ocellaris_clownfish',
+    module: 'library.ocellaris_clownfish',
+    what: 'An ocellaris clownfish (anemonefish) from the side - a bright orange rounded body with three white bands (behind the eye, through the middle with a forward bulge, across the tail base) edged by thin black lines, orange fins with black margins, a notched dorsal fin, a rounded tail fin and a large eye; it lives among the swaying tentacles of a sea anemone on the reef',
+    poses: "swim - swimming with fluttering fins and a few bubbles; hide - slipping down into its anemone's tentacles as amount grows; close - the face, eye and first white band up close",
+  },
+  {
     name: 'sound_level_meter',
     fn: 'draw_sound_level_meter',
     module: 'library.sound_level_meter',

@@ -30,6 +30,7 @@ import './domestic_rooster';
 import './rooster_ear_cutaway';
 import './turbofan_jet_engine';
 import './sound_level_meter';
+import './ocellaris_clownfish';
 
 // recipes from gecko_toe_setae on
 
