@@ -201,6 +201,13 @@ const RECORDS: SubjectRecord[] = [
   },
   // records from reticulated_python on
   {
+    name: 'sex_steroid_hormone',
+    fn: 'draw_sex_steroid_hormone',
+    module: 'library.sex_steroid_hormone',
+    what: 'A sex steroid hormone molecule (testosterone, estradiol or progesterone) in ball and stick - the flat steroid skeleton of three six-carbon rings and one five-carbon ring fused together, grey carbons, red oxygens, white hydrogens; testosterone has a ketone and double bond on ring A, two methyls and a hydroxyl on ring D; estradiol an aromatic ring A with a hydroxyl; progesterone an acetyl group; kind picks which',
+    poses: "whole - the molecule turning gently; build - bonds and atoms appear one by one as amount grows; bind - the hormone slips into its receptor's pocket and the receptor closes round it as amount grows; close - ring A and its oxygen up close",
+  },
+  {
     name: 'ocellaris_clownfish',
     fn: 'draw_ocellaris_clownfish',
     module: 'library.ocellaris_clownfish',

@@ -31,6 +31,7 @@ import './rooster_ear_cutaway';
 import './turbofan_jet_engine';
 import './sound_level_meter';
 import './ocellaris_clownfish';
+import './sex_steroid_hormone';
 
 // recipes from gecko_toe_setae on
 
