@@ -19,7 +19,7 @@ type Kind = (typeof KINDS)[number];
 type P = [number, number];
 type Atom = { p: P; el: 'C' | 'O' | 'H' };
 type Bond = { a: number; b: number; order: 1 | 2 };
-export type Molecule = { atoms: Atom[]; bonds: Bond[] };
+export type Molecule = { atoms: Atom[]; bonds: Bond[]; rings: number[][] };
 
 // The skeleton in units of the bond length, ring A's centre at the origin: carbons C1-C17 and
 // the substituents the kind adds.
@@ -61,7 +61,8 @@ export function steroid(kind: Kind): Molecule {
     bond(C17, o17);
     bond(o17, out(o17, 0.6, -0.1, 'H'));
   }
-  return { atoms, bonds };
+  const rings = [[C1, C2, C3, C4, C5, C10], [C5, C6, C7, C8, C9, C10], [C8, C9, C11, C12, C13, C14], [C13, C14, C15, C16, C17]];
+  return { atoms, bonds, rings };
 }
 
 function kindOf(v: unknown): Kind {
@@ -84,6 +85,17 @@ function molecule(c: Context, m: Molecule, x: number, y: number, b: number, t: n
   };
   const shown = Math.round(m.bonds.length * upto);
   const seen = new Set<number>();
+  // the rings' flat faces, faintly lit, so the fused skeleton reads as one plate
+  glow(c, x, y, 0.42 * b * (Math.max(...xs) - Math.min(...xs)), CAST.bond, 0.12 * upto);
+  const built = (i: number, j: number) => m.bonds.findIndex((bd) => (bd.a === i && bd.b === j) || (bd.a === j && bd.b === i)) < shown;
+  for (const ring of m.rings) {
+    if (!ring.every((i, k) => built(i, ring[(k + 1) % ring.length]))) continue;
+    c.new_path();
+    ring.forEach((i, k) => (k ? c.line_to(...pos(i)) : c.move_to(...pos(i))));
+    c.close_path();
+    setc(c, CAST.bond, 0.16);
+    c.fill();
+  }
   c.set_line_cap('round');
   m.bonds.slice(0, shown).forEach((bd) => {
     const [ax, ay] = pos(bd.a), [bx, by] = pos(bd.b);

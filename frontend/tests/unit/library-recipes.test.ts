@@ -1,0 +1,37 @@
+// Library recipes whose drawing rests on rules of their own: the steroid hormones' structures.
+import { describe, expect, it } from 'vitest';
+import { KINDS, drawSteroid, steroid } from '../../src/worker/library/sex_steroid_hormone';
+
+describe('the sex steroid hormones', () => {
+  // carbons, oxygens, hydroxyl hydrogens and double bonds of each hormone's formula
+  const table = [
+    { kind: 'testosterone', C: 19, O: 2, H: 1, doubles: 2 }, // C4=C5, C3=O
+    { kind: 'estradiol', C: 18, O: 2, H: 2, doubles: 3 }, // aromatic ring A, two hydroxyls
+    { kind: 'progesterone', C: 21, O: 2, H: 0, doubles: 3 }, // C4=C5, C3=O, C20=O
+  ] as const;
+
+  it.each(table)('builds $kind with its own atoms, bonds and no over-bonded atom', ({ kind, C, O, H, doubles }) => {
+    const m = steroid(kind);
+    const count = (el: string) => m.atoms.filter((a) => a.el === el).length;
+    expect([count('C'), count('O'), count('H')]).toEqual([C, O, H]);
+    expect(m.bonds.filter((b) => b.order === 2).length).toBe(doubles);
+    // carbon takes at most four bonds, oxygen two, hydrogen one
+    const valence = new Array(m.atoms.length).fill(0);
+    for (const b of m.bonds) {
+      valence[b.a] += b.order;
+      valence[b.b] += b.order;
+    }
+    const most = { C: 4, O: 2, H: 1 };
+    m.atoms.forEach((a, i) => expect(valence[i]).toBeLessThanOrEqual(most[a.el]));
+    // nothing left floating
+    expect(valence.every((v) => v > 0)).toBe(true);
+    // no two atoms sit on top of each other
+    for (let i = 0; i < m.atoms.length; i++)
+      for (let j = i + 1; j < m.atoms.length; j++) expect(Math.hypot(m.atoms[i].p[0] - m.atoms[j].p[0], m.atoms[i].p[1] - m.atoms[j].p[1])).toBeGreaterThan(0.4);
+  });
+
+  it('refuses a hormone it does not know before drawing', () => {
+    expect(KINDS).toEqual(['testosterone', 'estradiol', 'progesterone']);
+    expect(() => drawSteroid(null as never, [0, 0, 100, 0, null, null, null, 'cortisol'])).toThrow(/no kind 'cortisol' \(testosterone, estradiol, progesterone\)/);
+  });
+});
