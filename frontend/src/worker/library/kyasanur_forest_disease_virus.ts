@@ -13,32 +13,36 @@ const CAST = castOf({ domainI: '#d8463c', domainII: '#f2c23a', domainIII: '#3d7f
 const POSES = ['whole', 'cut', 'close'];
 
 // One flat E dimer at (x, y) along ang, length L: two rods head to tail, each domain II at the
-// far end, domain III hanging off the side.
-function dimer(c: Context, x: number, y: number, ang: number, L: number, fore: number): void {
-  c.save();
-  c.translate(x, y);
-  c.rotate(ang);
-  c.scale(1, fore);
+// far end, domain III hanging off the side. Each layer (0 the rod's shadow, then domains I, II,
+// III) is added to the current path, so a whole surface fills in four strokes of the brush.
+const LAYERS: [number, number, number, number][] = [[0.2, 0.06, 0.36, 0.15], [0.1, 0.04, 0.16, 0.1], [0.33, 0.04, 0.2, 0.1], [0.12, 0.13, 0.16, 0.09]];
+const LAYER_COLOURS = ['#1b2434', CAST.domainI, CAST.domainII, CAST.domainIII];
+
+function dimerPath(c: Context, x: number, y: number, ang: number, L: number, fore: number, layer: number): void {
+  const [px, py, w, h] = LAYERS[layer];
+  const ca = Math.cos(ang), sa = Math.sin(ang);
   for (const side of [-1, 1]) {
+    const lx = side * px * L, ly = side * py * L * fore;
+    const cx = x + lx * ca - ly * sa, cy = y + lx * sa + ly * ca;
     c.save();
-    c.scale(side, side);
-    const parts: [number, number, number, string][] = [[0.1, 0.16, 0.1, CAST.domainI], [0.33, 0.2, 0.1, CAST.domainII], [0.12, 0.16, 0.09, CAST.domainIII]];
-    parts.forEach(([px, w, h, col], k) => {
-      c.new_path();
-      c.save();
-      c.translate(px * L, k === 2 ? 0.13 * L : 0.04 * L);
-      c.scale(w * L, h * L);
-      c.arc(0, 0, 1, 0, 2 * Math.PI);
-      c.restore();
-      setc(c, col, 1);
-      c.fill_preserve();
-      setc(c, mix(col, '#000000', 0.45), 0.6);
-      c.set_line_width(0.015 * L);
-      c.stroke();
-    });
+    c.translate(cx, cy);
+    c.rotate(ang);
+    c.scale(w * L, h * L * fore);
+    c.new_sub_path();
+    c.arc(0, 0, 1, 0, 2 * Math.PI);
     c.restore();
   }
-  c.restore();
+}
+
+type Dimer = [number, number, number, number, number];
+
+function dimers(c: Context, list: Dimer[]): void {
+  for (let layer = 0; layer < 4; layer++) {
+    c.new_path();
+    for (const [x, y, ang, L, fore] of list) dimerPath(c, x, y, ang, L, fore, layer);
+    setc(c, LAYER_COLOURS[layer], layer ? 1 : 0.35);
+    c.fill();
+  }
 }
 
 // The tiled surface of a sphere of radius R turned by spin: rafts of three dimers alternating
@@ -50,6 +54,7 @@ function surface(c: Context, X: number, Y: number, R: number, spin: number, tilt
   c.clip_preserve();
   c.set_source(radial(X - 0.3 * R, Y - 0.35 * R, 0, X, Y, R, [[0, '#c9d6e2', 1], [0.7, CAST.surface, 1], [1, '#33465c', 1]]));
   c.fill();
+  const list: Dimer[] = [];
   for (let i = 0; i < 9; i++) {
     const lat = -Math.PI / 2 + (Math.PI * (i + 0.5)) / 9;
     const n = Math.max(1, Math.round(12 * Math.cos(lat)));
@@ -63,10 +68,11 @@ function surface(c: Context, X: number, Y: number, R: number, spin: number, tilt
       const ang = ((i + j) % 2 ? 1 : -1) * 0.6 + Math.atan2(py, px);
       for (let k = -1; k <= 1; k++) {
         const ox = Math.cos(ang + Math.PI / 2) * 0.085 * k, oy = Math.sin(ang + Math.PI / 2) * 0.085 * k;
-        dimer(c, X + R * (px + ox * pz), Y + R * (py + oy * pz), ang, 0.4 * R * (0.45 + 0.55 * pz), 0.4 + 0.6 * pz);
+        list.push([X + R * (px + ox * pz), Y + R * (py + oy * pz), ang, 0.4 * R * (0.45 + 0.55 * pz), 0.4 + 0.6 * pz]);
       }
     }
   }
+  dimers(c, list);
   c.new_path();
   c.arc(X, Y, R, 0, 2 * Math.PI);
   c.set_source(radial(X - 0.3 * R, Y - 0.35 * R, 0, X, Y, R, [[0, '#ffffff', 0.18], [0.6, '#ffffff', 0], [1, CAST.shade, 0.55]]));
@@ -80,10 +86,13 @@ function section(c: Context, X: number, Y: number, R: number, t: number, r: Rand
   c.arc(X, Y, R, 0, 2 * Math.PI);
   setc(c, '#1c2538', 1);
   c.fill();
-  for (let i = 0; i < 30; i++) {
-    const ang = (2 * Math.PI * i) / 30 + 0.02 * Math.sin(t + i);
-    dimer(c, X + 0.93 * R * Math.cos(ang), Y + 0.93 * R * Math.sin(ang), ang + Math.PI / 2, 0.2 * R, 0.6);
-  }
+  dimers(
+    c,
+    Array.from({ length: 30 }, (_, i) => {
+      const ang = (2 * Math.PI * i) / 30 + 0.02 * Math.sin(t + i);
+      return [X + 0.93 * R * Math.cos(ang), Y + 0.93 * R * Math.sin(ang), ang + Math.PI / 2, 0.2 * R, 0.6] as Dimer;
+    }),
+  );
   for (const k of [0.8, 0.72]) {
     c.new_path();
     c.arc(X, Y, k * R, 0, 2 * Math.PI);
@@ -132,13 +141,15 @@ export function drawKfdVirus(c: Context, ...args: unknown[]): void {
     setc(c, '#3b4e66', 1);
     c.fill();
     const L = 0.2 * S, drift = (0.02 * t) % 1;
-    for (let i = -3; i <= 3; i++) {
+    const list: Dimer[] = [];
+    for (let i = -3; i <= 2; i++) {
       for (let j = -3; j <= 3; j++) {
         const ang = (i + j) % 2 ? 0.55 : -0.55;
         const cx = X + (i + 0.5 * (j % 2) + drift) * 0.24 * S, cy = Y + j * 0.16 * S;
-        for (let k = -1; k <= 1; k++) dimer(c, cx + Math.cos(ang + Math.PI / 2) * 0.05 * S * k, cy + Math.sin(ang + Math.PI / 2) * 0.05 * S * k, ang, L * (1 + 0.02 * Math.sin(2 * t + i + j)), 1);
+        for (let k = -1; k <= 1; k++) list.push([cx + Math.cos(ang + Math.PI / 2) * 0.05 * S * k, cy + Math.sin(ang + Math.PI / 2) * 0.05 * S * k, ang, L * (1 + 0.02 * Math.sin(2 * t + i + j)), 1]);
       }
     }
+    dimers(c, list);
     c.restore();
     return;
   }
