@@ -6,7 +6,7 @@
 import type { Context } from '../cairo';
 import { pyfunc, setProp } from '../py';
 import { Random } from '../pyrandom';
-import { mix, setc, smooth, tone } from '../drawkit/basics';
+import { linear, mix, setc, smooth, tone, tube } from '../drawkit/basics';
 import { limb, solid } from '../drawkit/bodies';
 import { contact } from '../drawkit/devices';
 import { importModule, type PyModule } from '../pymodules';
@@ -32,16 +32,19 @@ export function roosterHead(c: Context, x: number, y: number, h: number, ang: nu
   c.save();
   c.translate(x, y);
   c.rotate(ang);
-  // the single comb: five points along the crown, the blade trailing behind
+  // the single comb: a fleshy blade along the crown with five rounded points, the blade
+  // trailing out behind the head
   c.new_path();
-  c.move_to(0.75 * h, -0.55 * h);
+  c.move_to(0.75 * h, -0.45 * h);
+  c.curve_to(0.85 * h, -0.7 * h, 0.8 * h, -0.9 * h, 0.7 * h, -1.0 * h);
   const pts = 5;
   for (let k = 0; k < pts; k++) {
-    const px = 0.6 * h - (1.5 * h * k) / (pts - 1), tall = (k === 1 || k === 2 ? 1.0 : 0.8) * h;
-    c.curve_to(px + 0.2 * h, -0.8 * h, px + 0.18 * h, -0.7 * h - tall, px, -0.7 * h - tall);
-    c.curve_to(px - 0.16 * h, -0.7 * h - tall, px - 0.22 * h, -0.85 * h, px - 0.19 * h, -0.78 * h);
+    const px = 0.55 * h - (1.45 * h * k) / (pts - 1), tall = (k === 1 || k === 2 ? 1.55 : k === 0 ? 1.35 : 1.4) * h;
+    c.curve_to(px + 0.1 * h, -1.1 * h, px + 0.12 * h, -tall, px, -tall);
+    c.curve_to(px - 0.12 * h, -tall, px - 0.12 * h, -1.15 * h, px - 0.18 * h, -1.05 * h);
   }
-  c.curve_to(-1.2 * h, -0.9 * h, -1.3 * h, -0.6 * h, -0.9 * h, -0.45 * h);
+  c.curve_to(-1.15 * h, -1.05 * h, -1.35 * h, -0.85 * h, -1.2 * h, -0.6 * h);
+  c.curve_to(-1.0 * h, -0.5 * h, -0.6 * h, -0.55 * h, -0.3 * h, -0.6 * h);
   c.close_path();
   setc(c, comb, 1);
   c.fill_preserve();
@@ -92,18 +95,25 @@ export function roosterHead(c: Context, x: number, y: number, h: number, ang: nu
   subjectEye(c, ex, ey, 0.2 * h, t, seed, feel, { iris: CAST.iris, lid: tone(comb, -0.2), ratio: 0.95, dilate: 0.4 }, ang);
 }
 
-// Feathers lying down a curve: strokes that taper from `from` toward `to`.
+// Hackle feathers lying down a curve: long, narrow, pointed feathers from `from` toward `to`,
+// each darker at its root and golden at its tip, with a fine shaft, stirring a little.
 function feathers(c: Context, from: Pt, to: Pt, n: number, len: number, col: string, tip: string, width: number, t: number): void {
-  c.set_line_cap('round');
   for (let i = 0; i < n; i++) {
     const u = i / Math.max(1, n - 1);
     const x = from[0] + (to[0] - from[0]) * u, y = from[1] + (to[1] - from[1]) * u;
     const sway = 0.04 * len * Math.sin(1.6 * t + i);
+    const P: Pt[] = [[x, y], [x - 0.2 * len, y + 0.4 * len], [x - 0.3 * len + sway, y + 0.8 * len], [x - 0.45 * len + sway, y + len]];
+    tube(c, P, 0.9 * width, 0.08 * width, 14);
+    c.set_source(linear(x, y, P[3][0], P[3][1], [[0, tone(col, -0.12), 1], [0.6, col, 1], [1, tip, 1]]));
+    c.fill_preserve();
+    c.set_line_width(Math.max(0.5, 0.08 * width));
+    setc(c, tone(col, -0.35), 0.6);
+    c.stroke();
     c.new_path();
     c.move_to(x, y);
-    c.curve_to(x - 0.2 * len, y + 0.4 * len, x - 0.3 * len + sway, y + 0.8 * len, x - 0.45 * len + sway, y + len);
-    c.set_line_width(width);
-    setc(c, i % 2 ? col : tip, 0.9);
+    c.curve_to(P[1][0], P[1][1], P[2][0], P[2][1], P[3][0], P[3][1]);
+    c.set_line_width(Math.max(0.4, 0.06 * width));
+    setc(c, tone(col, -0.3), 0.5);
     c.stroke();
   }
 }
@@ -188,7 +198,9 @@ export function drawRooster(explain: PyModule, name: string, c: Context, args: u
     c.new_path();
     c.arc(X, Y, 0.49 * S, 0, 2 * Math.PI);
     c.clip();
-    feathers(c, [X - 0.3 * S, Y + 0.08 * S], [X + 0.05 * S, Y + 0.12 * S], 12, 0.4 * S, mix(CAST.hackle, '#d8701e', tint), CAST.hackleTip, 0.05 * S, t);
+    const hk = mix(CAST.hackle, '#d8701e', tint);
+    feathers(c, [X - 0.34 * S, Y - 0.02 * S], [X + 0.08 * S, Y + 0.14 * S], 16, 0.42 * S, tone(hk, -0.08), CAST.hackleTip, 0.04 * S, t);
+    feathers(c, [X - 0.28 * S, Y + 0.04 * S], [X + 0.12 * S, Y + 0.2 * S], 14, 0.36 * S, hk, CAST.hackleTip, 0.04 * S, t + 0.7);
     roosterHead(c, X - 0.05 * S, Y + 0.02 * S, 0.24 * S, 0.05 * Math.sin(0.7 * t), 0.15 * a * (0.5 + 0.5 * Math.sin(3 * t)), t, seed, feel, CAST.comb);
     c.restore();
     return;
