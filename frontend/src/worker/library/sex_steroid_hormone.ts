@@ -7,11 +7,12 @@
 import type { Context } from '../cairo';
 import { PyError, isNone, pyfunc, setProp } from '../py';
 import { Random } from '../pyrandom';
-import { mix, radial, roundedRect, setc, smooth } from '../drawkit/basics';
+import { linear, mix, radial, roundedRect, setc, smooth } from '../drawkit/basics';
+import { blobPoints, curve_through } from '../drawkit/film';
 import { glow } from '../drawkit/devices';
 import { DRAW_ARGS, castOf, registerSubject, subjectArgs } from './subject';
 
-const CAST = castOf({ carbon: '#5d646c', bond: '#c9d1d8', oxygen: '#e0403a', hydrogen: '#f4f6f8', receptor: '#3aa7a0', receptorDark: '#24706b', pocket: '#1b3f3c', glowC: '#ffd27a' });
+const CAST = castOf({ carbon: '#5d646c', bond: '#c9d1d8', oxygen: '#e0403a', hydrogen: '#f4f6f8', receptor: '#3aa7a0', receptorDark: '#24706b', pocket: '#1b3f3c', lid: '#e3a33a', glowC: '#ffd27a' });
 const POSES = ['whole', 'build', 'bind', 'close'];
 export const KINDS = ['testosterone', 'estradiol', 'progesterone'] as const;
 type Kind = (typeof KINDS)[number];
@@ -124,6 +125,27 @@ function molecule(c: Context, m: Molecule, x: number, y: number, b: number, t: n
   });
 }
 
+// One alpha helix as a rounded rod with the ribbon's turns wound round it.
+function helixRod(c: Context, x: number, y: number, L: number, w: number, ang: number, col: string, t: number): void {
+  c.save();
+  c.translate(x, y);
+  c.rotate(ang);
+  roundedRect(c, -L / 2, -w / 2, L, w, w / 2);
+  c.set_source(linear(0, -w / 2, 0, w / 2, [[0, mix(col, '#ffffff', 0.35), 1], [0.5, col, 1], [1, mix(col, '#000000', 0.35), 1]]));
+  c.fill();
+  c.set_line_width(Math.max(0.6, 0.12 * w));
+  const turns = 5, shift = (0.1 * t) % 1;
+  for (let i = 0; i < turns; i++) {
+    const u = -L / 2 + w / 2 + ((i + shift) / turns) * (L - w);
+    c.new_path();
+    c.move_to(u - 0.25 * w, -w / 2);
+    c.line_to(u + 0.25 * w, w / 2);
+    setc(c, mix(col, '#000000', 0.45), 0.5);
+    c.stroke();
+  }
+  c.restore();
+}
+
 export function drawSteroid(c: Context, args: unknown[]): void {
   const { X, Y, S, t, a, P, seed } = subjectArgs('sex_steroid_hormone', POSES, ...(args as [unknown, unknown, unknown, unknown, unknown, unknown, unknown]));
   const kind = kindOf(args[7]);
@@ -148,21 +170,22 @@ export function drawSteroid(c: Context, args: unknown[]): void {
     return;
   }
   if (P === 'bind') {
-    // the hormone drifts into the receptor's pocket and the two lobes close round it
+    // the receptor's ligand-binding domain: a folded bundle of helices round a pocket; the
+    // hormone drifts in and the last helix swings shut over it like a lid
     const k = smooth(a);
-    const rx = X + 0.05 * S, ry = Y;
-    for (const side of [-1, 1]) {
-      const gap = (0.2 - 0.08 * k) * S;
-      roundedRect(c, rx - 0.42 * S, ry + (side < 0 ? -gap - 0.25 * S : gap), 0.84 * S, 0.25 * S, 0.1 * S);
-      c.set_source(radial(rx, ry + side * gap, 0, rx, ry + side * gap, 0.5 * S, [[0, CAST.receptor, 1], [1, CAST.receptorDark, 1]]));
-      c.fill();
-    }
-    c.new_path();
-    c.rectangle(rx - 0.36 * S, ry - 0.2 * S + 0.08 * k * S, 0.72 * S, 0.4 * S - 0.16 * k * S);
-    setc(c, CAST.pocket, 0.7);
+    const rx = X + 0.04 * S, ry = Y + 0.04 * S;
+    curve_through(c, blobPoints(rx, ry, 0.36 * S, t, seed, 0.06, 1.2, 0.95, 0, 0.6));
+    c.set_source(radial(rx - 0.1 * S, ry - 0.1 * S, 0, rx, ry, 0.45 * S, [[0, CAST.receptor, 1], [1, CAST.receptorDark, 1]]));
     c.fill();
-    if (k > 0.9) glow(c, rx, ry, 0.35 * S, CAST.glowC, 0.2 * (k - 0.9) * 10 * (0.7 + 0.3 * Math.sin(3 * t)));
-    molecule(c, m, X - 0.3 * S * (1 - k) + 0.05 * S * k, Y + 0.01 * S * Math.sin(t), 0.75 * b, t, 1, jitter);
+    for (const [hx, hy, ang] of [[-0.25, 0.12, 0.5], [-0.05, 0.2, -0.1], [0.2, 0.16, -0.6], [0.28, -0.02, 1.3], [-0.3, -0.08, -1.2], [0.02, 0.3, 0.2]]) helixRod(c, rx + hx * S, ry + hy * S, 0.2 * S, 0.055 * S, ang, CAST.receptorDark, t);
+    curve_through(c, blobPoints(rx - 0.02 * S, ry - 0.06 * S, 0.16 * S, t, seed + 1, 0.05, 1.6, 0.7, 0, 0.4));
+    setc(c, CAST.pocket, 0.9);
+    c.fill();
+    molecule(c, m, X - 0.3 * S * (1 - k) + 0.02 * S * k, Y - 0.02 * S + 0.01 * S * Math.sin(t), 0.55 * b, t, 1, jitter);
+    // helix 12 hinged at the pocket's right rim
+    const px = rx + 0.24 * S, py = ry - 0.2 * S;
+    helixRod(c, px - Math.cos(-1.3 + (Math.PI + 0.15 + 1.3) * k) * -0.11 * S, py + Math.sin(-1.3 + (Math.PI + 0.15 + 1.3) * k) * 0.11 * S, 0.22 * S, 0.06 * S, -(-1.3 + (Math.PI + 0.15 + 1.3) * k), CAST.lid, t);
+    if (k > 0.9) glow(c, rx, ry - 0.05 * S, 0.3 * S, CAST.glowC, 2 * (k - 0.9) * (0.7 + 0.3 * Math.sin(3 * t)));
     return;
   }
   const upto = P === 'build' ? a : 1;
