@@ -7,6 +7,7 @@ import { Random } from '../pyrandom';
 import { linear, mix, setc, smooth } from '../drawkit/basics';
 import { solid } from '../drawkit/bodies';
 import { contact, glow } from '../drawkit/devices';
+import { blobPoints, curve_through } from '../drawkit/film';
 import { importModule, type PyModule } from '../pymodules';
 import { DRAW_ARGS, castOf, registerSubject, subjectArgs } from './subject';
 
@@ -86,11 +87,17 @@ export function drawSunBaskingRock(explain: PyModule, c: Context, ...args: unkno
     c.fill();
     grains(c, X, Y, 0.5 * S, 0.5 * S, 240, r, 0.025 * S);
     const lx = X + r.uniform(-0.2, 0.2) * S, ly = Y + r.uniform(-0.2, 0.2) * S;
-    for (let k = 0; k < 14; k++) {
-      const ang = (k / 14) * 2 * Math.PI, d = 0.07 * S;
+    // a crusty lichen rosette: a lobed patch, paler at its growing edge, dotted with fruiting cups
+    curve_through(c, blobPoints(lx, ly, 0.1 * S, 0, seed, 0.25, 1.2, 0.9, r.uniform(0, 3), 0));
+    setc(c, mix(CAST.lichen, '#f2c46a', 0.35), 0.9);
+    c.fill();
+    curve_through(c, blobPoints(lx, ly, 0.075 * S, 0, seed, 0.25, 1.2, 0.9, 0.3, 0));
+    setc(c, CAST.lichen, 0.95);
+    c.fill();
+    for (let k = 0; k < 9; k++) {
       c.new_path();
-      c.arc(lx + d * Math.cos(ang), ly + d * Math.sin(ang), 0.035 * S, 0, 2 * Math.PI);
-      setc(c, CAST.lichen, 0.8);
+      c.arc(lx + r.uniform(-0.06, 0.06) * S, ly + r.uniform(-0.05, 0.05) * S, 0.008 * S, 0, 2 * Math.PI);
+      setc(c, '#b0581a', 0.9);
       c.fill();
     }
     const gx = X - 0.3 * S + 0.6 * S * ((0.15 * t) % 1);
