@@ -1,6 +1,8 @@
-// Library recipes whose drawing rests on rules of their own: the steroid hormones' structures.
+// Library recipes whose drawing rests on rules of their own: the steroid hormones' structures
+// and the sound meter's level.
 import { describe, expect, it } from 'vitest';
 import { KINDS, drawSteroid, steroid } from '../../src/worker/library/sex_steroid_hormone';
+import { drawMeter, levelOf } from '../../src/worker/library/sound_level_meter';
 
 describe('the sex steroid hormones', () => {
   // carbons, oxygens, hydroxyl hydrogens and double bonds of each hormone's formula
@@ -33,5 +35,14 @@ describe('the sex steroid hormones', () => {
   it('refuses a hormone it does not know before drawing', () => {
     expect(KINDS).toEqual(['testosterone', 'estradiol', 'progesterone']);
     expect(() => drawSteroid(null as never, [0, 0, 100, 0, null, null, null, 'cortisol'])).toThrow(/no kind 'cortisol' \(testosterone, estradiol, progesterone\)/);
+  });
+});
+
+describe('the sound level meter', () => {
+  it('reads its level clamped to 0..1, 0.5 when not given, and refuses what is not a number', () => {
+    expect([levelOf('m', null), levelOf('m', undefined), levelOf('m', 0.8), levelOf('m', -3), levelOf('m', 7)]).toEqual([0.5, 0.5, 0.8, 0, 1]);
+    for (const bad of ['loud', '0.5', Number.NaN, [1]]) expect(() => levelOf('sound_level_meter', bad)).toThrow(/ValueError.*level must be a number from 0 to 1/);
+    // the refusal comes before anything is drawn, under the record's own name
+    expect(() => drawMeter('loudness_meter', null as never, [0, 0, 100, 0, null, null, null, 'loud'])).toThrow(/loudness_meter: level must be a number from 0 to 1, not "loud"/);
   });
 });

@@ -90,7 +90,7 @@ export function drawTick(explain: PyModule, c: Context, ...args: unknown[]): voi
   const body = mix(CAST.body, '#6a3a22', r.uniform(0, 0.8));
   if (P === 'close') {
     // the mouthparts from above, filling the box; the palps part and close as it probes
-    capitulum(c, X, Y + 0.2 * S, 0.75 * S, t, 0.5 + 0.5 * Math.sin(2 * t) * a);
+    capitulum(c, X, Y + 0.2 * S, 0.75 * S, t, 0.5 + 0.5 * Math.sin(2 * t) * (0.3 + 0.7 * a));
     return;
   }
   const fed = P === 'engorged' ? smooth(a) : 0;

@@ -3,7 +3,7 @@
 // level in decibels as seven-segment digits over a bar graph, and a few buttons below. `level`
 // (0..1) is the sound it reads, 30 to 130 dB.
 import type { Context } from '../cairo';
-import { isNone, pyfunc, setProp } from '../py';
+import { PyError, isNone, pyfunc, setProp } from '../py';
 import { Random } from '../pyrandom';
 import { clamp, linear, mix, radial, roundedRect, setc, smooth } from '../drawkit/basics';
 import { contact } from '../drawkit/devices';
@@ -100,11 +100,18 @@ function meterBody(c: Context, X: number, Y: number, S: number, db: number, t: n
   }
 }
 
-function drawMeter(name: string, c: Context, args: unknown[]): void {
+// The level the meter reads: 0..1 (clamped), 0.5 when not given; anything else is refused.
+export function levelOf(name: string, given: unknown): number {
+  if (isNone(given)) return 0.5;
+  const v = typeof given === 'number' || typeof given === 'boolean' ? Number(given) : NaN;
+  if (!Number.isFinite(v)) throw new PyError('ValueError', `${name}: level must be a number from 0 to 1, not ${JSON.stringify(String(given))}`);
+  return clamp(v);
+}
+
+export function drawMeter(name: string, c: Context, args: unknown[]): void {
   const { X, Y, S, t, a, P, seed } = subjectArgs(name, POSES, ...(args as [unknown, unknown, unknown, unknown, unknown, unknown, unknown]));
+  const level = levelOf(name, args[7]);
   if (!(S > 0)) return;
-  const given = args[7];
-  const level = isNone(given) ? 0.5 : clamp(Number(given));
   const tint = mix(CAST.body, '#2b3a4a', new Random(seed).uniform(0, 0.6));
   // the reading wanders a little round the sound it hears; measuring climbs to it from quiet
   const target = 30 + 100 * level;

@@ -101,7 +101,7 @@ export function drawSunBaskingRock(explain: PyModule, c: Context, ...args: unkno
       c.fill();
     }
     const gx = X - 0.3 * S + 0.6 * S * ((0.15 * t) % 1);
-    glow(c, gx, Y - 0.1 * S, 0.06 * S, '#ffffff', 0.5 * a);
+    glow(c, gx, Y - 0.1 * S, 0.06 * S, '#ffffff', 0.25 + 0.35 * a);
     c.restore();
     return;
   }
