@@ -142,18 +142,24 @@ function headSide(c: Context, X: number, Y: number, S: number, t: number, seed: 
   c.rectangle(X - 0.5 * S, Y - 0.25 * S, S, 0.5 * S);
   c.set_source(linear(X, Y - 0.2 * S, X, Y + 0.22 * S, [[0, '#ffffff', 0.22], [0.45, '#ffffff', 0], [1, '#000000', 0.3]]));
   c.fill();
+  // where the head meets the neck the body's net begins: framed diamonds along the flank with
+  // a pale spot under each joint of the net
   for (let k = 0; k < 3; k++) {
-    const fx = X - 0.42 * S + 0.1 * S * k;
+    const fx = X - 0.44 * S + 0.13 * S * k, fy = Y - 0.02 * S;
     c.new_path();
-    c.move_to(fx, Y - 0.2 * S);
-    c.line_to(fx + 0.05 * S, Y);
-    c.line_to(fx, Y + 0.2 * S);
-    c.set_line_width(0.018 * S);
-    setc(c, CAST.net, 0.85);
+    c.move_to(fx - 0.065 * S, fy);
+    c.line_to(fx, fy - 0.09 * S);
+    c.line_to(fx + 0.065 * S, fy);
+    c.line_to(fx, fy + 0.09 * S);
+    c.close_path();
+    setc(c, CAST.saddle, 1 - 0.25 * k);
+    c.fill_preserve();
+    c.set_line_width(0.014 * S);
+    setc(c, CAST.net, 0.9 - 0.2 * k);
     c.stroke();
     c.new_path();
-    c.arc(fx - 0.045 * S, Y - 0.02 * S, 0.03 * S, 0, 2 * Math.PI);
-    setc(c, CAST.saddle, 0.9);
+    c.arc(fx + 0.065 * S, fy + 0.11 * S, 0.018 * S, 0, 2 * Math.PI);
+    setc(c, CAST.ocellus, 0.85 - 0.2 * k);
     c.fill();
   }
   c.restore();
