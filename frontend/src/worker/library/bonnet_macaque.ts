@@ -74,17 +74,17 @@ function faceFront(explain: PyModule, c: Context, x: number, y: number, h: numbe
   solid(explain, c, (g: Context) => ellipse(g, x, y, h, 0.95 * h), fur, x, y, h, 1, 0.2, 0.2, true);
   bonnet(c, x, y - 0.25 * h, h, fur, t);
   // the bare face: brow ridge, eyes close-set, the short muzzle
-  ellipse(c, x, y + 0.15 * h, 0.6 * h, 0.68 * h);
+  ellipse(c, x, y + 0.17 * h, 0.52 * h, 0.72 * h);
   setc(c, CAST.face, 1);
   c.fill();
   c.new_path();
-  c.move_to(x - 0.5 * h, y - 0.14 * h);
-  c.curve_to(x - 0.3 * h, y - 0.34 * h, x + 0.3 * h, y - 0.34 * h, x + 0.5 * h, y - 0.14 * h);
+  c.move_to(x - 0.42 * h, y - 0.12 * h);
+  c.curve_to(x - 0.25 * h, y - 0.3 * h, x + 0.25 * h, y - 0.3 * h, x + 0.42 * h, y - 0.12 * h);
   c.set_line_width(0.12 * h);
   setc(c, CAST.brow, 1);
   c.stroke();
-  for (const side of [-1, 1]) subjectEye(c, x + side * 0.22 * h, y - 0.02 * h, 0.13 * h, t, seed, feel, { iris: CAST.iris, lid: CAST.brow, ratio: 0.8, dilate: 0.45 });
-  ellipse(c, x, y + 0.44 * h + 0.02 * h * chew, 0.36 * h, 0.26 * h + 0.03 * h * chew);
+  for (const side of [-1, 1]) subjectEye(c, x + side * 0.18 * h, y - 0.02 * h, 0.12 * h, t, seed, feel, { iris: CAST.iris, lid: CAST.brow, ratio: 0.8, dilate: 0.45 });
+  ellipse(c, x, y + 0.46 * h + 0.02 * h * chew, 0.32 * h, 0.3 * h + 0.03 * h * chew);
   setc(c, CAST.muzzle, 1);
   c.fill();
   for (const side of [-1, 1]) {
@@ -114,17 +114,22 @@ function sitting(explain: PyModule, c: Context, X: number, Y: number, S: number,
   // folded legs, knees up either side; feet on the ground
   for (const side of [-1, 1]) {
     limb(explain, c, [[X + side * 0.1 * S, Y + 0.32 * S], [X + side * 0.2 * S, Y + 0.26 * S], [X + side * 0.24 * S, Y + 0.2 * S], [X + side * 0.2 * S, Y + 0.16 * S]], 0.07 * S, 0.05 * S, tone(fur, -0.05), 1, 0.2, true, 20);
-    limb(explain, c, [[X + side * 0.2 * S, Y + 0.17 * S], [X + side * 0.22 * S, Y + 0.3 * S], [X + side * 0.2 * S, Y + 0.38 * S], [X + side * 0.16 * S, Y + 0.42 * S]], 0.045 * S, 0.03 * S, tone(fur, -0.05), 1, 0.2, true, 20);
-    ellipse(c, X + side * 0.13 * S, ground - 0.015 * S, 0.05 * S, 0.018 * S);
+    limb(explain, c, [[X + side * 0.2 * S, Y + 0.17 * S], [X + side * 0.21 * S, Y + 0.28 * S], [X + side * 0.18 * S, Y + 0.36 * S], [X + side * 0.14 * S, Y + 0.41 * S]], 0.038 * S, 0.024 * S, tone(fur, -0.08), 1, 0.2, true, 20);
+    ellipse(c, X + side * 0.12 * S, ground - 0.018 * S, 0.055 * S, 0.02 * S);
     setc(c, CAST.hand, 1);
     c.fill();
+    for (let k = 0; k < 4; k++) {
+      ellipse(c, X + side * (0.08 + 0.022 * k) * S, ground - 0.008 * S, 0.009 * S, 0.009 * S);
+      setc(c, tone(CAST.hand, -0.15), 1);
+      c.fill();
+    }
   }
   // arms: the left rests on its knee; the right brings food to the mouth as `eat` grows
   const hx = X - 0.2 * S, hy = Y + 0.15 * S;
-  limb(explain, c, [[X - 0.14 * S, Y - 0.06 * S], [X - 0.2 * S, Y + 0.02 * S], [X - 0.2 * S, Y + 0.08 * S], [hx, hy]], 0.036 * S, 0.026 * S, fur, 1, 0.2, true, 20);
+  limb(explain, c, [[X - 0.14 * S, Y - 0.06 * S], [X - 0.2 * S, Y + 0.02 * S], [X - 0.2 * S, Y + 0.08 * S], [hx, hy]], 0.03 * S, 0.022 * S, fur, 1, 0.2, true, 20);
   const up = smooth(eat);
   const rx = X + 0.2 * S - 0.2 * S * up, ry = Y + 0.15 * S - 0.26 * S * up;
-  limb(explain, c, [[X + 0.14 * S, Y - 0.06 * S], [X + 0.22 * S, Y + 0.04 * S], [X + 0.2 * S - 0.02 * S * up, Y + 0.1 * S - 0.04 * S * up], [rx, ry]], 0.036 * S, 0.026 * S, fur, 1, 0.2, true, 20);
+  limb(explain, c, [[X + 0.14 * S, Y - 0.06 * S], [X + 0.22 * S, Y + 0.04 * S], [X + 0.2 * S - 0.02 * S * up, Y + 0.1 * S - 0.04 * S * up], [rx, ry]], 0.03 * S, 0.022 * S, fur, 1, 0.2, true, 20);
   for (const [px, py] of [[hx, hy], [rx, ry]] as Pt[]) {
     ellipse(c, px, py, 0.03 * S, 0.025 * S);
     setc(c, CAST.hand, 1);
