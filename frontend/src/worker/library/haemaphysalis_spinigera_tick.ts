@@ -5,7 +5,7 @@
 import type { Context } from '../cairo';
 import { pyfunc, setProp } from '../py';
 import { Random } from '../pyrandom';
-import { mix, radial, setc, smooth, tone } from '../drawkit/basics';
+import { linear, mix, radial, setc, smooth, tone } from '../drawkit/basics';
 import { limb, solid } from '../drawkit/bodies';
 import { contact } from '../drawkit/devices';
 import { importModule, type PyModule } from '../pymodules';
@@ -28,11 +28,28 @@ const ellipse = (c: Context, x: number, y: number, rx: number, ry: number) => {
 function capitulum(c: Context, x: number, y: number, q: number, t: number, part: number): void {
   c.new_path();
   c.rectangle(x - 0.5 * q, y - 0.1 * q, q, 0.5 * q);
-  setc(c, CAST.palp, 1);
+  c.set_source(linear(x - 0.5 * q, y - 0.1 * q, x + 0.5 * q, y + 0.4 * q, [[0, tone(CAST.palp, 0.15), 1], [1, tone(CAST.palp, -0.2), 1]]));
   c.fill_preserve();
   setc(c, CAST.groove, 0.7);
   c.set_line_width(Math.max(0.6, 0.04 * q));
   c.stroke();
+  // the basis's two porose areas, fields of fine pits
+  for (const side of [-1, 1]) {
+    c.new_path();
+    c.save();
+    c.translate(x + side * 0.22 * q, y + 0.17 * q);
+    c.scale(0.11 * q, 0.08 * q);
+    c.arc(0, 0, 1, 0, 2 * Math.PI);
+    c.restore();
+    setc(c, CAST.groove, 0.45);
+    c.fill();
+    for (let k = 0; k < 6; k++) {
+      c.new_path();
+      c.arc(x + side * 0.22 * q + 0.05 * q * Math.cos(k), y + 0.17 * q + 0.035 * q * Math.sin(2.3 * k), Math.max(0.4, 0.012 * q), 0, 2 * Math.PI);
+      setc(c, tone(CAST.palp, 0.3), 0.6);
+      c.fill();
+    }
+  }
   c.new_path();
   c.move_to(x - 0.09 * q, y - 0.1 * q);
   c.line_to(x - 0.06 * q, y - 0.75 * q);
@@ -121,25 +138,24 @@ export function drawTick(explain: PyModule, c: Context, ...args: unknown[]): voi
   capitulum(c, X, cy - bh - 0.02 * S, 0.14 * S, t, 0.2);
   const col = mix(body, CAST.fed, fed);
   solid(explain, c, (g: Context) => ellipse(g, X, cy, bw * breathe, bh), col, X, cy, bh, 1, 0.3, 0.3 + 0.5 * fed, true);
-  // festoons: eleven notched panels round the rear edge
-  c.set_line_width(Math.max(0.6, 0.004 * S));
-  for (let i = 0; i < 11; i++) {
-    const ang = Math.PI * 0.22 + (Math.PI * 0.56 * i) / 10;
+  // festoons: eleven small panels round the rear edge, split by notches, smoothed out as it fills
+  c.set_line_width(Math.max(0.8, 0.006 * S));
+  for (let i = 0; i <= 11; i++) {
+    const ang = Math.PI * 0.2 + (Math.PI * 0.6 * i) / 11;
     const px = X + Math.cos(ang) * bw * breathe, py = cy + Math.sin(ang) * bh;
     c.new_path();
     c.move_to(px, py);
-    c.line_to(X + Math.cos(ang) * 0.82 * bw, cy + Math.sin(ang) * 0.86 * bh);
-    setc(c, CAST.groove, 0.7 * (1 - 0.6 * fed));
+    c.line_to(X + Math.cos(ang) * 0.84 * bw, cy + Math.sin(ang) * 0.88 * bh);
+    setc(c, CAST.groove, 0.85 * (1 - 0.7 * fed));
     c.stroke();
+    if (i < 11) {
+      const mid = ang + (Math.PI * 0.3) / 11;
+      c.new_path();
+      c.arc(X + Math.cos(mid) * 0.93 * bw, cy + Math.sin(mid) * 0.95 * bh, 0.012 * S, 0, 2 * Math.PI);
+      setc(c, tone(body, 0.12), 0.5 * (1 - fed));
+      c.fill();
+    }
   }
-  c.new_path();
-  c.save();
-  c.translate(X, cy);
-  c.scale(0.82 * bw, 0.86 * bh);
-  c.arc(0, 0, 1, Math.PI * 0.22, Math.PI * 0.78);
-  c.restore();
-  setc(c, CAST.groove, 0.6 * (1 - 0.6 * fed));
-  c.stroke();
   // grooves down the back, stretched smooth as it fills
   for (const dx of [-0.35, 0, 0.35]) {
     c.new_path();

@@ -26,11 +26,11 @@ function bodyPath(c: Context, bend: number): void {
 }
 
 // A fin from points in the fish's frame, filled orange and edged black.
-function fin(c: Context, pts: [number, number][], q: number): void {
+function fin(c: Context, pts: [number, number][], q: number, orange: string): void {
   c.new_path();
   pts.forEach(([x, y], i) => (i ? c.line_to(x, y) : c.move_to(x, y)));
   c.close_path();
-  setc(c, CAST.orange, 1);
+  setc(c, orange, 1);
   c.fill_preserve();
   c.set_line_width(0.018 * q);
   setc(c, CAST.black, 1);
@@ -53,6 +53,8 @@ function band(c: Context, x0: number, x1: number, bulge: number): void {
 }
 
 export function clownfish(c: Context, x: number, y: number, L: number, t: number, seed: number, feel: EyeFeel, flip: number, speed: number): void {
+  // individuals differ a little in how deep their orange is
+  const orange = mix(CAST.orange, '#e4531a', new Random(seed).uniform(0, 0.7));
   const beat = Math.sin(t * (5 + 6 * speed));
   const bend = 0.05 * beat;
   c.save();
@@ -63,13 +65,13 @@ export function clownfish(c: Context, x: number, y: number, L: number, t: number
   c.save();
   c.translate(-0.31, bend * 0.3);
   c.rotate(0.25 * beat);
-  fin(c, [[0, -0.06], [-0.1, -0.16], [-0.18, -0.12], [-0.2, 0], [-0.18, 0.12], [-0.1, 0.16], [0, 0.06]], 1);
+  fin(c, [[0, -0.06], [-0.1, -0.16], [-0.18, -0.12], [-0.2, 0], [-0.18, 0.12], [-0.1, 0.16], [0, 0.06]], 1, orange);
   c.restore();
   const f = 0.02 * Math.sin(3 * t);
-  fin(c, [[0.22, -0.22], [0.14, -0.34 + f], [0.02, -0.31 + f], [-0.02, -0.25], [-0.06, -0.33 - f], [-0.2, -0.28 - f], [-0.28, -0.1]], 1);
-  fin(c, [[0.05, 0.2], [-0.05, 0.31 - f], [-0.2, 0.24 - f], [-0.27, 0.1]], 1);
+  fin(c, [[0.22, -0.22], [0.14, -0.34 + f], [0.02, -0.31 + f], [-0.02, -0.25], [-0.06, -0.33 - f], [-0.2, -0.28 - f], [-0.28, -0.1]], 1, orange);
+  fin(c, [[0.05, 0.2], [-0.05, 0.31 - f], [-0.2, 0.24 - f], [-0.27, 0.1]], 1, orange);
   bodyPath(c, bend);
-  c.set_source(linear(0, -0.24, 0, 0.22, [[0, tone(CAST.orange, -0.06), 1], [0.4, CAST.orangeLight, 1], [1, CAST.orange, 1]]));
+  c.set_source(linear(0, -0.24, 0, 0.22, [[0, tone(orange, -0.06), 1], [0.4, mix(CAST.orangeLight, orange, 0.3), 1], [1, orange, 1]]));
   c.fill_preserve();
   c.save();
   c.clip();
@@ -86,13 +88,13 @@ export function clownfish(c: Context, x: number, y: number, L: number, t: number
   c.restore();
   bodyPath(c, bend);
   c.set_line_width(0.012);
-  setc(c, tone(CAST.orange, -0.45), 0.8);
+  setc(c, tone(orange, -0.45), 0.8);
   c.stroke();
   // the pectoral fin fanning beside the gill, the mouth
   c.save();
   c.translate(0.16, 0.06);
   c.rotate(0.4 + 0.3 * Math.sin(6 * t));
-  fin(c, [[0, 0], [-0.08, -0.05], [-0.12, 0.02], [-0.07, 0.07]], 1);
+  fin(c, [[0, 0], [-0.09, -0.06], [-0.13, -0.02], [-0.135, 0.02], [-0.11, 0.06], [-0.06, 0.07]], 1, orange);
   c.restore();
   c.new_path();
   c.move_to(0.47, 0.04);
