@@ -204,7 +204,7 @@ const RECORDS: SubjectRecord[] = [
     name: 'sex_steroid_hormone',
     fn: 'draw_sex_steroid_hormone',
     module: 'library.sex_steroid_hormone',
-    what: 'A sex steroid hormone molecule (testosterone, estradiol or progesterone) in ball and stick - the flat steroid skeleton of three six-carbon rings and one five-carbon ring fused together, grey carbons, red oxygens, white hydrogens; testosterone has a ketone and double bond on ring A, two methyls and a hydroxyl on ring D; estradiol an aromatic ring A with a hydroxyl; progesterone an acetyl group; kind picks which',
+    what: 'A sex steroid hormone molecule (testosterone, estradiol or progesterone) in ball and stick - the steroid skeleton of three six-carbon rings and one five-carbon ring fused together, grey carbons, red oxygens, white hydrogens; testosterone has a ketone on ring A and a hydroxyl on ring D; estradiol an aromatic ring A with a hydroxyl; progesterone an acetyl group; kind picks which',
     poses: "whole - the molecule turning gently; build - bonds and atoms appear one by one as amount grows; bind - the hormone slips into its receptor's pocket and the receptor closes round it as amount grows; close - ring A and its oxygen up close",
   },
   {
@@ -239,7 +239,7 @@ const RECORDS: SubjectRecord[] = [
     name: 'rooster_ear_cutaway',
     fn: 'draw_rooster_ear_cutaway',
     module: 'library.rooster_ear_cutaway',
-    what: "A rooster's ear in a cutaway of its head (red comb, wattles, orange eye, golden hackles) - the ear opening behind and below the eye, the ear canal running in to the thin eardrum, the single rod-like middle-ear bone (columella) to the inner ear's short cochlear duct and three semicircular canals; crowing with the beak wide open, the canal narrows and soft tissue covers part of the eardrum, protecting its hearing from its own loud call",
+    what: "A rooster's ear in a cutaway of its head (red comb, wattles, golden hackles) - the ear opening behind the eye, the canal in to the thin eardrum, the single rod-like middle-ear bone (columella) to the inner ear's short cochlear duct and three semicircular canals; crowing with the beak wide open, the canal narrows and tissue covers part of the eardrum, protecting its hearing from its own loud call",
     poses: 'rest - beak closed, sound passing down the open canal to the quivering eardrum; crow - the beak opens and crows and the canal narrows and tissue covers the eardrum as amount grows; close - the canal, eardrum and inner ear in section, closing as amount grows',
   },
   {
