@@ -6,7 +6,7 @@
 import type { Context } from '../cairo';
 import { pyfunc, setProp } from '../py';
 import { Random } from '../pyrandom';
-import { linear, mix, setc, smooth, tone, tube } from '../drawkit/basics';
+import { mix, setc, smooth, tone } from '../drawkit/basics';
 import { limb, solid } from '../drawkit/bodies';
 import { contact } from '../drawkit/devices';
 import { importModule, type PyModule } from '../pymodules';
@@ -96,26 +96,59 @@ export function roosterHead(c: Context, x: number, y: number, h: number, ang: nu
 }
 
 // Hackle feathers lying down a curve: long, narrow, pointed feathers from `from` toward `to`,
-// each darker at its root and golden at its tip, with a fine shaft, stirring a little.
+// darker at the root and golden toward the tip, with a fine shaft, stirring a little. All the
+// feathers of a layer fill as one path per tone, which keeps the big close-up cheap.
 function feathers(c: Context, from: Pt, to: Pt, n: number, len: number, col: string, tip: string, width: number, t: number): void {
+  const curves: Pt[][] = [];
   for (let i = 0; i < n; i++) {
     const u = i / Math.max(1, n - 1);
     const x = from[0] + (to[0] - from[0]) * u, y = from[1] + (to[1] - from[1]) * u;
     const sway = 0.04 * len * Math.sin(1.6 * t + i);
-    const P: Pt[] = [[x, y], [x - 0.2 * len, y + 0.4 * len], [x - 0.3 * len + sway, y + 0.8 * len], [x - 0.45 * len + sway, y + len]];
-    tube(c, P, 0.9 * width, 0.08 * width, 14);
-    c.set_source(linear(x, y, P[3][0], P[3][1], [[0, tone(col, -0.12), 1], [0.6, col, 1], [1, tip, 1]]));
+    curves.push([[x, y], [x - 0.2 * len, y + 0.4 * len], [x - 0.3 * len + sway, y + 0.8 * len], [x - 0.45 * len + sway, y + len]]);
+  }
+  // each feather whole in its body tone, then its outer half again in the tip's gold
+  const layer = (part: (P: Pt[]) => Pt[], w0: number, colour: string) => {
+    c.new_path();
+    for (const P of curves) {
+      const [p0, p1, p2, p3] = part(P);
+      const steps = 10;
+      const side: Pt[] = [], back: Pt[] = [];
+      for (let k = 0; k <= steps; k++) {
+        const v = k / steps, m = 1 - v;
+        const px = m * m * m * p0[0] + 3 * m * m * v * p1[0] + 3 * m * v * v * p2[0] + v * v * v * p3[0];
+        const py = m * m * m * p0[1] + 3 * m * m * v * p1[1] + 3 * m * v * v * p2[1] + v * v * v * p3[1];
+        const w = w0 * (1 - 0.92 * v);
+        side.push([px + w, py]);
+        back.push([px - w, py]);
+      }
+      side.forEach((q, k) => (k ? c.line_to(...q) : c.move_to(...q)));
+      for (let k = back.length - 1; k >= 0; k--) c.line_to(...back[k]);
+      c.close_path();
+    }
+    setc(c, colour, 1);
     c.fill_preserve();
     c.set_line_width(Math.max(0.5, 0.08 * width));
-    setc(c, tone(col, -0.35), 0.6);
+    setc(c, tone(col, -0.35), 0.5);
     c.stroke();
-    c.new_path();
-    c.move_to(x, y);
+  };
+  layer((P) => P, 0.9 * width, tone(col, -0.06));
+  layer((P) => {
+    const [a, b2] = [0.45, 1];
+    const at = (v: number): Pt => {
+      const m = 1 - v;
+      return [m * m * m * P[0][0] + 3 * m * m * v * P[1][0] + 3 * m * v * v * P[2][0] + v * v * v * P[3][0], m * m * m * P[0][1] + 3 * m * m * v * P[1][1] + 3 * m * v * v * P[2][1] + v * v * v * P[3][1]];
+    };
+    const q0 = at(a), q3 = at(b2), q1 = at(a + (b2 - a) / 3), q2 = at(a + (2 * (b2 - a)) / 3);
+    return [q0, q1, q2, q3];
+  }, 0.55 * width, tip);
+  c.new_path();
+  for (const P of curves) {
+    c.move_to(...P[0]);
     c.curve_to(P[1][0], P[1][1], P[2][0], P[2][1], P[3][0], P[3][1]);
-    c.set_line_width(Math.max(0.4, 0.06 * width));
-    setc(c, tone(col, -0.3), 0.5);
-    c.stroke();
   }
+  c.set_line_width(Math.max(0.4, 0.06 * width));
+  setc(c, tone(col, -0.3), 0.5);
+  c.stroke();
 }
 
 type Pose = { head: Pt; ang: number; open: number; legs: [number, number]; bob: number; flap: number };
@@ -193,16 +226,12 @@ export function drawRooster(explain: PyModule, name: string, c: Context, args: u
   if (!(S > 0)) return;
   const tint = new Random(seed).uniform(0, 0.7);
   if (P === 'close') {
-    // the head up close, a slow look round, the wattles swinging
-    c.save();
-    c.new_path();
-    c.arc(X, Y, 0.49 * S, 0, 2 * Math.PI);
-    c.clip();
+    // the head up close, a slow look round, the wattles swinging; the hackles are laid out to end
+    // inside the box (a clip here would cost more than the whole bird)
     const hk = mix(CAST.hackle, '#d8701e', tint);
-    feathers(c, [X - 0.34 * S, Y - 0.02 * S], [X + 0.08 * S, Y + 0.14 * S], 16, 0.42 * S, tone(hk, -0.08), CAST.hackleTip, 0.04 * S, t);
-    feathers(c, [X - 0.28 * S, Y + 0.04 * S], [X + 0.12 * S, Y + 0.2 * S], 14, 0.36 * S, hk, CAST.hackleTip, 0.04 * S, t + 0.7);
+    feathers(c, [X - 0.22 * S, Y - 0.02 * S], [X + 0.08 * S, Y + 0.14 * S], 14, 0.34 * S, tone(hk, -0.08), CAST.hackleTip, 0.045 * S, t);
+    feathers(c, [X - 0.16 * S, Y + 0.04 * S], [X + 0.12 * S, Y + 0.16 * S], 12, 0.3 * S, hk, CAST.hackleTip, 0.045 * S, t + 0.7);
     roosterHead(c, X - 0.05 * S, Y + 0.02 * S, 0.24 * S, 0.05 * Math.sin(0.7 * t), 0.15 * a * (0.5 + 0.5 * Math.sin(3 * t)), t, seed, feel, CAST.comb);
-    c.restore();
     return;
   }
   const breath = 0.004 * S * Math.sin(1.8 * t);

@@ -91,15 +91,21 @@ export function drawDryIceBox(c: Context, ...args: unknown[]): void {
     c.rectangle(X - 0.09 * S, Y - 0.5 * S, 0.18 * S, 0.1 * S);
     setc(c, caps[0], 1);
     c.fill();
-    for (let i = 0; i < 46; i++) {
-      const px = X + r.uniform(-0.5, 0.5) * S, py = Y + r.uniform(0.05, 0.5) * S, q = r.uniform(0.035, 0.055) * S;
-      c.save();
-      c.translate(px, py);
-      c.rotate(r.uniform(0, Math.PI));
+    // the pellets, in three shades, each shade one path
+    const pellets = Array.from({ length: 46 }, () => [X + r.uniform(-0.5, 0.5) * S, Y + r.uniform(0.05, 0.5) * S, r.uniform(0.035, 0.055) * S, r.uniform(0, Math.PI)]);
+    for (let k = 0; k < 3; k++) {
       c.new_path();
-      c.rectangle(-q, -0.45 * q, 2 * q, 0.9 * q);
-      c.restore();
-      setc(c, mix(CAST.ice, '#b9c9d1', r.uniform(0, 0.5)), 1);
+      for (let i = k; i < pellets.length; i += 3) {
+        const [px, py, q, ang] = pellets[i];
+        const ca = Math.cos(ang), sa = Math.sin(ang);
+        const corner = (u: number, v: number): [number, number] => [px + u * ca - v * sa, py + u * sa + v * ca];
+        c.move_to(...corner(-q, -0.45 * q));
+        c.line_to(...corner(q, -0.45 * q));
+        c.line_to(...corner(q, 0.45 * q));
+        c.line_to(...corner(-q, 0.45 * q));
+        c.close_path();
+      }
+      setc(c, mix(CAST.ice, '#b9c9d1', 0.2 * k), 1);
       c.fill_preserve();
       setc(c, '#9fb0b9', 0.6);
       c.set_line_width(Math.max(0.5, 0.003 * S));

@@ -34,20 +34,26 @@ function topPath(c: Context, x: number, y: number, s: number): void {
   c.close_path();
 }
 
+// Mineral grains scattered over a w x h half-size area: each mineral's grains make one path,
+// filled once, so hundreds of grains stay cheap even under a clip.
 function grains(c: Context, x: number, y: number, w: number, h: number, n: number, r: Random, size: number): void {
   const kinds: [string, number][] = [[CAST.feldspar, 0.55], [CAST.quartz, 0.6], [CAST.mica, 0.7]];
-  for (let i = 0; i < n; i++) {
-    const [col, al] = kinds[i % 3];
-    const px = x + r.uniform(-w, w), py = y + r.uniform(-h, h), q = size * r.uniform(0.5, 1.3);
+  const spots = Array.from({ length: n }, () => [x + r.uniform(-w, w), y + r.uniform(-h, h), size * r.uniform(0.5, 1.3), r.uniform(0, Math.PI)]);
+  kinds.forEach(([col, al], k) => {
     c.new_path();
-    c.save();
-    c.translate(px, py);
-    c.rotate(r.uniform(0, Math.PI));
-    c.rectangle(-q, -0.6 * q, 2 * q, 1.2 * q);
-    c.restore();
+    for (let i = k; i < n; i += 3) {
+      const [px, py, q, ang] = spots[i];
+      const ca = Math.cos(ang), sa = Math.sin(ang);
+      const corner = (u: number, v: number): [number, number] => [px + u * ca - v * sa, py + u * sa + v * ca];
+      c.move_to(...corner(-q, -0.6 * q));
+      c.line_to(...corner(q, -0.6 * q));
+      c.line_to(...corner(q, 0.6 * q));
+      c.line_to(...corner(-q, 0.6 * q));
+      c.close_path();
+    }
     setc(c, col, al);
     c.fill();
-  }
+  });
 }
 
 // Rising heat: faint wavy threads climbing from the top and fading as they go.
