@@ -18,19 +18,26 @@ const POSES = ['whole', 'cut', 'close'];
 const LAYERS: [number, number, number, number][] = [[0.2, 0.06, 0.36, 0.15], [0.1, 0.04, 0.16, 0.1], [0.33, 0.04, 0.2, 0.1], [0.12, 0.13, 0.16, 0.09]];
 const LAYER_COLOURS = ['#1b2434', CAST.domainI, CAST.domainII, CAST.domainIII];
 
+// An ellipse as four cubic arcs, turned by the angle whose cosine and sine are given: far
+// cheaper to build by the hundred than transformed circles.
+function ellipse(c: Context, x: number, y: number, rx: number, ry: number, ca: number, sa: number): void {
+  const k = 0.5523;
+  const p = (u: number, v: number): [number, number] => [x + u * ca - v * sa, y + u * sa + v * ca];
+  c.move_to(...p(rx, 0));
+  c.curve_to(...p(rx, k * ry), ...p(k * rx, ry), ...p(0, ry));
+  c.curve_to(...p(-k * rx, ry), ...p(-rx, k * ry), ...p(-rx, 0));
+  c.curve_to(...p(-rx, -k * ry), ...p(-k * rx, -ry), ...p(0, -ry));
+  c.curve_to(...p(k * rx, -ry), ...p(rx, -k * ry), ...p(rx, 0));
+  c.close_path();
+}
+
 function dimerPath(c: Context, x: number, y: number, ang: number, L: number, fore: number, layer: number): void {
   const [px, py, w, h] = LAYERS[layer];
   const ca = Math.cos(ang), sa = Math.sin(ang);
   for (const side of [-1, 1]) {
     const lx = side * px * L, ly = side * py * L * fore;
     const cx = x + lx * ca - ly * sa, cy = y + lx * sa + ly * ca;
-    c.save();
-    c.translate(cx, cy);
-    c.rotate(ang);
-    c.scale(w * L, h * L * fore);
-    c.new_sub_path();
-    c.arc(0, 0, 1, 0, 2 * Math.PI);
-    c.restore();
+    ellipse(c, cx, cy, w * L, h * L * fore, ca, sa);
   }
 }
 
