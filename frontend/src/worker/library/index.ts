@@ -17,6 +17,21 @@ import './indian_rupee_coin';
 import './rope_tug_toy';
 
 // recipes from reticulated_python on
+import './reticulated_python';
+import './green_anaconda';
+import './sun_basking_rock';
+import './ugandan_health_centre';
+import './bonnet_macaque';
+import './haemaphysalis_spinigera_tick';
+import './kyasanur_forest_disease_virus';
+import './forest_leaf_litter';
+import './dry_ice_specimen_box';
+import './domestic_rooster';
+import './rooster_ear_cutaway';
+import './turbofan_jet_engine';
+import './sound_level_meter';
+import './ocellaris_clownfish';
+import './sex_steroid_hormone';
 
 import './narrator_doctor';
 import './young_outreach_worker';
