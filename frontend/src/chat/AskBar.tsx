@@ -8,7 +8,9 @@ import { ChatBar } from './ChatBar';
 export interface AskBarProps {
   project: ProjectRecord;
   settings: SettingsRecord;
-  playhead: number;
+  // Where the playhead is when a request is sent (read then, so the bar does not draw again
+  // on every time update of a playing preview).
+  playhead: () => number;
   setProject: (project: ProjectRecord) => void;
   compact?: boolean;
 }
@@ -31,7 +33,7 @@ export function AskBar(p: AskBarProps) {
     setBusy(true);
     setReply('');
     try {
-      const r = await askForChange(p.project, t, p.settings, p.playhead);
+      const r = await askForChange(p.project, t, p.settings, p.playhead());
       if (r.project) p.setProject(r.project);
       // the box keeps a request that changed nothing, so it can be said another way
       else setText(t);

@@ -32,9 +32,9 @@ function SpellingSlot({ api }: { api: PanelApi }) {
 }
 
 export function registerChatPanels(): void {
-  // The playhead is read where the bar draws, so a request made "here" means where it is now.
+  // The playhead is read when a request is sent, so a request made "here" means where it is then.
   fillAskBar((api, compact) => (
-    <AskBar project={api.store.project()} settings={settings.value} playhead={api.position.value} setProject={(p) => api.store.set(p)} compact={compact} />
+    <AskBar project={api.store.project()} settings={settings.value} playhead={() => api.position.peek()} setProject={(p) => api.store.set(p)} compact={compact} />
   ));
   fillSlot('Spelling', (_tab, api) => <SpellingSlot api={api} />);
 }

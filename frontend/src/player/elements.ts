@@ -34,6 +34,8 @@ export class ElementReader implements Reader {
   readonly el: HTMLVideoElement;
   private lastSeek = -Infinity;
   private pending: number | null = null;
+  // Where a paused element goes once the seek in flight ends (the latest ask wins).
+  private queued: number | null = null;
   private hold: Hold | null = null;
   private running = false;
   // The media time of the last frame the element presented, and when (rVFC).
@@ -54,6 +56,11 @@ export class ElementReader implements Reader {
     el.onloadedmetadata = () => {
       if (this.pending !== null) this.seek(this.pending);
       this.pending = null;
+    };
+    el.onseeked = () => {
+      const q = this.queued;
+      this.queued = null;
+      if (q !== null && !this.running && Math.abs(el.currentTime - q) > 0.04) this.seek(q);
     };
     el.onerror = () => {
       if (this.failed || !el.getAttribute('src')) return;
@@ -94,6 +101,7 @@ export class ElementReader implements Reader {
 
   cue(t: number): void {
     this.running = false;
+    this.queued = null;
     if (!this.el.paused) this.el.pause();
     if (this.el.readyState < 1) {
       this.pending = t;
@@ -129,6 +137,13 @@ export class ElementReader implements Reader {
     }
     if (el.playbackRate !== 1) el.playbackRate = 1;
     if (!el.paused) el.pause();
+    // A scrub or trim asks for a new time every frame: a seek started over one in flight makes
+    // the decoder start again from a key frame each time, so the newest ask waits for it.
+    if (el.seeking) {
+      this.queued = Math.abs(el.currentTime - t) > 0.04 ? t : null;
+      return;
+    }
+    this.queued = null;
     if (Math.abs(el.currentTime - t) > 0.04) this.seek(t);
   }
 
@@ -170,6 +185,7 @@ export class ElementReader implements Reader {
     this.failed = true;
     this.pause();
     this.el.onloadedmetadata = null;
+    this.el.onseeked = null;
     this.el.onerror = null;
     this.el.removeAttribute('src');
     this.el.load();

@@ -42,7 +42,7 @@ function Panels(props: { settings: SettingsRecord; which: string }) {
   };
   if (props.which === 'chat') return h(ChatBar, { settings: props.settings, placeholder: 'Say it', send: (t: string) => void sent.push(t) });
   if (props.which === 'captions') return h(CaptionPresetPanel, { options: project.opts, setOpts: (o) => update({ opts: { ...current.opts, ...o } }) });
-  if (props.which === 'ask') return h(AskBar, { project, settings: props.settings, playhead: 1, setProject: (p: ProjectRecord) => ((current = p), setProject(p)) });
+  if (props.which === 'ask') return h(AskBar, { project, settings: props.settings, playhead: () => 1, setProject: (p: ProjectRecord) => ((current = p), setProject(p)) });
   return h(SpellingPanel, {
     project, settings: props.settings, now: 0.5, update, seek: () => undefined, canUndo: history.length > 0,
     undo: () => {

@@ -326,6 +326,19 @@ async function seekTimes(times: number[], limitMs = 3000): Promise<{ t: number; 
   return out;
 }
 
+// A scrub: one paused seek per animation frame through `times`, then the code shown once the
+// last one has settled (seeks asked for while one is in flight must not lose the last).
+async function scrub(times: number[]): Promise<{ code: number | null; exp: number | null }> {
+  const player = mount!.player()!;
+  player.pause();
+  for (const t of times) {
+    player.seek(t);
+    await new Promise((r) => requestAnimationFrame(r));
+  }
+  const last = times[times.length - 1];
+  return { code: await codeAt(last), exp: expected(last) };
+}
+
 // The code shown at a paused time once it has settled (the same code for 0.4 s).
 async function codeAt(t: number): Promise<number | null> {
   const player = mount!.player()!;
@@ -411,6 +424,6 @@ function config() {
   return { engine: navigator.userAgent, webgl: pass.available ? pass.renderer : 'none', colourPassRuns: pass.runs, cores: navigator.hardwareConcurrency };
 }
 
-const api = { config, seekCost, decodeRate, mainSources, kind, liveEdits, build, make, stale, open, load, playFor, seekTimes, codeAt, playNearEnd, speak, project: () => project };
+const api = { config, seekCost, decodeRate, mainSources, kind, liveEdits, build, make, stale, open, load, playFor, seekTimes, scrub, codeAt, playNearEnd, speak, project: () => project };
 (window as unknown as { play: typeof api }).play = api;
 document.body.dataset.ready = '1';

@@ -75,6 +75,8 @@ describe('the preview player', () => {
       // Each time in the middle of a frame.
       const seeks = await call('seekTimes', [1.1, 5.3, 2.2, 7.9, 0.5].map((t) => (Math.round(t * 30) + 0.5) / 30));
       for (const s of seeks) assert.equal(s.code, s.exp, `${pictures}: seek to ${s.t}`);
+      const scrubbed = await call('scrub', Array.from({ length: 40 }, (_, k) => (Math.round((0.3 + k * 0.17) * 30) + 0.5) / 30));
+      assert.equal(scrubbed.code, scrubbed.exp, `${pictures}: the last time of a scrub`);
       const run = await call('playFor', 3, 1);
       assert.ok(inStepOk(inStep(run.samples)), `${pictures}: ${JSON.stringify(inStep(run.samples))}`);
     }

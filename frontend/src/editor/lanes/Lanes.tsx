@@ -588,9 +588,10 @@ export function Lanes(p: LanesProps) {
   );
 }
 
-// The playhead line and the ruler's knob: the only things a playing preview moves here.
+// The playhead line and the ruler's knob: the only things a playing preview moves here. They
+// move on a layer of their own (a transform), so the lanes under them are not painted again.
 function PlayheadMark({ at, zoom, cls }: { at: ReadonlySignal<number>; zoom: number; cls: string }) {
-  return <span class={cls} style={{ left: G.NAME_W + at.value * zoom + 'px' }} />;
+  return <span class={cls} style={{ transform: `translateX(${G.NAME_W + at.value * zoom}px)` }} />;
 }
 
 interface RowActions {

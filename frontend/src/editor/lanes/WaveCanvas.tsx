@@ -7,7 +7,7 @@ const MAX_W = 8000;
 
 export function WaveCanvas({ ref_, from, clipAt, dur, zoom, window, main }: { ref_: SoundCacheRef; from: number; clipAt: number; dur: number; zoom: number; window: [number, number]; main: boolean }) {
   const canvas = useRef<HTMLCanvasElement>(null);
-  const [, setTick] = useState(0);
+  const [tick, setTick] = useState(0);
   useEffect(() => {
     requestSummary(ref_);
     return onSummary(ref_, () => setTick((n) => n + 1));
@@ -17,6 +17,8 @@ export function WaveCanvas({ ref_, from, clipAt, dur, zoom, window, main }: { re
   const b = Math.min(dur, window[1] - clipAt);
   const left = a * zoom;
   const width = Math.min(MAX_W, Math.max(0, (b - a) * zoom));
+  // Drawn again only when what it shows changed: the lanes render on every step of a drag, and
+  // redrawing every visible waveform each time costs the drag its frames.
   useEffect(() => {
     const el = canvas.current;
     const s = requestSummary(ref_);
@@ -41,7 +43,7 @@ export function WaveCanvas({ ref_, from, clipAt, dur, zoom, window, main }: { re
       const half = Math.max(0.5 * ratio, (v / 255) * (H / 2 - ratio));
       ctx.fillRect(x, H / 2 - half, 1, half * 2);
     }
-  });
+  }, [ref_.id, from, a, b, width, main, tick]);
   if (width <= 0) return null;
   return <canvas ref={canvas} class="wave" style={{ left: left + 'px', width: width + 'px' }} />;
 }
