@@ -1,9 +1,12 @@
 // Runs every front-end suite, also after one fails, and names the failed ones at the end.
-// A failed build step stops the run: the suites after it would only test stale files.
+// The build steps run first; a failed one stops the run: the suites would only test stale files.
+// The suites then run side by side (SUITE_JOBS at a time, by default a third of the cores, at
+// most 3), each in a temporary folder of its own, with its output shown whole when it ends; the
+// suites that open the desktop window under Xvfb run one at a time.
 // `node tests/suites.mjs name…` runs only the named suites (and the builds they need).
-import { spawnSync } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { spawn, spawnSync } from 'node:child_process';
+import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
+import { availableParallelism, tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -58,31 +61,80 @@ const SUITES = [
 ];
 
 const only = process.argv.slice(2);
-// The suites keep pages, homes and fixtures under fixed names in the temporary folder; a run
-// of its own keeps two runs on one machine from sharing them.
+// The suites keep pages, homes and fixtures under fixed names in the temporary folder; a folder
+// of its own per suite keeps suites running side by side, and two runs on one machine, apart.
 const runTmp = mkdtempSync(join(tmpdir(), 'snipora-tests-'));
-const env = { ...process.env, TMPDIR: runTmp };
+const envIn = (dir) => {
+  mkdirSync(dir, { recursive: true });
+  return { ...process.env, TMPDIR: dir };
+};
 const failed = [];
 const times = [];
-for (const [name, command, build] of SUITES) {
-  if (only.length && !build && !only.includes(name)) continue;
+const finish = (code) => {
+  rmSync(runTmp, { recursive: true, force: true });
+  process.exit(code);
+};
+
+const chosen = SUITES.filter(([name, , build]) => build || !only.length || only.includes(name));
+for (const [name, command] of chosen.filter((s) => s[2])) {
   console.log(`\n=== ${name}: ${command}`);
-  const start = Date.now();
-  const r = spawnSync(command, { cwd: here, stdio: 'inherit', shell: true, env });
-  const seconds = ((Date.now() - start) / 1000).toFixed(1);
-  times.push(`${name} ${seconds} s`);
-  if (r.status === 0) continue;
-  if (build) {
-    console.error(`\nfront-end tests: the step "${name}" failed; the suites after it did not run`);
-    rmSync(runTmp, { recursive: true, force: true });
-    process.exit(1);
+  const r = spawnSync(command, { cwd: here, stdio: 'inherit', shell: true, env: envIn(join(runTmp, 'build')) });
+  if (r.status !== 0) {
+    console.error(`\nfront-end tests: the step "${name}" failed; the suites did not run`);
+    finish(1);
   }
-  failed.push(name);
 }
+
+// Xvfb's free-display pick is not safe against a second start at the same moment.
+const desktop = (name) => /desktop/.test(name);
+const queue = chosen.filter((s) => !s[2]).map(([name, command], i) => ({ name, command, dir: join(runTmp, String(i)) }));
+const jobs = Math.max(1, Number(process.env.SUITE_JOBS) || Math.min(3, Math.floor(availableParallelism() / 3)));
+let desktopBusy = false;
+
+function runOne(suite) {
+  return new Promise((done) => {
+    const start = Date.now();
+    const out = [];
+    const child = spawn(suite.command, { cwd: here, shell: true, env: envIn(suite.dir), stdio: ['ignore', 'pipe', 'pipe'] });
+    child.stdout.on('data', (b) => out.push(b));
+    child.stderr.on('data', (b) => out.push(b));
+    child.on('close', (code, signal) => {
+      const seconds = ((Date.now() - start) / 1000).toFixed(1);
+      process.stdout.write(`\n=== ${suite.name}: ${suite.command} (${seconds} s)\n`);
+      process.stdout.write(Buffer.concat(out));
+      times.push(`${suite.name} ${seconds} s`);
+      if (code !== 0) {
+        failed.push(suite.name);
+        console.error(`=== ${suite.name} failed (${signal ?? 'exit ' + code})`);
+      }
+      rmSync(suite.dir, { recursive: true, force: true });
+      done();
+    });
+  });
+}
+
+async function lane() {
+  for (;;) {
+    const k = queue.findIndex((s) => !desktop(s.name) || !desktopBusy);
+    if (k < 0) {
+      if (!queue.length) return;
+      await new Promise((r) => setTimeout(r, 500));
+      continue;
+    }
+    const [suite] = queue.splice(k, 1);
+    const own = desktop(suite.name);
+    if (own) desktopBusy = true;
+    await runOne(suite);
+    if (own) desktopBusy = false;
+  }
+}
+
+console.log(`\nfront-end suites: ${queue.length}, ${jobs} at a time`);
+await Promise.all(Array.from({ length: jobs }, lane));
 console.log(`\nfront-end suites: ${times.join(', ')}`);
-rmSync(runTmp, { recursive: true, force: true });
 if (failed.length) {
   console.error(`front-end suites failed: ${failed.join(', ')}`);
-  process.exit(1);
+  finish(1);
 }
 console.log('front-end suites: all passed');
+finish(0);
