@@ -159,7 +159,9 @@ async function fonts() {
     const faces = [...document.fonts].filter((f) => f.family.replace(/"/g, '') === family && f.status === 'loaded');
     g.font = font;
     const own = g.measureText(sample).width;
-    g.font = font.replace(/"[^"]+"/, '"No Such Face", monospace');
+    // what the same text would be drawn in without the face: a generic fallback of the same
+    // kind can share its widths (a monospace face against the system's monospace)
+    g.font = font.replace(/"[^"]+"/, '"No Such Face"');
     const fallback = g.measureText(sample).width;
     return { font, check: document.fonts.check(font, sample), faces: faces.length, differs: Math.abs(own - fallback) > 1 };
   });
