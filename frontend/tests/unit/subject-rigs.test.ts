@@ -3,6 +3,7 @@
 // subjects' own extras refuse bad values before drawing.
 import { describe, expect, it } from 'vitest';
 import { extension, gaitAt, legAt, placeLegs, type Rig } from '../../src/worker/library/quadruped';
+import { legSwing } from '../../src/worker/library/quadruped_side';
 import { ENH, PROM, axis } from '../../src/worker/library/dna_enhancer_switch';
 import { suggestSubjects } from '../../src/animate/words';
 import { browTilt, eyeFeel, subjectEye } from '../../src/worker/library/eyes';
@@ -40,6 +41,23 @@ describe('the four-legged rig', () => {
     expect(legAt(0.7, duty, amp).lift).toBeGreaterThan(0.9);
     // a phase before zero is the same moment of the cycle
     expect(legAt(-0.3, duty, amp)).toEqual(legAt(0.7, duty, amp));
+  });
+
+  it('walks on the same footfalls in both side views: left hind, left fore, right hind, right fore', () => {
+    // the share of the cycle at which a foot comes down: its lift falls back to zero
+    const down = (lift: (u: number) => number) => {
+      const N = 400;
+      for (let i = 1; i <= N; i++) if (lift(i / N) === 0 && lift((i - 1) / N) > 0) return i / N;
+      return NaN;
+    };
+    const legs = ['hl', 'fl', 'hr', 'fr'] as const;
+    const side = { fl: 'nearFore', fr: 'farFore', hl: 'nearHind', hr: 'farHind' } as const;
+    const rig = legs.map((k) => down((u) => gaitAt('walk', u, 0.6)[k].lift));
+    const dogs = legs.map((k) => down((u) => legSwing({ phase: 2 * Math.PI * u, stride: 0.4 }, side[k]).lift));
+    for (const [i, want] of [0, 0.25, 0.5, 0.75].entries()) {
+      expect(rig[i] % 1).toBeCloseTo(want, 2);
+      expect(dogs[i] % 1).toBeCloseTo(want, 2);
+    }
   });
 
   it('stretches the spine when the forelegs reach forward and the hind legs back, and gathers it the other way', () => {
