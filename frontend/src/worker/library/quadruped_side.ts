@@ -6,16 +6,7 @@ import { setc, tone } from '../drawkit/basics';
 import { limb } from '../drawkit/bodies';
 import type { PyModule } from '../pymodules';
 import { legPhase } from './quadruped';
-
-export function ell(c: Context, x: number, y: number, rx: number, ry: number, rot = 0): void {
-  c.save();
-  c.translate(x, y);
-  c.rotate(rot);
-  c.scale(rx, ry);
-  c.new_path();
-  c.arc(0, 0, 1, 0, 2 * Math.PI);
-  c.restore();
-}
+import { ell } from './paths';
 
 // One leg from the shoulder or hip at (x, y) down to the ground at gy, swung by `ang` (forward
 // positive); the foot lifts while it swings forward. Hind legs bend back at the hock.
