@@ -16,3 +16,10 @@ export function ell(c: Context, x: number, y: number, rx: number, ry: number, ro
   c.new_path();
   ellipse(c, x, y, rx, ry, rot);
 }
+
+// Clips to the round window a close-up pose is drawn in, s across round (x, y).
+export function clipCloseUp(c: Context, x: number, y: number, s: number): void {
+  c.new_path();
+  c.arc(x, y, 0.48 * s, 0, 2 * Math.PI);
+  c.clip();
+}
