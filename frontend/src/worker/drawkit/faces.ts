@@ -177,7 +177,8 @@ export function eyes(c: Context, x: unknown, y: unknown, s: unknown, t: unknown,
 }
 
 // Where the face's two eyes sit, for things worn over them.
-export const faceEyes = (x: number, y: number, s: number): [Pt, Pt] => [[x - 0.19 * s, y - 0.1 * s], [x + 0.19 * s, y - 0.1 * s]];
+const EYE_DX = 0.19, EYE_UP = 0.1;
+export const faceEyes = (x: number, y: number, s: number): [Pt, Pt] => [[x - EYE_DX * s, y - EYE_UP * s], [x + EYE_DX * s, y - EYE_UP * s]];
 
 // What a figure's own face adds to look's: brows in its hair colour, a mouth that talks.
 export type FaceExtras = { brows?: string; talk?: number };
@@ -190,9 +191,9 @@ export function face(c: Context, x: unknown, y: unknown, s: unknown, t: unknown,
 
 export function drawFace(c: Context, X: number, Y: number, S: number, T: number, f: Shape, look: Pt, seed: unknown, mouth: boolean, skin: string | null, extra: FaceExtras = {}): void {
   if (!(S > 0)) return;
-  eyePair(c, X, Y - 0.1 * S, {
+  eyePair(c, X, Y - EYE_UP * S, {
     e: 0.3 * S,
-    dx: 0.19 * S,
+    dx: EYE_DX * S,
     open: Math.max(0.08, f.open * blinkOpen(T, seed)),
     look,
     pupil: f.pupil,
