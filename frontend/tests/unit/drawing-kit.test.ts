@@ -275,15 +275,15 @@ describe('travellers, clouds and outlines', () => {
 });
 
 describe('cells, virus and people', () => {
-  it('puts every public member of bio on the kit, keeps the face private, and keeps its tables free of inherited names', () => {
+  it('puts every public member of bio on the kit, and keeps its tables free of inherited names', () => {
     const k = kit() as unknown as Record<string, unknown>;
     const bio = importModule('bio') as unknown as Record<string, unknown>;
     const drawn = ['t_cell', 'gp120', 'capsid_path', 'capsid', 'lena', 'hiv', 'antibody', 'red_cell', 'b_cell', 'macrophage', 'neutrophil', 'platelet', 'syringe', 'person'];
     for (const name of drawn) expect([name, typeof k[name]]).toEqual([name, 'function']);
     for (const name of ['T_BODY', 'T_NUC', 'T_ARMS', 'T_CD4', 'HIV_ENV', 'HIV_SPIKE', 'HIV_CAPSID', 'HIV_RNA', 'LENA']) expect(String(k[name])).toMatch(/^#[0-9a-f]{6}$/);
     expect(k.LENA).toBe('#2ff0c8');
-    expect(typeof bio._face).toBe('function');
-    expect(k._face).toBeUndefined();
+    // the figures wear look's face; bio has no face of its own
+    expect(bio._face).toBeUndefined();
     expect((k.BLOOD_EXTRAS as unknown[]).length).toBeGreaterThanOrEqual(6);
     const emo = k.EMO_BODY as Record<string, Record<string, unknown>>;
     expect(Object.keys(emo)).toEqual(['calm', 'happy', 'joy', 'scared', 'angry', 'surprised', 'sad', 'sly', 'determined']);
@@ -392,17 +392,16 @@ describe('cells, virus and people', () => {
     });
   });
 
-  it('shows a feeling by its amount, and blinks on a clock of its own seed', async () => {
-    const { featuresOf, blink, feelOf } = await import('../../src/worker/drawkit/bioface');
-    expect(featuresOf('angry', 0)).toEqual(featuresOf('calm', 1));
-    expect(featuresOf('angry', 1).brow).toBeGreaterThan(0);
-    expect(featuresOf('sad', 1).smile).toBeLessThan(0);
-    const shut = (seed: number) => Array.from({ length: 600 }, (_, i) => blink(i / 60, seed));
-    const a = shut(1);
-    expect(a).toEqual(shut(1));
-    expect(a).not.toEqual(shut(2));
-    expect(Math.max(...a)).toBeGreaterThan(0.9);
-    expect(a.filter((v) => v === 0).length / a.length).toBeGreaterThan(0.9);
+  it('reads a feeling from an emotion, or from a mood when no emotion is given', async () => {
+    const { feelOf } = await import('../../src/worker/drawkit/bioface');
+    const cases: [unknown, unknown, unknown, { emotion: string; amount: number }][] = [
+      ['sad', 0.9, 0.5, { emotion: 'sad', amount: 0.5 }],
+      [null, 0.5, 1, { emotion: 'happy', amount: 0.5 }],
+      [null, -2, 0.5, { emotion: 'angry', amount: 0.5 }],
+      [null, 0, null, { emotion: 'calm', amount: 1 }],
+      ['joy', 0, 3, { emotion: 'joy', amount: 1 }],
+    ];
+    for (const [emotion, mood, amount, want] of cases) expect([emotion, mood, amount, feelOf('person', emotion, mood, amount)]).toEqual([emotion, mood, amount, want]);
     expect(() => feelOf('t_cell', 'constructor', 0, 1)).toThrow("t_cell: no emotion 'constructor'");
   });
 });

@@ -3,8 +3,10 @@
 // subjects' own extras refuse bad values before drawing.
 import { describe, expect, it } from 'vitest';
 import { extension, gaitAt, legAt, placeLegs, type Rig } from '../../src/worker/library/quadruped';
+import { legSwing } from '../../src/worker/library/quadruped_side';
 import { ENH, PROM, axis } from '../../src/worker/library/dna_enhancer_switch';
 import { suggestSubjects } from '../../src/animate/words';
+import { browTilt, eyeFeel, subjectEye } from '../../src/worker/library/eyes';
 
 const RIG: Rig = {
   fore: [0.12, 0.13, 0.06],
@@ -41,12 +43,54 @@ describe('the four-legged rig', () => {
     expect(legAt(-0.3, duty, amp)).toEqual(legAt(0.7, duty, amp));
   });
 
+  it('walks on the same footfalls in both side views: left hind, left fore, right hind, right fore', () => {
+    // the share of the cycle at which a foot comes down: its lift falls back to zero
+    const down = (lift: (u: number) => number) => {
+      const N = 400;
+      for (let i = 1; i <= N; i++) if (lift(i / N) === 0 && lift((i - 1) / N) > 0) return i / N;
+      return NaN;
+    };
+    const legs = ['hl', 'fl', 'hr', 'fr'] as const;
+    const side = { fl: 'nearFore', fr: 'farFore', hl: 'nearHind', hr: 'farHind' } as const;
+    const rig = legs.map((k) => down((u) => gaitAt('walk', u, 0.6)[k].lift));
+    const dogs = legs.map((k) => down((u) => legSwing({ phase: 2 * Math.PI * u, stride: 0.4 }, side[k]).lift));
+    for (const [i, want] of [0, 0.25, 0.5, 0.75].entries()) {
+      expect(rig[i] % 1).toBeCloseTo(want, 2);
+      expect(dogs[i] % 1).toBeCloseTo(want, 2);
+    }
+  });
+
   it('stretches the spine when the forelegs reach forward and the hind legs back, and gathers it the other way', () => {
     const still = gaitAt('stand', 0, 0);
     expect(extension(still)).toBe(0);
     const out = { ...still, fl: { reach: 1, lift: 0 }, fr: { reach: 1, lift: 0 }, hl: { reach: -1, lift: 0 }, hr: { reach: -1, lift: 0 } };
     expect(extension(out)).toBe(1);
     expect(extension({ ...out, fl: out.hl, fr: out.hr, hl: out.fl, hr: out.fr })).toBe(-1);
+  });
+});
+
+describe('the subject eye', () => {
+  // a context that only counts the straight lines drawn: the brow line is the eye's only one
+  const lines = (draw: (c: never) => void) => {
+    let n = 0;
+    const c = new Proxy({}, { get: (_, k) => (k === 'line_to' ? () => n++ : () => undefined) });
+    draw(c as never);
+    return n;
+  };
+  const style = { iris: '#806040' };
+
+  it('draws its brow line for a feeling unless the face brings brows of its own', () => {
+    for (const [emotion, brow, want] of [['angry', undefined, 1], ['angry', false, 0], ['sad', true, 1], ['calm', undefined, 0]] as const) {
+      const n = lines((c) => subjectEye(c, 0, 0, 10, 0.05, 1, eyeFeel('eye', emotion, null), { ...style, brow }));
+      expect([emotion, brow, n]).toEqual([emotion, brow, want]);
+    }
+  });
+
+  it("tilts a face's own brows the way the eye's brow line would go", () => {
+    expect(browTilt(eyeFeel('eye', 'angry', null)).tilt).toBeGreaterThan(0);
+    expect(browTilt(eyeFeel('eye', 'sad', null)).tilt).toBeLessThan(0);
+    expect(browTilt(eyeFeel('eye', 'surprised', null, 0.5))).toEqual({ tilt: -0.125, lift: 0.45 });
+    expect(browTilt(eyeFeel('eye', 'calm', null))).toEqual({ tilt: 0, lift: 0 });
   });
 });
 

@@ -1,11 +1,9 @@
 // The "bio" module: cells, the virus figure and people, bound Python-style for programs, with
 // their colour constants and the EMO_BODY and ROLES tables as programs read them.
 import type { Context } from '../cairo';
-import { isNone, pyfunc, setProp, truth } from '../py';
+import { pyfunc, setProp } from '../py';
 import { importModule, type PyModule } from '../pymodules';
-import { numOr as num } from './basics';
 import { T_ARMS, T_BODY, T_CD4, T_NUC, antibody, bCell, bloodExtras, macrophage, neutrophil, platelet, redCell, tCell } from './biocells';
-import { drawFace, feelOf, lookOf } from './bioface';
 import { EMO_BODY, ROLES, drawPerson, personOpts } from './biopeople';
 import { HIV_CAPSID, HIV_ENV, HIV_RNA, HIV_SPIKE, LENA, capsid, capsidPath, gp120, hiv, lena, syringe } from './biovirus';
 
@@ -41,12 +39,6 @@ export function installBio(bio: PyModule): void {
       drawPerson(c, personOpts(a));
     }),
     BLOOD_EXTRAS: bloodExtras(explain).map((f) => pyfunc('c, w, h', f)),
-    _face: pyfunc('c, x, y, s, t, emotion, amount, look, seed, mouth, skin', (c: Context, x: unknown, y: unknown, s: unknown, t: unknown, emotion?: unknown, amount?: unknown, look?: unknown, seed?: unknown, mouth?: unknown, skin?: unknown) => {
-      const feel = feelOf('face', isNone(emotion) ? 'calm' : emotion, 0, amount);
-      drawFace(c, Number(x), Number(y), Number(s), num(t, 0), {
-        ...feel, look: lookOf(look), seed: isNone(seed) ? 0 : seed, mouth: isNone(mouth) || truth(mouth), skin: isNone(skin) ? '#5a3fb0' : String(skin),
-      });
-    }),
   };
   for (const k of Object.keys(members)) setProp(bio, k, members[k]);
 }

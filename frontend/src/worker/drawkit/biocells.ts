@@ -9,7 +9,8 @@ import { mix, radial, setc, tone, numOr as num, type Pt } from './basics';
 import { solid, limb } from './bodies';
 import { glow } from './devices';
 import { blobPoints, curve_through } from './film';
-import { drawFace, feelOf, lookOf } from './bioface';
+import { feelOf } from './bioface';
+import { drawFace, emotionShape, lookOf } from './faces';
 
 export const T_BODY = '#5fb8ff', T_NUC = '#2c3f9e', T_ARMS = '#8fd4ff', T_CD4 = '#ffd84d';
 const B_BODY = '#8c9cff', B_NUC = '#3b2c8f';
@@ -80,7 +81,7 @@ export function tCell(
   curve_through(c, blobPoints(nx, ny, 0.5 * R, T, (Number(sd) || 0) + 3, 0.08, 1, 0.9, 0.3, 0.6));
   c.set_source(radial(nx - 0.15 * R, ny - 0.15 * R, 0, nx, ny, 0.55 * R, [[0, tone(N, 0.15), F > 0 ? 0.35 : 0.85], [1, N, F > 0 ? 0.3 : 0.8]]));
   c.fill();
-  if (F > 0) drawFace(c, X, Y - 0.05 * R, 1.25 * R * F, T, { emotion: feel.emotion, amount: feel.amount, look: lookOf(look), seed: sd, mouth: true, skin: null });
+  if (F > 0) drawFace(c, X, Y - 0.05 * R, 1.25 * R * F, T, emotionShape(feel.emotion, feel.amount), lookOf(look), sd, true, null);
 }
 
 // A Y-shaped antibody s tall round (x, y), its arms up when ang is 0.

@@ -4,8 +4,9 @@
 import type { Context } from '../cairo';
 import { PyError, isNone, truth } from '../py';
 import { Random } from '../pyrandom';
-import { clamp, lerp, linear, roundedRect, setc, tone, type Pt } from './basics';
-import { drawFace, eyeSpots, feelOf, type Emotion } from './bioface';
+import { clamp, lerp, linear, mix, radial, roundedRect, setc, tone, type Pt } from './basics';
+import { feelOf, type Emotion } from './bioface';
+import { drawFace, emotionShape, faceEyes } from './faces';
 
 export const POSES = ['stand', 'sit', 'run', 'shrug', 'cheer'] as const;
 
@@ -490,9 +491,25 @@ export function drawPerson(c: Context, o: PersonOpts): Joints | null {
     setc(c, tone(o.skin, -0.05), 1);
     c.fill();
   }
-  drawFace(c, 0, 0, 2 * J.hr, o.t, { emotion: o.emotion, amount: o.amount, look, seed: o.seed, mouth: true, skin: o.skin, brows: tone(o.hair, -0.1), talk: o.talk });
+  const shape = emotionShape(o.emotion, o.amount);
+  c.new_path();
+  c.arc(0, 0, J.hr, 0, 2 * Math.PI);
+  c.set_source(radial(-0.3 * J.hr, -0.4 * J.hr, 0, 0, 0, 1.1 * J.hr, [[0, mix(o.skin, '#ffffff', 0.18), 1], [0.7, o.skin, 1], [1, mix(o.skin, '#000000', 0.18), 1]]));
+  c.fill();
+  if (shape.smile > 0.5) {
+    // flushed cheeks on a broad smile
+    for (const side of [-1, 1]) {
+      c.new_path();
+      c.arc(side * 0.6 * J.hr, 0.26 * J.hr, 0.14 * J.hr, 0, 2 * Math.PI);
+      setc(c, '#ff6b8a', 0.22 * (shape.smile - 0.4));
+      c.fill();
+    }
+  }
+  // a little below the head's middle, so the fringe leaves the brows showing
+  const fy = 0.14 * J.hr;
+  drawFace(c, 0, fy, 2 * J.hr, o.t, shape, look, o.seed, true, o.skin, { brows: tone(o.hair, -0.1), talk: o.talk });
   if (o.glasses) {
-    const spots = eyeSpots(2 * J.hr, look);
+    const spots = faceEyes(0, fy, 2 * J.hr);
     c.new_path();
     for (const [ex, ey] of spots) {
       c.new_sub_path();

@@ -5,7 +5,8 @@ import { isNone } from '../py';
 import { Random } from '../pyrandom';
 import { clamp, linear, mix, radial, setc, smooth, tone, numOr as num, type Pt } from './basics';
 import { glow } from './devices';
-import { drawFace, feelOf, lookOf } from './bioface';
+import { feelOf } from './bioface';
+import { drawFace, emotionShape, lookOf } from './faces';
 
 export const HIV_ENV = '#d9487a', HIV_SPIKE = '#ff9f5a', HIV_CAPSID = '#ffc65c', HIV_RNA = '#fff0a8', LENA = '#2ff0c8';
 
@@ -244,7 +245,7 @@ export function hiv(
   c.set_line_width(0.03 * R);
   c.set_line_cap('round');
   c.stroke();
-  if (F > 0) drawFace(c, X, Y, 1.2 * R * F, T, { emotion: feel.emotion, amount: feel.amount, look: lookOf(look), seed: sd, mouth: true, skin: null, brows: '#2a0f1c' });
+  if (F > 0) drawFace(c, X, Y, 1.2 * R * F, T, emotionShape(feel.emotion, feel.amount), lookOf(look), sd, true, null, { brows: '#2a0f1c' });
 }
 
 // A syringe s long centred on (x, y), its needle toward ang, filled to `fill` with `liquid`.

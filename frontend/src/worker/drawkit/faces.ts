@@ -1,6 +1,6 @@
 // Cartoon looks: cel-shaded bodies, blinking eyes, faces shaped by an emotion, swaying arms.
 import type { Context } from '../cairo';
-import { PyError, isNone, toList } from '../py';
+import { PyError, isNone, toList, truth } from '../py';
 import { Random } from '../pyrandom';
 import { clamp, linear, mix, setc, tone, type Pt, numOr as num } from './basics';
 
@@ -103,7 +103,7 @@ export function emotionShape(emotion: unknown, amount: unknown): Shape {
   return out;
 }
 
-const lookOf = (look: unknown): Pt => {
+export const lookOf = (look: unknown): Pt => {
   if (isNone(look)) return [0, 0];
   const [lx, ly] = toList(look).map(Number);
   return [clamp(lx || 0, -1, 1), clamp(ly || 0, -1, 1)];
@@ -115,7 +115,7 @@ interface Pair {
   open: number;
   look: Pt;
   pupil: number;
-  brows: { tilt: number; lift: number } | null;
+  brows: { tilt: number; lift: number; ink?: string } | null;
 }
 
 function eyePair(c: Context, x: number, y: number, p: Pair): void {
@@ -156,7 +156,7 @@ function eyePair(c: Context, x: number, y: number, p: Pair): void {
       c.new_path();
       c.move_to(cx + k * 0.38 * e, by - 0.25 * inner);
       c.line_to(cx - k * 0.3 * e, by + inner);
-      setc(c, INK);
+      setc(c, p.brows.ink ?? INK);
       c.set_line_width(0.12 * e);
       c.set_line_cap('round');
       c.stroke();
@@ -176,31 +176,45 @@ export function eyes(c: Context, x: unknown, y: unknown, s: unknown, t: unknown,
   });
 }
 
+// Where the face's two eyes sit, for things worn over them.
+const EYE_DX = 0.19, EYE_UP = 0.1;
+export const faceEyes = (x: number, y: number, s: number): [Pt, Pt] => [[x - EYE_DX * s, y - EYE_UP * s], [x + EYE_DX * s, y - EYE_UP * s]];
+
+// What a figure's own face adds to look's: brows in its hair colour, a mouth that talks.
+export type FaceExtras = { brows?: string; talk?: number };
+
 export function face(c: Context, x: unknown, y: unknown, s: unknown, t: unknown, emotion: unknown, amount: unknown, look: unknown, seed: unknown, mouth: unknown, skin: unknown): void {
-  const X = Number(x), Y = Number(y), S = Number(s);
+  const S = Number(s);
   if (!(S > 0)) return;
-  const f = emotionShape(emotion, amount);
-  eyePair(c, X, Y - 0.1 * S, {
+  drawFace(c, Number(x), Number(y), S, Number(t) || 0, emotionShape(emotion, amount), lookOf(look), seed, isNone(mouth) || truth(mouth), isNone(skin) ? null : String(skin));
+}
+
+export function drawFace(c: Context, X: number, Y: number, S: number, T: number, f: Shape, look: Pt, seed: unknown, mouth: boolean, skin: string | null, extra: FaceExtras = {}): void {
+  if (!(S > 0)) return;
+  eyePair(c, X, Y - EYE_UP * S, {
     e: 0.3 * S,
-    dx: 0.19 * S,
-    open: Math.max(0.08, f.open * blinkOpen(Number(t) || 0, seed)),
-    look: lookOf(look),
+    dx: EYE_DX * S,
+    open: Math.max(0.08, f.open * blinkOpen(T, seed)),
+    look,
     pupil: f.pupil,
-    brows: { tilt: f.brow, lift: f.lift },
+    brows: { tilt: f.brow, lift: f.lift, ink: extra.brows },
   });
-  if (!(isNone(mouth) || mouth)) return;
-  const line = mix(isNone(skin) ? '#5a3fb0' : String(skin), INK, 0.75);
+  if (!mouth) return;
+  const line = mix(skin ?? '#5a3fb0', INK, 0.75);
+  // talking opens the mouth in an uneven rhythm of syllables
+  const talk = extra.talk ? extra.talk * (0.5 + 0.5 * Math.sin(15 * T) * Math.sin(4.3 * T + 1)) : 0;
+  const gape = Math.min(1, f.gape + 0.55 * Math.max(0, talk));
   const mx = X, my = Y + 0.2 * S, w = 0.3 * S * (0.85 + 0.3 * Math.abs(f.smile));
   const lift = f.smile * 0.08 * S;
   const lY = my - lift - f.side * 0.045 * S, rY = my - lift + f.side * 0.045 * S;
   c.save();
   c.new_path();
-  if (f.gape > 0.25 && f.smile < 0.3) {
+  if (gape > 0.25 && f.smile < 0.3) {
     // an open mouth that does not smile is an O, drooping a little when it frowns
     c.save();
     c.translate(mx, my + 0.02 * S);
-    c.scale(1, (0.35 + 0.9 * f.gape) * (1 + 0.25 * Math.min(0, f.smile)));
-    c.arc(0, 0, 0.1 * S * (0.8 + 0.4 * f.gape), 0, 2 * Math.PI);
+    c.scale(1, (0.35 + 0.9 * gape) * (1 + 0.25 * Math.min(0, f.smile)));
+    c.arc(0, 0, 0.1 * S * (0.8 + 0.4 * gape), 0, 2 * Math.PI);
     c.restore();
     setc(c, '#2a0f1e');
     c.fill_preserve();
@@ -212,8 +226,8 @@ export function face(c: Context, x: unknown, y: unknown, s: unknown, t: unknown,
   }
   c.move_to(mx - w / 2, lY);
   c.curve_to(mx - w / 4, my + lift, mx + w / 4, my + lift, mx + w / 2, rY);
-  if (f.gape > 0.05) {
-    const low = my + lift + f.gape * 0.2 * S;
+  if (gape > 0.05) {
+    const low = my + lift + gape * 0.2 * S;
     c.curve_to(mx + w / 4, low, mx - w / 4, low, mx - w / 2, lY);
     c.close_path();
     setc(c, '#2a0f1e');

@@ -10,6 +10,7 @@ import { Random } from '../pyrandom';
 import { linear, mix, radial, setc, smooth, tone } from '../drawkit/basics';
 import { contact } from '../drawkit/devices';
 import { DRAW_ARGS, castOf, registerSubject, subjectArgs } from './subject';
+import { ellipse } from './paths';
 
 const CAST = castOf({
   body: '#24201e', scale: '#eef0f2', leg: '#2c2724', eye: '#3a1a1a', wing: '#d8e4ee', vein: '#4a4440', blood: '#b3202a',
@@ -18,15 +19,6 @@ const CAST = castOf({
 const POSES = ['rest', 'flight', 'bite', 'close'];
 
 type Pt = [number, number];
-
-function ellipse(c: Context, x: number, y: number, rx: number, ry: number, rot = 0): void {
-  c.save();
-  c.translate(x, y);
-  c.rotate(rot);
-  c.scale(rx, ry);
-  c.arc(0, 0, 1, 0, 2 * Math.PI);
-  c.restore();
-}
 
 // A leg as jointed segments, each dark with a white ring at its far joint (Aedes' banding),
 // the last tarsal segments of the hind legs all white.

@@ -8,22 +8,13 @@ import { pyfunc, setProp } from '../py';
 import { Random } from '../pyrandom';
 import { linear, mix, radial, setc, smooth, tone } from '../drawkit/basics';
 import { DRAW_ARGS, castOf, registerSubject, subjectArgs } from './subject';
+import { ell } from './paths';
 
 const CAST = castOf({
   body: '#c8b8a8', kidney: '#8a2a2e', kidneyHi: '#c0504a', ureter: '#efe4c8', urate: '#fbfbf6', rectum: '#c4866a', faeces: '#5a4a2a',
   cloaca: '#d88a8a', urine: '#f0cc3a', bladder: '#e8b0a0', spine: '#e8e0d0', line: '#f0f0f0',
 });
 const POSES = ['rest', 'flow', 'void', 'close'];
-
-function ell(c: Context, x: number, y: number, rx: number, ry: number, rot = 0): void {
-  c.save();
-  c.translate(x, y);
-  c.rotate(rot);
-  c.scale(rx, ry);
-  c.new_path();
-  c.arc(0, 0, 1, 0, 2 * Math.PI);
-  c.restore();
-}
 
 function organ(c: Context, x: number, y: number, rx: number, ry: number, col: string, rot = 0): void {
   ell(c, x, y, rx, ry, rot);

@@ -11,6 +11,7 @@ import { contact } from '../drawkit/devices';
 import { importModule, type PyModule } from '../pymodules';
 import { EYE_ARGS, eyeFeel, subjectEye, type EyeFeel } from './eyes';
 import { DRAW_ARGS, castOf, registerSubject, subjectArgs } from './subject';
+import { ell } from './paths';
 
 const CAST = castOf({
   cap: '#3a8fd6', wing: '#4a86c8', flight: '#2c4f86', bar: '#f4f6f2', cheek: '#f7f7f2', stripe: '#14181f',
@@ -18,16 +19,6 @@ const CAST = castOf({
   twig: '#6b4a2e', bud: '#8aa04a', eye: '#1a120c', shadow: '#10141a',
 });
 const POSES = ['perch', 'flight', 'hang', 'close'];
-
-function ell(c: Context, x: number, y: number, rx: number, ry: number, rot = 0): void {
-  c.save();
-  c.translate(x, y);
-  c.rotate(rot);
-  c.scale(rx, ry);
-  c.new_path();
-  c.arc(0, 0, 1, 0, 2 * Math.PI);
-  c.restore();
-}
 
 // One wing: a rounded blade from the shoulder, blue coverts, dark flight feathers with pale
 // edges and the white bar across; `lift` raises it (flight), `far` dims the wing behind.

@@ -11,19 +11,12 @@ import { contact } from '../drawkit/devices';
 import { importModule, type PyModule } from '../pymodules';
 import { eyeFeel, subjectEye, type EyeFeel } from './eyes';
 import { DRAW_ARGS, castOf, registerSubject, subjectArgs } from './subject';
+import { ell } from './paths';
 
 const CAST = castOf({ fur: '#8c7b60', golden: '#a88a58', belly: '#d9cdb6', cap: '#5b4a36', tip: '#2e241a', face: '#e2a18c', brow: '#c97f6e', muzzle: '#eab2a0', iris: '#5b3a1e', hand: '#6a5544', fruit: '#e8c23a', shadow: '#14100a' });
 const POSES = ['sit', 'walk', 'eat', 'close'];
 
 type Pt = [number, number];
-const ellipse = (c: Context, x: number, y: number, rx: number, ry: number) => {
-  c.save();
-  c.translate(x, y);
-  c.scale(rx, ry);
-  c.new_path();
-  c.arc(0, 0, 1, 0, 2 * Math.PI);
-  c.restore();
-};
 
 // The bonnet: a cap of long hairs whorling out from the crown over the top of the head and
 // overhanging its sides, parted down the middle; `facing` swings it back for the profile.
@@ -67,14 +60,14 @@ function bonnet(c: Context, x: number, y: number, h: number, fur: string, t: num
 // The face from the front at head centre (x, y), head radius h.
 function faceFront(explain: PyModule, c: Context, x: number, y: number, h: number, t: number, seed: number, feel: EyeFeel, fur: string, chew: number): void {
   for (const side of [-1, 1]) {
-    ellipse(c, x + side * 0.92 * h, y + 0.02 * h, 0.16 * h, 0.22 * h);
+    ell(c, x + side * 0.92 * h, y + 0.02 * h, 0.16 * h, 0.22 * h);
     setc(c, CAST.brow, 1);
     c.fill();
   }
-  solid(explain, c, (g: Context) => ellipse(g, x, y, h, 0.95 * h), fur, x, y, h, 1, 0.2, 0.2, true);
+  solid(explain, c, (g: Context) => ell(g, x, y, h, 0.95 * h), fur, x, y, h, 1, 0.2, 0.2, true);
   bonnet(c, x, y - 0.25 * h, h, fur, t);
   // the bare face: brow ridge, eyes close-set, the short muzzle
-  ellipse(c, x, y + 0.17 * h, 0.52 * h, 0.72 * h);
+  ell(c, x, y + 0.17 * h, 0.52 * h, 0.72 * h);
   setc(c, CAST.face, 1);
   c.fill();
   c.new_path();
@@ -84,11 +77,11 @@ function faceFront(explain: PyModule, c: Context, x: number, y: number, h: numbe
   setc(c, CAST.brow, 1);
   c.stroke();
   for (const side of [-1, 1]) subjectEye(c, x + side * 0.18 * h, y - 0.02 * h, 0.12 * h, t, seed, feel, { iris: CAST.iris, lid: CAST.brow, ratio: 0.8, dilate: 0.45 });
-  ellipse(c, x, y + 0.46 * h + 0.02 * h * chew, 0.32 * h, 0.3 * h + 0.03 * h * chew);
+  ell(c, x, y + 0.46 * h + 0.02 * h * chew, 0.32 * h, 0.3 * h + 0.03 * h * chew);
   setc(c, CAST.muzzle, 1);
   c.fill();
   for (const side of [-1, 1]) {
-    ellipse(c, x + side * 0.07 * h, y + 0.32 * h, 0.04 * h, 0.025 * h);
+    ell(c, x + side * 0.07 * h, y + 0.32 * h, 0.04 * h, 0.025 * h);
     setc(c, '#6a3a30', 1);
     c.fill();
   }
@@ -106,20 +99,20 @@ function sitting(explain: PyModule, c: Context, X: number, Y: number, S: number,
   contact(c, X, ground, 0.7 * S, 0.4, CAST.shadow, CAST.shadow);
   // the long tail hangs behind and curls along the ground
   limb(explain, c, [[X + 0.08 * S, Y + 0.3 * S], [X + 0.3 * S, Y + 0.34 * S], [X + 0.34 * S + 0.02 * S * Math.sin(0.9 * t), Y + 0.46 * S], [X + 0.46 * S, Y + 0.4 * S]], 0.03 * S, 0.012 * S, fur, 1, 0.2, true, 30);
-  const body = () => ellipse(c, X, Y + 0.14 * S, 0.19 * S * breathe, 0.25 * S);
+  const body = () => ell(c, X, Y + 0.14 * S, 0.19 * S * breathe, 0.25 * S);
   solid(explain, c, body, fur, X, Y + 0.12 * S, 0.25 * S, 1, 0.3, 0.2, true);
-  ellipse(c, X, Y + 0.2 * S, 0.11 * S * breathe, 0.17 * S);
+  ell(c, X, Y + 0.2 * S, 0.11 * S * breathe, 0.17 * S);
   setc(c, CAST.belly, 0.8);
   c.fill();
   // folded legs, knees up either side; feet on the ground
   for (const side of [-1, 1]) {
     limb(explain, c, [[X + side * 0.1 * S, Y + 0.32 * S], [X + side * 0.2 * S, Y + 0.26 * S], [X + side * 0.24 * S, Y + 0.2 * S], [X + side * 0.2 * S, Y + 0.16 * S]], 0.07 * S, 0.05 * S, tone(fur, -0.05), 1, 0.2, true, 20);
     limb(explain, c, [[X + side * 0.2 * S, Y + 0.17 * S], [X + side * 0.21 * S, Y + 0.28 * S], [X + side * 0.18 * S, Y + 0.36 * S], [X + side * 0.14 * S, Y + 0.41 * S]], 0.038 * S, 0.024 * S, tone(fur, -0.08), 1, 0.2, true, 20);
-    ellipse(c, X + side * 0.12 * S, ground - 0.018 * S, 0.055 * S, 0.02 * S);
+    ell(c, X + side * 0.12 * S, ground - 0.018 * S, 0.055 * S, 0.02 * S);
     setc(c, CAST.hand, 1);
     c.fill();
     for (let k = 0; k < 4; k++) {
-      ellipse(c, X + side * (0.08 + 0.022 * k) * S, ground - 0.008 * S, 0.009 * S, 0.009 * S);
+      ell(c, X + side * (0.08 + 0.022 * k) * S, ground - 0.008 * S, 0.009 * S, 0.009 * S);
       setc(c, tone(CAST.hand, -0.15), 1);
       c.fill();
     }
@@ -131,7 +124,7 @@ function sitting(explain: PyModule, c: Context, X: number, Y: number, S: number,
   const rx = X + 0.2 * S - 0.2 * S * up, ry = Y + 0.15 * S - 0.26 * S * up;
   limb(explain, c, [[X + 0.14 * S, Y - 0.06 * S], [X + 0.22 * S, Y + 0.04 * S], [X + 0.2 * S - 0.02 * S * up, Y + 0.1 * S - 0.04 * S * up], [rx, ry]], 0.03 * S, 0.022 * S, fur, 1, 0.2, true, 20);
   for (const [px, py] of [[hx, hy], [rx, ry]] as Pt[]) {
-    ellipse(c, px, py, 0.03 * S, 0.025 * S);
+    ell(c, px, py, 0.03 * S, 0.025 * S);
     setc(c, CAST.hand, 1);
     c.fill();
   }
@@ -139,13 +132,13 @@ function sitting(explain: PyModule, c: Context, X: number, Y: number, S: number,
   faceFront(explain, c, X + 0.01 * S * Math.sin(0.7 * t), Y - 0.25 * S, 0.14 * S, t, seed, feel, fur, chew);
   if (eat > 0) {
     // a piece of fruit in the raised hand, held to the mouth
-    ellipse(c, rx + 0.01 * S, ry - 0.03 * S, 0.035 * S, 0.05 * S);
+    ell(c, rx + 0.01 * S, ry - 0.03 * S, 0.035 * S, 0.05 * S);
     setc(c, CAST.fruit, 1);
     c.fill_preserve();
     setc(c, tone(CAST.fruit, -0.35), 1);
     c.set_line_width(Math.max(0.8, 0.004 * S));
     c.stroke();
-    ellipse(c, rx, ry, 0.03 * S, 0.022 * S);
+    ell(c, rx, ry, 0.03 * S, 0.022 * S);
     setc(c, CAST.hand, 1);
     c.fill();
   }
@@ -164,21 +157,21 @@ function walking(explain: PyModule, c: Context, X: number, Y: number, S: number,
     const kx = (hx + fx) / 2 + (fore ? -0.03 : 0.04) * S, ky = (hy + fy) / 2 - 0.01 * S;
     const col = tone(fur, dark);
     limb(explain, c, [[hx, hy], [kx, ky - 0.03 * S], [kx, ky + 0.02 * S], [fx, fy]], 0.05 * S, 0.028 * S, col, 1, 0.2, true, 20);
-    ellipse(c, fx + 0.02 * S, fy - 0.005 * S, 0.035 * S, 0.012 * S);
+    ell(c, fx + 0.02 * S, fy - 0.005 * S, 0.035 * S, 0.012 * S);
     setc(c, CAST.hand, 1);
     c.fill();
   };
   leg(bx + 0.16 * S, Y + 0.02 * S + bob, Math.PI, -0.15, true);
   leg(bx - 0.17 * S, Y + bob, 0, -0.15, false);
-  solid(explain, c, (g: Context) => ellipse(g, bx, Y - 0.02 * S + bob, 0.25 * S, 0.11 * S), fur, bx, Y - 0.04 * S, 0.25 * S, 1, 0.3, 0.2, true);
-  ellipse(c, bx + 0.02 * S, Y + 0.05 * S + bob, 0.18 * S, 0.04 * S);
+  solid(explain, c, (g: Context) => ell(g, bx, Y - 0.02 * S + bob, 0.25 * S, 0.11 * S), fur, bx, Y - 0.04 * S, 0.25 * S, 1, 0.3, 0.2, true);
+  ell(c, bx + 0.02 * S, Y + 0.05 * S + bob, 0.18 * S, 0.04 * S);
   setc(c, CAST.belly, 0.6);
   c.fill();
   leg(bx + 0.14 * S, Y + 0.02 * S + bob, 0, 0, true);
   leg(bx - 0.15 * S, Y + bob, Math.PI, 0, false);
   // the head in profile: the bonnet swept back, the pink face and its muzzle forward
   const hx = bx + 0.3 * S, hy = Y - 0.1 * S + bob, h = 0.1 * S;
-  solid(explain, c, (g: Context) => ellipse(g, hx, hy, h, 0.95 * h), fur, hx, hy, h, 1, 0.2, 0.2, true);
+  solid(explain, c, (g: Context) => ell(g, hx, hy, h, 0.95 * h), fur, hx, hy, h, 1, 0.2, 0.2, true);
   bonnet(c, hx - 0.1 * h, hy - 0.2 * h, 0.95 * h, fur, t, -0.45);
   c.new_path();
   c.move_to(hx + 0.1 * h, hy - 0.5 * h);
@@ -193,7 +186,7 @@ function walking(explain: PyModule, c: Context, X: number, Y: number, S: number,
   c.set_line_width(0.12 * h);
   setc(c, CAST.brow, 1);
   c.stroke();
-  ellipse(c, hx + 1.12 * h, hy + 0.22 * h, 0.04 * h, 0.03 * h);
+  ell(c, hx + 1.12 * h, hy + 0.22 * h, 0.04 * h, 0.03 * h);
   setc(c, '#6a3a30', 1);
   c.fill();
   c.new_path();
@@ -202,7 +195,7 @@ function walking(explain: PyModule, c: Context, X: number, Y: number, S: number,
   c.set_line_width(Math.max(0.8, 0.04 * h));
   c.stroke();
   subjectEye(c, hx + 0.62 * h, hy - 0.12 * h, 0.14 * h, t, seed, feel, { iris: CAST.iris, lid: CAST.brow, ratio: 0.8, dilate: 0.45 });
-  ellipse(c, hx - 0.25 * h, hy - 0.05 * h, 0.14 * h, 0.2 * h);
+  ell(c, hx - 0.25 * h, hy - 0.05 * h, 0.14 * h, 0.2 * h);
   setc(c, CAST.brow, 1);
   c.fill();
 }

@@ -8,6 +8,7 @@ import { pyfunc, setProp } from '../py';
 import { Random } from '../pyrandom';
 import { mix, radial, setc, smooth, tone } from '../drawkit/basics';
 import { DRAW_ARGS, castOf, registerSubject, subjectArgs } from './subject';
+import { clipCloseUp } from './paths';
 
 const CAST = castOf({
   alveolus: '#f2b8bf', septum: '#d98a96', adventitia: '#f0c9c4', muscle: '#b9464e', muscleLine: '#8a2a34', submucosa: '#f4d6d6',
@@ -31,9 +32,7 @@ function section(c: Context, X: number, Y: number, S: number, t: number, sq: num
   const breath = 0.01 * S * Math.sin(2 * Math.PI * (0.45 + 0.8 * sq) * t);
   // the spongy alveoli all round
   c.save();
-  c.new_path();
-  c.arc(X, Y, 0.48 * S, 0, 2 * Math.PI);
-  c.clip();
+  clipCloseUp(c, X, Y, S);
   c.new_path();
   c.arc(X, Y, 0.48 * S, 0, 2 * Math.PI);
   setc(c, CAST.septum, 1);

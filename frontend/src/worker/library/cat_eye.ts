@@ -8,7 +8,7 @@ import { pyfunc, setProp } from '../py';
 import { Random } from '../pyrandom';
 import { mix, radial, setc, smooth, tone } from '../drawkit/basics';
 import { glow } from '../drawkit/devices';
-import { blinkAt, eyeFeel, type EyeFeel } from './eyes';
+import { LIDS, blinkAt, eyeFeel, type EyeFeel } from './eyes';
 import { castOf, registerSubject, subjectArgs } from './subject';
 
 const CAST = castOf({
@@ -18,12 +18,6 @@ const CAST = castOf({
 });
 const POSES = ['rest', 'dilate', 'constrict', 'shine', 'close'];
 type Kind = 'cat' | 'lion';
-
-// How far each feeling closes the upper lid and raises the lower one, as the library's eyes do.
-const LIDS: Record<string, [number, number]> = {
-  calm: [0.06, 0.03], happy: [0.2, 0.25], joy: [0.15, 0.35], scared: [0, 0], angry: [0.4, 0.15],
-  surprised: [0, 0], sad: [0.35, 0.05], sly: [0.5, 0.2], determined: [0.3, 0.1],
-};
 
 function almond(c: Context, x: number, y: number, r: number, ry: number, top: number, bottom: number): void {
   // the lid opening: an almond tilted up at the outer corner, cut by the lids
@@ -79,7 +73,7 @@ function eye(c: Context, X: number, Y: number, r: number, t: number, seed: numbe
       c.fill();
     }
   }
-  const [up0, lo0] = LIDS[feel.emotion];
+  const { upper: up0, lower: lo0 } = LIDS[feel.emotion];
   const top = Math.min(1, up0 + (1 - up0) * blinkAt(t, seed)), bottom = lo0;
   // the dark lid line, then the opening with the eye inside it
   almond(c, X, Y, 1.08 * r, 1.08 * ry, top, bottom);
@@ -125,7 +119,7 @@ function eye(c: Context, X: number, Y: number, r: number, t: number, seed: numbe
   c.fill();
   // a wet catch light and the cornea's shading at the top
   c.new_path();
-  c.arc(lx - 0.32 * ir, ly - 0.38 * ir, 0.12 * ir, 0, 2 * Math.PI);
+  c.arc(lx - 0.32 * ir, ly - 0.3 * ir, 0.12 * ir, 0, 2 * Math.PI);
   setc(c, CAST.white, 0.85);
   c.fill();
   c.new_path();

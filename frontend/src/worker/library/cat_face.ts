@@ -7,8 +7,7 @@ import { mix, radial, setc, tone, type Pt } from '../drawkit/basics';
 import { curve_through } from '../drawkit/film';
 import { solid } from '../drawkit/bodies';
 import type { PyModule } from '../pymodules';
-import type { EyeFeel } from './eyes';
-import { eyeOnly } from './eye_only';
+import { subjectEye, type EyeFeel } from './eyes';
 import type { Cat } from './big_cat';
 
 export function catFace(explain: PyModule, c: Context, cat: Cat, X: number, Y: number, S: number, t: number, seed: number, feel: EyeFeel, open: number): void {
@@ -103,7 +102,7 @@ export function catFace(explain: PyModule, c: Context, cat: Cat, X: number, Y: n
   c.restore();
   // eyes: amber, round pupils, dark-rimmed lids
   for (const sd of [-1, 1]) {
-    eyeOnly(c, X + sd * 0.13 * S, Y - 0.07 * S + breathe, 0.062 * S, t, seed, feel, { iris: cat.iris, pupil: 'round', lid: '#15100c', ratio: 0.8, dilate: 0.38 });
+    subjectEye(c, X + sd * 0.13 * S, Y - 0.07 * S + breathe, 0.062 * S, t, seed, feel, { iris: cat.iris, pupil: 'round', lid: '#15100c', ratio: 0.8, dilate: 0.38, brow: false });
   }
   // the bridge of the nose, the nose leather, the mouth
   c.new_path();

@@ -9,7 +9,8 @@ import { limb, solid } from '../drawkit/bodies';
 import { contact } from '../drawkit/devices';
 import type { PyModule } from '../pymodules';
 import { subjectEye, type EyeFeel } from './eyes';
-import { ell, haunch, leg, legSwing, type Gait } from './quadruped_side';
+import { ell } from './paths';
+import { haunch, leg, legSwing, type Gait } from './quadruped_side';
 
 export const G = 40;
 

@@ -9,6 +9,7 @@ import { curve_through } from '../drawkit/film';
 import { solid } from '../drawkit/bodies';
 import { importModule, type PyModule } from '../pymodules';
 import { DRAW_ARGS, castOf, registerSubject, subjectArgs } from './subject';
+import { clipCloseUp } from './paths';
 
 const CAST = castOf({ fur: '#d8a65a', pale: '#efe2c6', spot: '#1b1510', pad: '#2f2826', ridge: '#5a504b', claw: '#e6dcc6', clawTip: '#a79a80' });
 const POSES = ['rest', 'grip', 'close'];
@@ -130,9 +131,7 @@ export function drawCheetahPaw(explain: PyModule, c: Context, args: unknown[]): 
   if (P === 'close') {
     // the heel pad up close: hard, dark, its treads catching the light as it flexes
     c.save();
-    c.new_path();
-    c.arc(X, Y, 0.48 * S, 0, 2 * Math.PI);
-    c.clip();
+    clipCloseUp(c, X, Y, S);
     c.new_path();
     c.rectangle(X - 0.5 * S, Y - 0.5 * S, S, S);
     setc(c, tone(CAST.fur, r.uniform(-0.05, 0.05)), 1);

@@ -9,21 +9,13 @@ import { pyfunc, setProp } from '../py';
 import { Random } from '../pyrandom';
 import { linear, mix, setc, smooth, tone } from '../drawkit/basics';
 import { DRAW_ARGS, castOf, registerSubject, subjectArgs } from './subject';
+import { ellipse } from './paths';
 
 const CAST = castOf({
   horny: '#f3e3cf', keratinocyte: '#f2c9b8', kNucleus: '#b07a8a', dermis: '#e8a9a2', fibre: '#f6cfc6', follicle: '#d99488',
   melanocyte: '#8a6a9a', pheo: '#e8842a', eu: '#231a16', hairOrange: '#e38a34', hairBlack: '#1e1a18', vessel: '#c43a3a',
 });
 const POSES = ['rest', 'grow', 'close'];
-
-function ellipse(c: Context, x: number, y: number, rx: number, ry: number, rot = 0): void {
-  c.save();
-  c.translate(x, y);
-  c.rotate(rot);
-  c.scale(rx, ry);
-  c.arc(0, 0, 1, 0, 2 * Math.PI);
-  c.restore();
-}
 
 // A melanocyte: a small body with branching dendrites, its granules in its pigment's colour.
 function melanocyte(c: Context, x: number, y: number, r: number, pig: string, t: number, rnd: Random, reach = 1): void {

@@ -12,6 +12,7 @@ import { eyeFeel, type EyeFeel } from './eyes';
 import { DRAW_ARGS, castOf, registerSubject, subjectArgs } from './subject';
 import { catHead } from './big_cat';
 import { ADULT } from './african_cheetah';
+import { clipCloseUp } from './paths';
 
 const CAST = castOf({ fur: '#d8a65a', belly: '#f0e5ce', spot: '#1b1510', strap: '#2a2b2d', edge: '#47494d', bolt: '#a9adb2', unit: '#3b3f44', antenna: '#6a6e74', matted: '#7a5a34', sore: '#b8404a', raw: '#e07a7a', led: '#7dff9a' });
 const POSES = ['wear', 'lift', 'close'];
@@ -131,9 +132,7 @@ export function drawCollarNeck(explain: PyModule, c: Context, args: unknown[]): 
   if (P === 'close') {
     // the skin under the strap up close: damp, flattened fur round an open sore
     c.save();
-    c.new_path();
-    c.arc(X, Y, 0.48 * S, 0, 2 * Math.PI);
-    c.clip();
+    clipCloseUp(c, X, Y, S);
     c.new_path();
     c.rectangle(X - 0.5 * S, Y - 0.5 * S, S, S);
     setc(c, mix(CAST.fur, CAST.matted, 0.5), 1);

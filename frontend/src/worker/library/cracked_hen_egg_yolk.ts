@@ -9,21 +9,13 @@ import { contact } from '../drawkit/devices';
 import { importModule, type PyModule } from '../pymodules';
 import { eggPath } from './hen_egg';
 import { DRAW_ARGS, castOf, registerSubject, subjectArgs } from './subject';
+import { ell } from './paths';
 
 const CAST = castOf({
   shell: '#efe2cc', brownShell: '#c48a5a', membrane: '#f8f3ea', thin: '#eef0e2', thick: '#e4e6c6', yolk: '#f5a81c', yolkLight: '#ffd45c', yolkDeep: '#dc7a0a',
   disc: '#fbe7a8', chalaza: '#f4f2e4', crack: '#3a2a1c', shadow: '#2a1c12',
 });
 const POSES = ['open', 'crack', 'close'];
-
-function ellipse(c: Context, x: number, y: number, rx: number, ry: number): void {
-  c.new_path();
-  c.save();
-  c.translate(x, y);
-  c.scale(rx, ry);
-  c.arc(0, 0, 1, 0, 2 * Math.PI);
-  c.restore();
-}
 
 // A wobbly closed outline round (x, y) for the running white.
 function pool(c: Context, x: number, y: number, rx: number, ry: number, lobes: number[], t: number): void {
@@ -53,16 +45,16 @@ function rawEgg(c: Context, x: number, y: number, S: number, t: number, lobes: n
   setc(c, CAST.thick, 0.9);
   c.fill();
   // a gloss on the white, and the domed yolk with its shine, wobbling a little
-  ellipse(c, x - 0.16 * S * k, y - 0.05 * S * k, 0.08 * S * k, 0.02 * S * k);
+  ell(c, x - 0.16 * S * k, y - 0.05 * S * k, 0.08 * S * k, 0.02 * S * k);
   setc(c, '#ffffff', 0.35);
   c.fill();
   const wob = 1 + 0.03 * Math.sin(5 * t);
   const yr = 0.12 * S;
   contact(c, x + 0.02 * S, y + 0.03 * S, 2.3 * yr, 0.25, CAST.yolkDeep, CAST.yolkDeep);
-  ellipse(c, x + 0.02 * S, y - 0.02 * S, yr * wob, 0.8 * yr / wob);
+  ell(c, x + 0.02 * S, y - 0.02 * S, yr * wob, 0.8 * yr / wob);
   c.set_source(radial(x - 0.03 * S, y - 0.07 * S, 0, x + 0.02 * S, y - 0.02 * S, yr, [[0, CAST.yolkLight, 1], [0.55, yolkTone, 1], [1, CAST.yolkDeep, 1]]));
   c.fill();
-  ellipse(c, x - 0.02 * S, y - 0.07 * S, 0.035 * S, 0.018 * S);
+  ell(c, x - 0.02 * S, y - 0.07 * S, 0.035 * S, 0.018 * S);
   setc(c, '#ffffff', 0.7 + 0.2 * Math.sin(2 * t));
   c.fill();
 }
@@ -88,7 +80,7 @@ function shellHalf(ex: PyModule, c: Context, x: number, y: number, h: number, ro
   solid(ex, c, (g: Context) => eggPath(g, 0, top ? 0.12 * h : -0.12 * h, h, 0), col, 0, 0, 0.42 * h, 1, 0.3, 0.4, true);
   c.restore();
   // the open face of the half: the membrane-lined inside seen through the rim
-  ellipse(c, 0, 0, 0.36 * h, 0.08 * h);
+  ell(c, 0, 0, 0.36 * h, 0.08 * h);
   setc(c, CAST.membrane, 1);
   c.fill_preserve();
   setc(c, tone(CAST.membrane, -0.25), 0.8);
@@ -135,13 +127,13 @@ function drawCracked(name: string, c: Context, args: unknown[]): void {
       c.stroke();
     }
     const wob = 1 + 0.02 * Math.sin(4 * t);
-    ellipse(c, X, Y, R * wob, 0.88 * R / wob);
+    ell(c, X, Y, R * wob, 0.88 * R / wob);
     c.set_source(radial(X - 0.3 * R, Y - 0.35 * R, 0, X, Y, R, [[0, CAST.yolkLight, 1], [0.6, yolkTone, 1], [1, CAST.yolkDeep, 1]]));
     c.fill();
-    ellipse(c, X + 0.25 * R, Y - 0.1 * R, 0.12 * R, 0.09 * R);
+    ell(c, X + 0.25 * R, Y - 0.1 * R, 0.12 * R, 0.09 * R);
     setc(c, CAST.disc, 0.9);
     c.fill();
-    ellipse(c, X - 0.35 * R, Y - 0.45 * R, 0.22 * R, 0.1 * R);
+    ell(c, X - 0.35 * R, Y - 0.45 * R, 0.22 * R, 0.1 * R);
     setc(c, '#ffffff', 0.55 + 0.25 * Math.sin(1.6 * t));
     c.fill();
     return;
@@ -162,10 +154,10 @@ function drawCracked(name: string, c: Context, args: unknown[]): void {
   else if (drop > 0) {
     // the falling egg: a teardrop of white with the yolk in it
     const fy = ey + (Y + 0.2 * S - ey) * drop;
-    ellipse(c, X, fy, 0.12 * S, 0.15 * S * (1 + 0.3 * drop));
+    ell(c, X, fy, 0.12 * S, 0.15 * S * (1 + 0.3 * drop));
     setc(c, CAST.thick, 0.85);
     c.fill();
-    ellipse(c, X, fy + 0.02 * S, 0.08 * S, 0.075 * S);
+    ell(c, X, fy + 0.02 * S, 0.08 * S, 0.075 * S);
     setc(c, yolkTone, 1);
     c.fill();
   }

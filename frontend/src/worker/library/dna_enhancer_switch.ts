@@ -11,6 +11,7 @@ import { solid } from '../drawkit/bodies';
 import { glow } from '../drawkit/devices';
 import { importModule, type PyModule } from '../pymodules';
 import { DRAW_ARGS, castOf, registerSubject, subjectArgs } from './subject';
+import { clipCloseUp } from './paths';
 
 const CAST = castOf({
   strand: '#3fb0d6', strandBack: '#226f8c', enhancer: '#ffae42', promoter: '#6fdc8c', gene: '#d6e2ee',
@@ -162,9 +163,7 @@ export function drawDnaEnhancerSwitch(explain: PyModule, c: Context, args: unkno
   if (P === 'close') {
     // the activator gripping the enhancer's stretch of the helix
     c.save();
-    c.new_path();
-    c.arc(X, Y, 0.48 * S, 0, 2 * Math.PI);
-    c.clip();
+    clipCloseUp(c, X, Y, S);
     const A = axis(X, Y - 0.1 * S, 3 * S, 0, 220);
     const shift = A[Math.round(0.08 * 220)].x - X;
     const B = A.map((s) => ({ ...s, x: s.x - shift }));

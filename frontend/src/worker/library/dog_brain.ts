@@ -11,6 +11,7 @@ import { glow } from '../drawkit/devices';
 import { importModule, type PyModule } from '../pymodules';
 import { DRAW_ARGS, castOf, registerSubject, subjectArgs } from './subject';
 import { sparks, sulci } from './brain_folds';
+import { clipCloseUp } from './paths';
 
 const CAST = castOf({ brain: '#e3aaa4', sulcus: '#a8666a', cerebellum: '#d49590', stem: '#cf9c92', bulb: '#e8b8a8', lit: '#ffcf5a', spark: '#fff4c8' });
 const LATERAL: Pt[] = [[0.36, -0.02], [0.22, -0.2], [0, -0.27], [-0.22, -0.23], [-0.35, -0.08], [-0.3, 0.05], [-0.1, 0.13], [0.12, 0.1], [0.3, 0.07]];
@@ -97,9 +98,7 @@ function drawDogBrain(explain: PyModule, name: string, poses: string[], c: Conte
   if (P === 'side') return lateral(explain, c, X - 0.03 * S, Y - 0.02 * S, S * breathe, t, base, 1);
   if (P === 'close') {
     c.save();
-    c.new_path();
-    c.arc(X, Y, 0.48 * S, 0, 2 * Math.PI);
-    c.clip();
+    clipCloseUp(c, X, Y, S);
     lateral(explain, c, X + 0.1 * S, Y + 0.35 * S, S, t, base, 2.2);
     c.restore();
     return;

@@ -6,8 +6,7 @@ import { isNone, pyfunc, setProp } from '../py';
 import { Random } from '../pyrandom';
 import { mix, radial, setc, smooth, tone } from '../drawkit/basics';
 
-import { eyeFeel } from './eyes';
-import { eyeOnly } from './eye_only';
+import { eyeFeel, subjectEye } from './eyes';
 import { DRAW_ARGS, castOf, registerSubject, subjectArgs } from './subject';
 
 const CAST = castOf({ fur: '#a8713c', furLight: '#d6a66a', furDark: '#5a3a1e', iris: '#6b3f1a', white: '#f1ede4', rim: '#1c1410', brow: '#c08a50' });
@@ -75,7 +74,7 @@ function drawDogEye(name: string, c: Context, args: unknown[]): void {
   c.fill();
   // the eye keeps to the side the dog is watching, leaving the white on the other
   const look: [number, number] = P === 'whale' ? [0.55 + 0.45 * whale, feel.look[1]] : feel.look;
-  eyeOnly(c, X, Y, R, t, seed, { ...feel, look }, { iris, pupil: 'round', white: P === 'whale' ? CAST.white : null, lid: CAST.rim, ratio: 0.72, dilate: close ? 0.42 + 0.04 * Math.sin(0.6 * t) : 0.5 });
+  subjectEye(c, X, Y, R, t, seed, { ...feel, look }, { iris, pupil: 'round', white: P === 'whale' ? CAST.white : null, lid: CAST.rim, ratio: 0.72, dilate: close ? 0.42 + 0.04 * Math.sin(0.6 * t) : 0.5, brow: false });
   // the wet shine along the lower lid
   c.new_path();
   c.save();

@@ -9,18 +9,10 @@ import { mix, radial, setc, smooth, tone } from '../drawkit/basics';
 import { solid } from '../drawkit/bodies';
 import { importModule, type PyModule } from '../pymodules';
 import { DRAW_ARGS, castOf, registerSubject, subjectArgs } from './subject';
+import { ellipse } from './paths';
 
 const CAST = castOf({ fur: '#c8954f', furDark: '#7a5330', pad: '#2a2422', padLit: '#5a504b', claw: '#3b3530', clawTip: '#bfb4a6', skin: '#8a6a5e' });
 const POSES = ['rest', 'step', 'close'];
-
-function ellipse(c: Context, x: number, y: number, rx: number, ry: number, rot = 0): void {
-  c.save();
-  c.translate(x, y);
-  c.rotate(rot);
-  c.scale(rx, ry);
-  c.arc(0, 0, 1, 0, 2 * Math.PI);
-  c.restore();
-}
 
 // A pad's rough face: tiny cone-shaped papillae catching the light.
 function texture(c: Context, x: number, y: number, rx: number, ry: number, rnd: Random, n: number, r: number): void {

@@ -9,6 +9,7 @@ import { mix, radial, setc, smooth, tone } from '../drawkit/basics';
 import { solid } from '../drawkit/bodies';
 import { importModule, type PyModule } from '../pymodules';
 import { DRAW_ARGS, castOf, registerSubject, subjectArgs } from './subject';
+import { ellipse } from './paths';
 
 const CAST = castOf({
   fur: '#c08a4e', saddle: '#3a2616', furTip: '#e2b97c', skin: '#e9b3a0', fat: '#f1d79a', muscle: '#b8463e', rib: '#efe6d2',
@@ -21,14 +22,6 @@ const POSES = ['rest', 'shake', 'close'];
 function twist(P: string, t: number, a: number): number {
   if (P === 'shake') return 1.2 * smooth(a) * Math.sin(2 * Math.PI * 4.5 * t * 0.25);
   return 0.02 * Math.sin(1.6 * t);
-}
-
-function ellipse(c: Context, x: number, y: number, rx: number, ry: number): void {
-  c.save();
-  c.translate(x, y);
-  c.scale(rx, ry);
-  c.arc(0, 0, 1, 0, 2 * Math.PI);
-  c.restore();
 }
 
 // The coat: hairs rooted in the skin ring, leaning back against the way the skin swings.

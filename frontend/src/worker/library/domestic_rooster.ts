@@ -12,20 +12,12 @@ import { contact } from '../drawkit/devices';
 import { importModule, type PyModule } from '../pymodules';
 import { eyeFeel, subjectEye, type EyeFeel } from './eyes';
 import { DRAW_ARGS, castOf, registerSubject, subjectArgs } from './subject';
+import { ell } from './paths';
 
 const CAST = castOf({ comb: '#d8231f', wattle: '#c91f1c', lobe: '#f2ece0', beak: '#e2b64a', iris: '#e8782a', hackle: '#e79a2c', hackleTip: '#f6c45a', mahogany: '#8c2a14', breast: '#15120f', bar: '#1d3b2c', sheen: '#2f7a52', tail: '#0f1411', primary: '#4a2e1c', leg: '#e6b83a', shadow: '#120c06' });
 const POSES = ['stand', 'crow', 'peck', 'walk', 'close'];
 
 type Pt = [number, number];
-const ellipse = (c: Context, x: number, y: number, rx: number, ry: number, rot = 0) => {
-  c.save();
-  c.translate(x, y);
-  c.rotate(rot);
-  c.scale(rx, ry);
-  c.new_path();
-  c.arc(0, 0, 1, 0, 2 * Math.PI);
-  c.restore();
-};
 
 // The head at (x, y), radius h, beak along ang; `open` parts the beak.
 export function roosterHead(c: Context, x: number, y: number, h: number, ang: number, open: number, t: number, seed: number, feel: EyeFeel, comb: string): void {
@@ -74,20 +66,20 @@ export function roosterHead(c: Context, x: number, y: number, h: number, ang: nu
   c.fill();
   c.restore();
   // the bare red face, the wattles swinging under the beak, the white earlobe
-  ellipse(c, 0.1 * h, -0.05 * h, 0.85 * h, 0.65 * h);
+  ell(c, 0.1 * h, -0.05 * h, 0.85 * h, 0.65 * h);
   setc(c, mix(comb, CAST.wattle, 0.5), 1);
   c.fill();
   const swing = 0.12 * Math.sin(2.2 * t);
   c.save();
   c.translate(0.6 * h, 0.25 * h);
   c.rotate(swing - gape * 0.5);
-  ellipse(c, 0, 0.4 * h, 0.22 * h, 0.42 * h);
+  ell(c, 0, 0.4 * h, 0.22 * h, 0.42 * h);
   setc(c, CAST.wattle, 1);
   c.fill_preserve();
   setc(c, tone(CAST.wattle, -0.35), 0.7);
   c.stroke();
   c.restore();
-  ellipse(c, -0.35 * h, 0.2 * h, 0.17 * h, 0.2 * h);
+  ell(c, -0.35 * h, 0.2 * h, 0.17 * h, 0.2 * h);
   setc(c, CAST.lobe, 0.95);
   c.fill();
   c.restore();
@@ -170,7 +162,7 @@ function bird(explain: PyModule, c: Context, X: number, Y: number, S: number, t:
     const col = near ? CAST.leg : tone(CAST.leg, -0.2);
     limb(explain, c, [[hx, by + 0.1 * S], [kx, by + 0.16 * S], [kx, fy - 0.05 * S], [kx, fy - 0.01 * S]], 0.02 * S, 0.016 * S, col, 1, 0.15, true, 12);
     // the feathered thigh over the top of the shank
-    ellipse(c, hx + 0.3 * fwd, by + 0.11 * S, 0.045 * S, 0.06 * S, 0.2);
+    ell(c, hx + 0.3 * fwd, by + 0.11 * S, 0.045 * S, 0.06 * S, 0.2);
     setc(c, near ? CAST.breast : tone(CAST.breast, 0.05), 1);
     c.fill();
     c.set_line_width(Math.max(1, 0.01 * S));
@@ -189,24 +181,24 @@ function bird(explain: PyModule, c: Context, X: number, Y: number, S: number, t:
     c.stroke();
   };
   leg(bx - 0.03 * S, 0, p.legs[1], false);
-  solid(explain, c, (g: Context) => ellipse(g, bx, by, 0.21 * S, 0.15 * S, -0.15), mahog, bx, by, 0.2 * S, 1, 0.3, 0.25, true);
-  ellipse(c, bx + 0.1 * S, by + 0.05 * S, 0.11 * S, 0.1 * S, 0.3);
+  solid(explain, c, (g: Context) => ell(g, bx, by, 0.21 * S, 0.15 * S, -0.15), mahog, bx, by, 0.2 * S, 1, 0.3, 0.25, true);
+  ell(c, bx + 0.1 * S, by + 0.05 * S, 0.11 * S, 0.1 * S, 0.3);
   setc(c, CAST.breast, 0.95);
   c.fill();
   // the wing: coverts, the glossy green-black bar, brown flight feathers below; flapped in crow
   c.save();
   c.translate(bx + 0.04 * S, by - 0.04 * S);
   c.rotate(-0.5 * p.flap);
-  ellipse(c, -0.06 * S, 0.04 * S, 0.14 * S, 0.075 * S, -0.1);
+  ell(c, -0.06 * S, 0.04 * S, 0.14 * S, 0.075 * S, -0.1);
   setc(c, tone(mahog, 0.08), 1);
   c.fill();
-  ellipse(c, -0.07 * S, 0.07 * S, 0.12 * S, 0.025 * S, -0.12);
+  ell(c, -0.07 * S, 0.07 * S, 0.12 * S, 0.025 * S, -0.12);
   setc(c, CAST.bar, 1);
   c.fill();
-  ellipse(c, -0.08 * S, 0.075 * S, 0.1 * S, 0.008 * S, -0.12);
+  ell(c, -0.08 * S, 0.075 * S, 0.1 * S, 0.008 * S, -0.12);
   setc(c, CAST.sheen, 0.6);
   c.fill();
-  ellipse(c, -0.1 * S, 0.1 * S, 0.11 * S, 0.025 * S, -0.1);
+  ell(c, -0.1 * S, 0.1 * S, 0.11 * S, 0.025 * S, -0.1);
   setc(c, CAST.primary, 1);
   c.fill();
   c.restore();

@@ -10,7 +10,7 @@ import { solid } from '../drawkit/bodies';
 import { importModule, type PyModule } from '../pymodules';
 import { catSide, type CatLook } from './cat_side';
 import { EYE_ARGS, eyeFeel, subjectEye, type EyeFeel } from './eyes';
-import { ell } from './quadruped_side';
+import { ell } from './paths';
 import { DRAW_ARGS, castOf, registerSubject, subjectArgs } from './subject';
 
 const CAST = castOf({

@@ -10,8 +10,9 @@ export const EMOTION_NAMES = ['calm', 'happy', 'joy', 'scared', 'angry', 'surpri
 export type Emotion = (typeof EMOTION_NAMES)[number];
 
 // How each feeling sets the lids: upper lid closure (0 open .. 1 shut), lower lid rise, brow
-// tilt (positive = inner end down, as in anger), pupil scale.
-const LIDS: Record<Emotion, { upper: number; lower: number; brow: number; pupil: number }> = {
+// tilt (positive = inner end down, as in anger), pupil scale. Eyes drawn their own way (the
+// cats') read it too, so every eye in a moment feels alike.
+export const LIDS: Record<Emotion, { upper: number; lower: number; brow: number; pupil: number }> = {
   calm: { upper: 0.15, lower: 0.05, brow: 0, pupil: 1 },
   happy: { upper: 0.1, lower: 0.3, brow: -0.1, pupil: 1.05 },
   joy: { upper: 0.05, lower: 0.45, brow: -0.15, pupil: 1.1 },
@@ -54,6 +55,7 @@ export type EyeStyle = {
   lid?: string; // lid / skin colour round the eye
   ratio?: number; // eye height over width
   dilate?: number; // pupil size as part of the iris, 0..1
+  brow?: boolean; // false for faces that draw brows of their own (see `browTilt`)
 };
 
 // An eye of width 2r at (x, y), turned by `ang`, for a subject at time t.
@@ -123,7 +125,7 @@ export function subjectEye(c: Context, x: number, y: number, r: number, t: numbe
     c.restore();
   }
   // the brow line above, tilted by the feeling
-  if (Math.abs(k.brow * a) > 0.02) {
+  if (style.brow !== false && Math.abs(k.brow * a) > 0.02) {
     const b = k.brow * a;
     c.new_path();
     c.move_to(-1.1 * r, -1.25 * ry - b * 0.35 * r);
@@ -133,6 +135,16 @@ export function subjectEye(c: Context, x: number, y: number, r: number, t: numbe
     c.stroke();
   }
   c.restore();
+}
+
+// How far a feeling tilts a face's own brows (positive: inner ends down, as in anger), as the
+// eye's brow line would, and how far it lifts them.
+const BROW_LIFT: Record<Emotion, number> = {
+  calm: 0, happy: 0.1, joy: 0.2, scared: 0.6, angry: -0.2, surprised: 0.9, sad: 0.1, sly: -0.1, determined: -0.15,
+};
+
+export function browTilt(feel: EyeFeel): { tilt: number; lift: number } {
+  return { tilt: LIDS[feel.emotion].brow * feel.amount, lift: BROW_LIFT[feel.emotion] * feel.amount };
 }
 
 // The pair of named extras every eyed subject takes, as a pyfunc signature tail.

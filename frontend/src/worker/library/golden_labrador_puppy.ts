@@ -11,6 +11,7 @@ import { contact } from '../drawkit/devices';
 import { importModule, type PyModule } from '../pymodules';
 import { eyeFeel, subjectEye, type EyeFeel } from './eyes';
 import { castOf, registerSubject, subjectArgs } from './subject';
+import { ell } from './paths';
 
 const CAST = castOf({
   coat: '#e0b060', light: '#f2d49a', ear: '#c88a40', nose: '#1c1614', iris: '#4a2a16', mouth: '#7a2a2a', tongue: '#f07a8a', tooth: '#fbf8f0', pad: '#3a2a26', shadow: '#1a1208',
@@ -28,18 +29,8 @@ function variant(seed: number): Pup {
   return { coat, light: mix(coat, '#fff4dc', 0.45), ear: tone(coat, -0.12) };
 }
 
-function ellipse(c: Context, x: number, y: number, rx: number, ry: number, rot = 0): void {
-  c.new_path();
-  c.save();
-  c.translate(x, y);
-  c.rotate(rot);
-  c.scale(rx, ry);
-  c.arc(0, 0, 1, 0, 2 * Math.PI);
-  c.restore();
-}
-
 function blob(ex: PyModule, c: Context, x: number, y: number, rx: number, ry: number, rot: number, col: string): void {
-  solid(ex, c, (g: Context) => ellipse(g, x, y, rx, ry, rot), col, x, y, Math.max(rx, ry), 1, 0.25, 0.25, true);
+  solid(ex, c, (g: Context) => ell(g, x, y, rx, ry, rot), col, x, y, Math.max(rx, ry), 1, 0.25, 0.25, true);
 }
 
 function leg(ex: PyModule, c: Context, x0: number, y0: number, x1: number, y1: number, w: number, pup: Pup): void {
@@ -67,7 +58,7 @@ function head(ex: PyModule, c: Context, hx: number, hy: number, q: number, t: nu
   c.translate(0.55 * q, 0.45 * q);
   c.rotate(jaw);
   if (h.jaw > 0.05) {
-    ellipse(c, 0.45 * q, -0.05 * q, 0.55 * q, 0.2 * q);
+    ell(c, 0.45 * q, -0.05 * q, 0.55 * q, 0.2 * q);
     setc(c, CAST.mouth, 1);
     c.fill();
     for (let i = 0; i < 5; i++) {
@@ -81,11 +72,11 @@ function head(ex: PyModule, c: Context, hx: number, hy: number, q: number, t: nu
       c.fill();
     }
   }
-  ellipse(c, 0.45 * q, 0.02 * q, 0.5 * q, 0.17 * q);
+  ell(c, 0.45 * q, 0.02 * q, 0.5 * q, 0.17 * q);
   setc(c, tone(pup.coat, -0.05), 1);
   c.fill();
   if (h.tongue > 0) {
-    ellipse(c, 0.7 * q, 0.12 * q + 0.25 * q * h.tongue, 0.2 * q, 0.3 * q * h.tongue + 0.05 * q, 0.2);
+    ell(c, 0.7 * q, 0.12 * q + 0.25 * q * h.tongue, 0.2 * q, 0.3 * q * h.tongue + 0.05 * q, 0.2);
     setc(c, CAST.tongue, 1);
     c.fill();
   }
@@ -105,7 +96,7 @@ function head(ex: PyModule, c: Context, hx: number, hy: number, q: number, t: nu
   // the skull and muzzle, lighter on the muzzle
   blob(ex, c, 0, 0, q, 0.92 * q, 0, pup.coat);
   blob(ex, c, 0.85 * q, 0.3 * q, 0.6 * q, 0.4 * q, 0.1, pup.light);
-  ellipse(c, 0.35 * q, 0.15 * q, 0.45 * q, 0.45 * q);
+  ell(c, 0.35 * q, 0.15 * q, 0.45 * q, 0.45 * q);
   setc(c, pup.coat, 0.6);
   c.fill();
   // black nose with its nostril, mouth line
@@ -209,7 +200,7 @@ function drawPup(name: string, c: Context, args: unknown[]): void {
   blob(ex, c, X - 0.14 * S, Y + 0.28 * S, 0.17 * S, 0.15 * S, 0, tone(pup.coat, -0.03));
   blob(ex, c, X - 0.05 * S, Y + 0.1 * S, 0.16 * S * breathe, 0.24 * S, -0.35, pup.coat);
   blob(ex, c, X - 0.02 * S, ground - 0.03 * S, 0.11 * S, 0.04 * S, 0, pup.coat);
-  ellipse(c, X + 0.06 * S, Y + 0.05 * S, 0.07 * S, 0.15 * S, -0.2);
+  ell(c, X + 0.06 * S, Y + 0.05 * S, 0.07 * S, 0.15 * S, -0.2);
   setc(c, pup.light, 0.5);
   c.fill();
   leg(ex, c, X + 0.06 * S, Y + 0.12 * S, X + 0.1 * S, ground - 0.04 * S, 0.05 * S, pup);

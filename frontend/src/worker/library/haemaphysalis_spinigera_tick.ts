@@ -10,18 +10,10 @@ import { limb, solid } from '../drawkit/bodies';
 import { contact } from '../drawkit/devices';
 import { importModule, type PyModule } from '../pymodules';
 import { DRAW_ARGS, castOf, registerSubject, subjectArgs } from './subject';
+import { ell } from './paths';
 
 const CAST = castOf({ body: '#7b3f1e', scutum: '#4f2612', leg: '#a5692f', palp: '#8c4f22', fed: '#6b6e78', groove: '#3a1a0a', hypostome: '#c98a4a', shadow: '#120a05' });
 const POSES = ['rest', 'quest', 'engorged', 'close'];
-
-const ellipse = (c: Context, x: number, y: number, rx: number, ry: number) => {
-  c.save();
-  c.translate(x, y);
-  c.scale(rx, ry);
-  c.new_path();
-  c.arc(0, 0, 1, 0, 2 * Math.PI);
-  c.restore();
-};
 
 // The capitulum at (x, y) pointing up, unit q: the basis, the palps with their salient second
 // segments, the toothed hypostome between them.
@@ -137,7 +129,7 @@ export function drawTick(explain: PyModule, c: Context, ...args: unknown[]): voi
   }
   capitulum(c, X, cy - bh - 0.02 * S, 0.14 * S, t, 0.2);
   const col = mix(body, CAST.fed, fed);
-  solid(explain, c, (g: Context) => ellipse(g, X, cy, bw * breathe, bh), col, X, cy, bh, 1, 0.3, 0.3 + 0.5 * fed, true);
+  solid(explain, c, (g: Context) => ell(g, X, cy, bw * breathe, bh), col, X, cy, bh, 1, 0.3, 0.3 + 0.5 * fed, true);
   // festoons: eleven small panels round the rear edge, split by notches, smoothed out as it fills
   c.set_line_width(Math.max(0.8, 0.006 * S));
   for (let i = 0; i <= 11; i++) {

@@ -10,6 +10,7 @@ import { mix, radial, setc, smooth, tone } from '../drawkit/basics';
 import { solid } from '../drawkit/bodies';
 import { importModule } from '../pymodules';
 import { DRAW_ARGS, castOf, registerSubject, subjectArgs } from './subject';
+import { clipCloseUp } from './paths';
 
 const CAST = castOf({ worm: '#f1e8d2', wormShade: '#c9b894', gut: '#d8c7a0', heart: '#a8313a', heartDark: '#6e1c24', artery: '#c45a62', blood: '#5a0f16', rbc: '#d2333c', plasma: '#f0d2a0' });
 const POSES = ['rest', 'heart', 'microfilaria', 'close'];
@@ -152,9 +153,7 @@ function heartView(c: Context, X: number, Y: number, S: number, t: number, a: nu
 function bloodView(c: Context, X: number, Y: number, S: number, t: number, a: number, seed: number): void {
   // plasma with red blood cells drifting by and microfilariae thrashing among them
   c.save();
-  c.new_path();
-  c.arc(X, Y, 0.48 * S, 0, 2 * Math.PI);
-  c.clip();
+  clipCloseUp(c, X, Y, S);
   c.new_path();
   c.arc(X, Y, 0.48 * S, 0, 2 * Math.PI);
   setc(c, CAST.plasma, 1);

@@ -12,6 +12,7 @@ import { glow } from '../drawkit/devices';
 import { importModule, type PyModule } from '../pymodules';
 import { DRAW_ARGS, castOf, registerSubject, subjectArgs } from './subject';
 import { sparks, sulci } from './brain_folds';
+import { clipCloseUp } from './paths';
 
 const CAST = castOf({ brain: '#e6b0a8', sulcus: '#a4646a', fissure: '#7e4448', cerebellum: '#d8998f', stem: '#d3a093', fusiform: '#eec1b6', ffa: '#ffc94a', spark: '#fff2c2', nerve: '#efe3cf' });
 const POSES = ['side', 'under', 'lit', 'close'];
@@ -139,9 +140,7 @@ function drawFfa(explain: PyModule, c: Context, args: unknown[]): void {
   if (P === 'close') {
     // the fusiform gyrus up close, its face patch lit and busy
     c.save();
-    c.new_path();
-    c.arc(X, Y, 0.48 * S, 0, 2 * Math.PI);
-    c.clip();
+    clipCloseUp(c, X, Y, S);
     under(explain, c, X + 0.42 * S, Y - 0.3 * S, 2.5 * S, t, base, 0.5 + 0.5 * smooth(a));
     c.restore();
     return;

@@ -7,8 +7,7 @@ import { Random } from '../pyrandom';
 import { mix, radial, setc, smooth, tone } from '../drawkit/basics';
 import { solid } from '../drawkit/bodies';
 import { importModule, type PyModule } from '../pymodules';
-import { eyeFeel, type EyeFeel } from './eyes';
-import { browTilt, eyeOnly } from './eye_only';
+import { browTilt, eyeFeel, subjectEye, type EyeFeel } from './eyes';
 import { DRAW_ARGS, castOf, registerSubject, subjectArgs } from './subject';
 
 const CAST = castOf({ skin: '#d9a57a', hair: '#2a1c12', iris: '#5a3a1e', white: '#f6f2ea', lips: '#b86a62', teeth: '#f7f3ea', mouth: '#4a1a18', shirt: '#4a6a8a', shadow: '#1a120c' });
@@ -132,7 +131,7 @@ function face(explain: PyModule, c: Context, X: number, Y: number, S: number, t:
   const brow = browTilt(feel);
   for (const side of [-1, 1]) {
     const ex = fx(side * 0.1), ey = cy - 0.06 * S;
-    eyeOnly(c, ex, ey, 0.048 * S * (1 - 0.3 * Math.max(0, -side * turn)), t, seed, { ...feel, look: [Math.max(-1, Math.min(1, feel.look[0] + 0.6 * turn)), feel.look[1]] }, { iris, pupil: 'round', white: CAST.white, lid: tone(skin, -0.3), ratio: 0.55, dilate: 0.45 });
+    subjectEye(c, ex, ey, 0.048 * S * (1 - 0.3 * Math.max(0, -side * turn)), t, seed, { ...feel, look: [Math.max(-1, Math.min(1, feel.look[0] + 0.6 * turn)), feel.look[1]] }, { iris, pupil: 'round', white: CAST.white, lid: tone(skin, -0.3), ratio: 0.55, dilate: 0.45, brow: false });
     const by = ey - (0.07 + 0.02 * brow.lift) * S, inner = 0.018 * S * brow.tilt;
     c.new_path();
     c.move_to(fx(side * 0.04), by + inner);

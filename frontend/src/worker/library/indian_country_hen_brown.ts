@@ -10,6 +10,7 @@ import { contact } from '../drawkit/devices';
 import { importModule, type PyModule } from '../pymodules';
 import { eyeFeel, subjectEye, type EyeFeel } from './eyes';
 import { castOf, registerSubject, subjectArgs } from './subject';
+import { ellipse } from './paths';
 
 const CAST = castOf({
   body: '#9a4f24', breast: '#b86a34', hackle: '#d9953f', edge: '#4a2410', wing: '#7e3c1a', tail: '#1d1a17', sheen: '#2f6b4f',
@@ -26,15 +27,6 @@ function variant(seed: number): Hen {
     body: tone(CAST.body, k), breast: tone(CAST.breast, k), hackle: mix(CAST.hackle, '#b8722e', r.uniform(0, 0.6)),
     flecks: Array.from({ length: 22 }, () => [r.uniform(-1, 1), r.uniform(-1, 1)] as [number, number]),
   };
-}
-
-function ellipse(c: Context, x: number, y: number, rx: number, ry: number, rot = 0): void {
-  c.save();
-  c.translate(x, y);
-  c.rotate(rot);
-  c.scale(rx, ry);
-  c.arc(0, 0, 1, 0, 2 * Math.PI);
-  c.restore();
 }
 
 // The head at (hx, hy), radius q, beak pointing along `ang` (0 = right).

@@ -11,6 +11,7 @@ import { solid } from '../drawkit/bodies';
 import { glow } from '../drawkit/devices';
 import { importModule, type PyModule } from '../pymodules';
 import { DRAW_ARGS, castOf, registerSubject, subjectArgs } from './subject';
+import { clipCloseUp } from './paths';
 
 const CAST = castOf({ facet: '#5a3e26', rim: '#2a1c10', sheen: '#c8e0a0', pupil: '#0c0806', head: '#33281e', lens: '#e8f2f6', cone: '#f2e6c0', pigment: '#3a2414', rhabdom: '#d2709a', nerve: '#e8d8b8', ray: '#ffe27a', shine: '#ff9a2a', bristle: '#c8b89a' });
 const POSES = ['rest', 'section', 'glow', 'close'];
@@ -140,9 +141,7 @@ function section(explain: PyModule, c: Context, X: number, Y: number, S: number,
 // The facets up close: a honeycomb of domed lenses with a few fine bristles between them.
 function closeUp(c: Context, X: number, Y: number, S: number, t: number, col: string, r: Random): void {
   c.save();
-  c.new_path();
-  c.arc(X, Y, 0.48 * S, 0, 2 * Math.PI);
-  c.clip();
+  clipCloseUp(c, X, Y, S);
   const h = 0.075 * S;
   const sx = X + 0.3 * S * Math.sin(0.4 * t), sy = Y - 0.2 * S;
   for (let j = -8; j <= 8; j++) {

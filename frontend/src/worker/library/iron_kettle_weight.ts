@@ -9,6 +9,7 @@ import { solid } from '../drawkit/bodies';
 import { contact, glow } from '../drawkit/devices';
 import { importModule, type PyModule } from '../pymodules';
 import { DRAW_ARGS, castOf, registerSubject, subjectArgs } from './subject';
+import { clipCloseUp } from './paths';
 
 const CAST = castOf({ iron: '#3b3d40', ironLight: '#6a6e73', pore: '#1c1d1f', rust: '#8a4a26', plate: '#4a4d51', rope: '#b08a5a', floor: '#5a4a3a', dust: '#c9b8a0', shade: '#0d0d0e' });
 const POSES = ['rest', 'hang', 'drop', 'close'];
@@ -71,9 +72,7 @@ function drawWeight(name: string, explain: PyModule, c: Context, args: unknown[]
   if (P === 'close') {
     // the iron's face up close: grainy grey-black, pores, rust blooms, a moving sheen
     c.save();
-    c.new_path();
-    c.arc(X, Y, 0.48 * S, 0, 2 * Math.PI);
-    c.clip();
+    clipCloseUp(c, X, Y, S);
     solid(explain, c, (g: Context) => g.arc(X, Y, 0.48 * S, 0, 2 * Math.PI), CAST.iron, X, Y, 0.48 * S, 1, 0.1, 0.3, false);
     for (let i = 0; i < 160; i++) {
       const px = X + r.uniform(-0.48, 0.48) * S, py = Y + r.uniform(-0.48, 0.48) * S;

@@ -12,6 +12,7 @@ import { contact } from '../drawkit/devices';
 import { importModule, type PyModule } from '../pymodules';
 import { eyeFeel, subjectEye, type EyeFeel } from './eyes';
 import { castOf, registerSubject, subjectArgs } from './subject';
+import { ellipse } from './paths';
 
 const CAST = castOf({
   ginger: '#e2903f', stripe: '#b45a1c', cream: '#f5dcb4', black: '#1d1816', tortieOrange: '#d0782e', tortieDark: '#2b2220',
@@ -19,14 +20,6 @@ const CAST = castOf({
 });
 const POSES = ['sit', 'play', 'sleep', 'close'];
 type Coat = 'tabby' | 'tortie';
-
-function ellipse(c: Context, x: number, y: number, rx: number, ry: number): void {
-  c.save();
-  c.translate(x, y);
-  c.scale(rx, ry);
-  c.arc(0, 0, 1, 0, 2 * Math.PI);
-  c.restore();
-}
 
 // The coat's markings, drawn inside a clip of the part they are on.
 function markings(c: Context, coat: Coat, x: number, y: number, w: number, h: number, S: number, rnd: Random, part: 'head' | 'body' | 'leg' | 'tail'): void {

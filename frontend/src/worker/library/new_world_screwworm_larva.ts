@@ -7,6 +7,7 @@ import { pyfunc, setProp } from '../py';
 import { Random } from '../pyrandom';
 import { linear, mix, setc, smooth, tone } from '../drawkit/basics';
 import { DRAW_ARGS, castOf, registerSubject, subjectArgs } from './subject';
+import { slices } from './paths';
 
 const CAST = castOf({ body: '#efd8c8', pink: '#e8b4a8', spine: '#3a2418', hook: '#141010', spiracle: '#7a4a22', trachea: '#5a3a2a', flesh: '#b8323a', fleshDark: '#6a1418', blood: '#d8404a' });
 const POSES = ['rest', 'wriggle', 'burrow', 'close'];
@@ -38,17 +39,7 @@ function larva(c: Context, t: number, bend: number, crawl: number, tint: string)
   c.arc(TAIL, mid(TAIL), radius(TAIL) * wave(TAIL), Math.PI / 2, 1.5 * Math.PI);
   setc(c, tone(tint, -0.1), 1);
   c.fill();
-  for (let i = 0; i < N; i++) {
-    const [x0, y0] = top[i], [x1, y1] = top[i + 1], b0 = bot[i], b1 = bot[i + 1];
-    c.new_path();
-    c.move_to(x0 + 0.3, y0);
-    c.line_to(x1 - 0.3, y1);
-    c.line_to(b1[0] - 0.3, b1[1]);
-    c.line_to(b0[0] + 0.3, b0[1]);
-    c.close_path();
-    c.set_source(linear(x0, y0, x0, b0[1], [[0, tone(tint, -0.12), 1], [0.3, mix(tint, '#ffffff', 0.3), 1], [0.7, tint, 1], [1, tone(tint, -0.22), 1]]));
-    c.fill();
-  }
+  slices(c, top, bot, [[0, tone(tint, -0.12), 1], [0.3, mix(tint, '#ffffff', 0.3), 1], [0.7, tint, 1], [1, tone(tint, -0.22), 1]]);
   c.save();
   outline();
   c.clip();

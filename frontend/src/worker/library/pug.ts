@@ -9,7 +9,8 @@ import { solid } from '../drawkit/bodies';
 import { contact } from '../drawkit/devices';
 import { importModule, type PyModule } from '../pymodules';
 import { EYE_ARGS, eyeFeel, subjectEye, type EyeFeel } from './eyes';
-import { ell, haunch, leg, legSwing, type Gait } from './quadruped_side';
+import { ell } from './paths';
+import { haunch, leg, legSwing, type Gait } from './quadruped_side';
 import { DRAW_ARGS, castOf, registerSubject, subjectArgs } from './subject';
 
 const CAST = castOf({

@@ -59,14 +59,20 @@ export function legAt(q: number, duty: number, amp: number): LegPose {
   return { reach: amp * (-1 + 2 * (0.5 - 0.5 * Math.cos(Math.PI * v))), lift: Math.sin(Math.PI * v) };
 }
 
-// Footfall order and ground share of each gait: walk left hind, left fore, right hind, right
-// fore; the rotary gallop of the cats and the transverse gallop of the deer with both hinds
-// then both fores close together.
-const GAITS: Record<string, { off: [number, number, number, number]; duty: number }> = {
-  walk: { off: [0.25, 0.75, 0, 0.5], duty: 0.62 },
-  trot: { off: [0, 0.5, 0.5, 0], duty: 0.45 },
-  gallop: { off: [0.5, 0.6, 0, 0.1], duty: 0.34 },
+export type LegName = 'fl' | 'fr' | 'hl' | 'hr';
+
+// When each foot comes down, as a share of the cycle, and how much of it each foot is on the
+// ground. The walk is the lateral sequence every four-legged walker uses: left hind, left fore,
+// right hind, right fore; the gallop puts both hinds down, then both fores, close together.
+// The side-view dogs and cats walk on the same footfalls (near legs are the left ones).
+export const GAITS: Record<string, { down: Record<LegName, number>; duty: number }> = {
+  walk: { down: { hl: 0, fl: 0.25, hr: 0.5, fr: 0.75 }, duty: 0.62 },
+  trot: { down: { fl: 0, hr: 0, fr: 0.5, hl: 0.5 }, duty: 0.45 },
+  gallop: { down: { hl: 0, hr: 0.9, fr: 0.4, fl: 0.5 }, duty: 0.34 },
 };
+
+// How far through its own step a leg is at a gait's phase (0 as its foot comes down).
+export const legPhase = (kind: string, leg: LegName, phase: number) => phase - (GAITS[kind]?.down[leg] ?? 0);
 
 export function gaitAt(kind: string, phase: number, amp: number, crouch = 0): Gait {
   const g = GAITS[kind];
@@ -74,8 +80,8 @@ export function gaitAt(kind: string, phase: number, amp: number, crouch = 0): Ga
     const still = { reach: 0, lift: 0 };
     return { fl: still, fr: still, hl: still, hr: still, crouch };
   }
-  const [fl, fr, hl, hr] = g.off.map((o) => legAt(phase + o, g.duty, amp));
-  return { fl, fr, hl, hr, crouch };
+  const at = (leg: LegName) => legAt(legPhase(kind, leg, phase), g.duty, amp);
+  return { fl: at('fl'), fr: at('fr'), hl: at('hl'), hr: at('hr'), crouch };
 }
 
 // How stretched the spine is: forelegs reaching forward while the hind legs reach back.

@@ -5,16 +5,8 @@ import type { Context } from '../cairo';
 import { setc, tone } from '../drawkit/basics';
 import { limb } from '../drawkit/bodies';
 import type { PyModule } from '../pymodules';
-
-export function ell(c: Context, x: number, y: number, rx: number, ry: number, rot = 0): void {
-  c.save();
-  c.translate(x, y);
-  c.rotate(rot);
-  c.scale(rx, ry);
-  c.new_path();
-  c.arc(0, 0, 1, 0, 2 * Math.PI);
-  c.restore();
-}
+import { legPhase } from './quadruped';
+import { ell } from './paths';
 
 // One leg from the shoulder or hip at (x, y) down to the ground at gy, swung by `ang` (forward
 // positive); the foot lifts while it swings forward. Hind legs bend back at the hock.
@@ -39,10 +31,12 @@ export function leg(ex: PyModule, c: Context, x: number, y: number, gy: number, 
 
 export type Gait = { phase: number; stride: number };
 
-// The swing and lift of each of the four legs at a gait's phase: a lateral-sequence walk.
-export function legSwing(g: Gait, which: 'nearFore' | 'farFore' | 'nearHind' | 'farHind'): { ang: number; lift: number } {
-  const off = { nearFore: 0, farFore: Math.PI, nearHind: Math.PI * 0.5, farHind: Math.PI * 1.5 }[which];
-  const p = g.phase + off;
+const LEGS = { nearFore: 'fl', farFore: 'fr', nearHind: 'hl', farHind: 'hr' } as const;
+
+// The swing and lift of each of the four legs at a gait's phase (radians), on the walk's
+// footfalls: a foot lifts as it swings forward and comes down at the front of its swing.
+export function legSwing(g: Gait, which: keyof typeof LEGS): { ang: number; lift: number } {
+  const p = 2 * Math.PI * (legPhase('walk', LEGS[which], g.phase / (2 * Math.PI)) + 0.25);
   return { ang: g.stride * Math.sin(p), lift: g.stride > 0 ? 6 * g.stride * Math.max(0, Math.cos(p)) : 0 };
 }
 

@@ -8,8 +8,7 @@ import { mix, radial, setc, smooth, tone, type Pt } from '../drawkit/basics';
 import { curve_through } from '../drawkit/film';
 import { solid } from '../drawkit/bodies';
 import { importModule, type PyModule } from '../pymodules';
-import { eyeFeel, type EyeFeel } from './eyes';
-import { eyeOnly } from './eye_only';
+import { eyeFeel, subjectEye, type EyeFeel } from './eyes';
 import { DRAW_ARGS, castOf, registerSubject, subjectArgs } from './subject';
 
 const CAST = castOf({ fur: '#8f6d45', furLight: '#b08a58', furGrey: '#7f7462', face: '#e2968a', faceDeep: '#cf746c', ear: '#d99088', iris: '#6a4222', lid: '#7a3a34', nostril: '#4a1c1a', mouth: '#3a1412', teeth: '#efe6d2' });
@@ -101,7 +100,7 @@ function macaque(explain: PyModule, c: Context, X: number, Y: number, S: number,
   c.restore();
   for (const side of [-1, 1]) {
     // close-set eyes, dark-lidded, the sclera hidden as in most monkeys
-    eyeOnly(c, fx(side * 0.07), cy - 0.07 * S, 0.036 * S * (1 - 0.3 * Math.max(0, -side * turn)), t, seed, { ...feel, look: [Math.max(-1, Math.min(1, feel.look[0] + 0.6 * turn)), feel.look[1]] }, { iris: CAST.iris, pupil: 'round', lid: CAST.lid, ratio: 0.8, dilate: 0.45 });
+    subjectEye(c, fx(side * 0.07), cy - 0.07 * S, 0.036 * S * (1 - 0.3 * Math.max(0, -side * turn)), t, seed, { ...feel, look: [Math.max(-1, Math.min(1, feel.look[0] + 0.6 * turn)), feel.look[1]] }, { iris: CAST.iris, pupil: 'round', lid: CAST.lid, ratio: 0.8, dilate: 0.45, brow: false });
     c.new_path();
     c.save();
     c.translate(fx(side * 0.018), cy + 0.06 * S);

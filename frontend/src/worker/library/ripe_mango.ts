@@ -9,6 +9,7 @@ import { solid } from '../drawkit/bodies';
 import { contact } from '../drawkit/devices';
 import { importModule, type PyModule } from '../pymodules';
 import { DRAW_ARGS, castOf, registerSubject, subjectArgs } from './subject';
+import { clipCloseUp } from './paths';
 
 const CAST = castOf({ skin: '#f4b32c', blush: '#e0582a', green: '#7a9a2e', stem: '#5a4022', flesh: '#ffa31a', stone: '#efe3b8', fibre: '#ffcf6a', speck: '#fff1c2', shadow: '#24160a' });
 const POSES = ['whole', 'cut', 'close'];
@@ -69,9 +70,7 @@ export function drawRipeMango(explain: PyModule, c: Context, ...args: unknown[])
   if (P === 'close') {
     // the flesh up close: juicy orange with the fibres running toward the stone
     c.save();
-    c.new_path();
-    c.arc(X, Y, 0.48 * S, 0, 2 * Math.PI);
-    c.clip();
+    clipCloseUp(c, X, Y, S);
     c.new_path();
     c.rectangle(X - 0.5 * S, Y - 0.5 * S, S, S);
     setc(c, CAST.flesh, 1);

@@ -9,7 +9,7 @@ import { limb, solid } from '../drawkit/bodies';
 import { contact } from '../drawkit/devices';
 import { importModule, type PyModule } from '../pymodules';
 import { EYE_ARGS, eyeFeel, subjectEye, type EyeFeel } from './eyes';
-import { ell } from './quadruped_side';
+import { ell } from './paths';
 import { DRAW_ARGS, castOf, registerSubject, subjectArgs } from './subject';
 
 const CAST = castOf({

@@ -7,22 +7,13 @@ import { Random } from '../pyrandom';
 import { linear, mix, radial, setc, smooth, tone } from '../drawkit/basics';
 import { contact } from '../drawkit/devices';
 import { DRAW_ARGS, castOf, registerSubject, subjectArgs } from './subject';
+import { ell } from './paths';
 
 const CAST = castOf({
   metal: '#1f8a7a', metalHi: '#58d0c0', blue: '#2a5fa8', stripe: '#0c2a2a', face: '#e8a040', eye: '#c8401e',
   eyeHi: '#ff8a5a', wing: '#dfe8f0', vein: '#7a5a3a', leg: '#5a5048', egg: '#f4ecd4', hair: '#101818', shadow: '#0a0c0c',
 });
 const POSES = ['rest', 'flight', 'lay', 'close'];
-
-function ell(c: Context, x: number, y: number, rx: number, ry: number, rot = 0): void {
-  c.save();
-  c.translate(x, y);
-  c.rotate(rot);
-  c.scale(rx, ry);
-  c.new_path();
-  c.arc(0, 0, 1, 0, 2 * Math.PI);
-  c.restore();
-}
 
 function legs(c: Context, t: number, walk: number, tucked: number): void {
   // root on the thorax, foot on the ground: fore legs reach forward, hind legs back

@@ -8,6 +8,7 @@ import { Random } from '../pyrandom';
 import { linear, mix, setc, smooth, tone } from '../drawkit/basics';
 import { EYE_ARGS, eyeFeel, subjectEye, type EyeFeel } from './eyes';
 import { DRAW_ARGS, castOf, registerSubject, subjectArgs } from './subject';
+import { slices } from './paths';
 
 const CAST = castOf({
   back: '#1d5f6e', sheen: '#3f9c8e', flank: '#8fb8c0', silver: '#dfe6ea', belly: '#f6f8f8', bar: '#0b1a22',
@@ -102,17 +103,7 @@ function fish(c: Context, t: number, beat: number, feel: EyeFeel, seed: number, 
   outline();
   setc(c, CAST.flank, 1);
   c.fill();
-  for (let i = 0; i < N; i++) {
-    const [x0, y0] = top[i], [x1, y1] = top[i + 1], b0 = bot[i], b1 = bot[i + 1];
-    c.new_path();
-    c.move_to(x0 + 0.3, y0);
-    c.line_to(x1 - 0.3, y1);
-    c.line_to(b1[0] - 0.3, b1[1]);
-    c.line_to(b0[0] + 0.3, b0[1]);
-    c.close_path();
-    c.set_source(linear(x0, y0, x0, b0[1], [[0, CAST.back, 1], [0.3, CAST.sheen, 1], [0.47, CAST.flank, 1], [0.56, CAST.silver, 1], [1, CAST.belly, 1]]));
-    c.fill();
-  }
+  slices(c, top, bot, [[0, CAST.back, 1], [0.3, CAST.sheen, 1], [0.47, CAST.flank, 1], [0.56, CAST.silver, 1], [1, CAST.belly, 1]]);
   // the dark wavy bars on the upper body, their count and wiggle varying with the seed
   c.save();
   outline();

@@ -10,6 +10,7 @@ import { contact, glow } from '../drawkit/devices';
 import { blobPoints, curve_through } from '../drawkit/film';
 import { importModule, type PyModule } from '../pymodules';
 import { DRAW_ARGS, castOf, registerSubject, subjectArgs } from './subject';
+import { clipCloseUp } from './paths';
 
 const CAST = castOf({ granite: '#9c968d', top: '#c9c1b3', shade: '#5d5952', feldspar: '#c99a86', quartz: '#f1eee8', mica: '#1e1c1a', crack: '#3f3b36', lichen: '#d98a2b', lichenGrey: '#9aa57e', sun: '#ffd98a', shimmer: '#fff3d6', shadow: '#15110c' });
 const POSES = ['rest', 'heat', 'close'];
@@ -84,9 +85,7 @@ export function drawSunBaskingRock(explain: PyModule, c: Context, ...args: unkno
   if (P === 'close') {
     // the granite up close: interlocking crystals, a lichen rosette, a glint moving over quartz
     c.save();
-    c.new_path();
-    c.arc(X, Y, 0.48 * S, 0, 2 * Math.PI);
-    c.clip();
+    clipCloseUp(c, X, Y, S);
     c.new_path();
     c.rectangle(X - 0.5 * S, Y - 0.5 * S, S, S);
     c.set_source(linear(X - 0.5 * S, Y - 0.5 * S, X + 0.5 * S, Y + 0.5 * S, [[0, CAST.top, 1], [1, base, 1]]));

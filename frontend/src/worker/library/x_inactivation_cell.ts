@@ -10,21 +10,13 @@ import { mix, radial, setc, smooth, tone } from '../drawkit/basics';
 import { solid } from '../drawkit/bodies';
 import { importModule } from '../pymodules';
 import { DRAW_ARGS, castOf, registerSubject, subjectArgs } from './subject';
+import { ellipse } from './paths';
 
 const CAST = castOf({
   membrane: '#e9a9c0', cytoplasm: '#f6dce6', nucleus: '#c9b6e4', envelope: '#8e72b8', chromatin: '#b48ad6', band: '#5e3a80',
   orange: '#f28a1e', black: '#231c22', xist: '#53d39a', barr: '#4a2a6a', mito: '#e9915a', nucleolus: '#7a5aa0',
 });
 const POSES = ['rest', 'inactivate', 'divide', 'close'];
-
-function ellipse(c: Context, x: number, y: number, rx: number, ry: number, rot = 0): void {
-  c.save();
-  c.translate(x, y);
-  c.rotate(rot);
-  c.scale(rx, ry);
-  c.arc(0, 0, 1, 0, 2 * Math.PI);
-  c.restore();
-}
 
 // An X in the nucleus as a loose, banded rod (its two chromatids drawn as one); `fold` 0..1
 // packs it into the Barr body at (bx, by); `coat` is how much Xist RNA covers it.
