@@ -1,6 +1,7 @@
 // Benchmark of the drawing sandbox in headless chromium, served by the real core (the worker
 // under its own policy): the reference moment's frames one after another at 540 x 960 and
-// 1080 x 1920 (median, p95, worst), a program load, and the program check on 80 KB.
+// 1080 x 1920 (median, p95, worst), a program load at both sizes, and the program check on
+// 80 KB.
 //   node bench/drawing.mjs        (BENCH_FRAMES=120, BENCH_RUNS=5; BENCH_KIT=1 times the
 //                                  writer's moment reference, drawn with the kit, instead;
 //                                  BENCH_CODE=FILE times that program, e.g. drawing/look.js)
@@ -42,9 +43,12 @@ try {
     const p95 = q(r.times, 0.95);
     console.log(`${w}x${h}: frame median ${ms(q(r.times, 0.5))}, p95 ${ms(p95)} (target ${target} ms), worst ${ms(Math.max(...r.times))}`);
   }
-  const loads = [];
-  for (let i = 0; i < runs; i++) loads.push((await page.evaluate(([c]) => window.drawing.bench(c, 540, 960, 0), [moment + `\n// run ${i}`])).loadMs);
-  console.log(`load (check, compile, top level, first answer): median ${ms(q(loads, 0.5))}, worst ${ms(Math.max(...loads))} of ${runs} (target 400 ms)`);
+  // a load's cost grows with the frame's pixels (a stage paints a layer larger than the frame)
+  for (const [w, h] of [[540, 960], [1080, 1920]]) {
+    const loads = [];
+    for (let i = 0; i < runs; i++) loads.push((await page.evaluate(([c, ww, hh]) => window.drawing.bench(c, ww, hh, 0), [moment + `\n// run ${i}`, w, h])).loadMs);
+    console.log(`load at ${w}x${h} (check, compile, top level, first answer): median ${ms(q(loads, 0.5))}, worst ${ms(Math.max(...loads))} of ${runs} (target 400 ms)`);
+  }
   // the check's time is measured on the run time's own reference
   if (!process.env.BENCH_KIT && !process.env.BENCH_CODE) {
     const big = eightyKb();

@@ -197,6 +197,62 @@ describe('lit stage variants', () => {
   });
 });
 
+describe('stage grain', () => {
+  // The noise as first written (one call per draw, byte stores, Math.round): the fast filler must
+  // give the same pixels, or every stage's look would shift.
+  function plainGrain(len: number, seed: number, a: number): Uint8ClampedArray {
+    const d = new Uint8ClampedArray(len);
+    let x = Math.imul(seed >>> 0, 2654435761) >>> 0 || 1;
+    const next = () => {
+      x ^= x << 13;
+      x >>>= 0;
+      x ^= x >>> 17;
+      x ^= x << 5;
+      x >>>= 0;
+      return x / 4294967296;
+    };
+    for (let i = 0; i < len; i += 4) {
+      const v = next() < 0.5 ? 0 : 255;
+      const r = next();
+      d[i] = d[i + 1] = d[i + 2] = v;
+      d[i + 3] = Math.round(r * r * 255 * a);
+    }
+    return d;
+  }
+
+  it.each([
+    [7, 0.035],
+    [14, 0.035],
+    [0, 0.035], // a zero state would stick at zero
+    [2 ** 32 + 5, 0.5],
+    [123456789, 1],
+  ])('gives the plain generator\u2019s pixels for seed %s, alpha %s', async (seed, a) => {
+    const { grainPixels } = await import('../../src/worker/drawkit/stage');
+    const len = 4 * 97 * 61;
+    const d = new Uint8ClampedArray(len);
+    grainPixels(d, seed, a);
+    expect(Buffer.from(d).equals(Buffer.from(plainGrain(len, seed, a)))).toBe(true);
+    const alphas = new Set<number>();
+    let white = 0;
+    for (let i = 0; i < len; i += 4) {
+      alphas.add(d[i + 3]);
+      if (d[i]) white++;
+    }
+    expect(Math.max(...alphas)).toBeLessThanOrEqual(Math.round(255 * a));
+    expect(alphas.size).toBeGreaterThan(Math.min(5, Math.round(255 * a)));
+    expect(white / (len / 4)).toBeGreaterThan(0.4);
+    expect(white / (len / 4)).toBeLessThan(0.6);
+  });
+
+  it('fills only the view it is given', async () => {
+    const { grainPixels } = await import('../../src/worker/drawkit/stage');
+    const whole = new Uint8ClampedArray(4 * 10).fill(9);
+    grainPixels(whole.subarray(8, 32), 7, 0.035);
+    expect([...whole.subarray(0, 8), ...whole.subarray(32)]).toEqual(new Array(16).fill(9));
+    expect(Buffer.from(whole.subarray(8, 32)).equals(Buffer.from(plainGrain(24, 7, 0.035)))).toBe(true);
+  });
+});
+
 describe('dots', () => {
   it('lays n dots out in centred rows of cols, or one row', async () => {
     const { dotsLayout } = await import('../../src/worker/drawkit/devices');

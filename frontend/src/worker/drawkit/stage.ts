@@ -96,26 +96,37 @@ export function stageVariant(name: string, sceneId: string, seed: unknown, patte
   return { hue, light, pattern: pat, corner, tilt, ink, spin, pal };
 }
 
-// A layer of pixel noise at scale 1: each pixel black or white with alpha random² x 255 x a.
+const LITTLE = new Uint8Array(new Uint32Array([1]).buffer)[0] === 1;
+
+// Fills RGBA bytes with pixel noise: each pixel black or white with alpha random² x 255 x a,
+// two draws of xorshift32 per pixel. A stage layer has millions of pixels, so this is one pass
+// of whole-pixel stores with the generator inlined; the state is kept as a signed 32-bit
+// integer, which the engine keeps in a register.
+export function grainPixels(data: Uint8ClampedArray, seed: number, a: number): void {
+  const px = new Uint32Array(data.buffer, data.byteOffset, data.length >> 2);
+  const n = px.length, unit = 1 / 4294967296;
+  let x = Math.imul(seed >>> 0, 2654435761) | 0 || 1;
+  for (let i = 0; i < n; i++) {
+    x ^= x << 13;
+    x ^= x >>> 17;
+    x ^= x << 5;
+    const white = x < 0;
+    x ^= x << 13;
+    x ^= x >>> 17;
+    x ^= x << 5;
+    const r = (x >>> 0) * unit;
+    // rounds as Math.round does on these small non-negative values, at half its cost here
+    const al = (r * r * 255 * a + 0.5) | 0;
+    px[i] = LITTLE ? (al << 24) | (white ? 0xffffff : 0) : (white ? 0xffffff00 : 0) | al;
+  }
+}
+
+// A layer of that noise at scale 1.
 export function grainLayer(w: number, h: number, seed: number, a: number): Surface {
   const s = new Surface(w, h, 1);
   const g = rawContext(new Context(s));
   const img = g.createImageData(Math.max(1, Math.ceil(w)), Math.max(1, Math.ceil(h)));
-  let x = Math.imul(seed >>> 0, 2654435761) >>> 0 || 1;
-  const next = () => {
-    x ^= x << 13;
-    x >>>= 0;
-    x ^= x >>> 17;
-    x ^= x << 5;
-    x >>>= 0;
-    return x / 4294967296;
-  };
-  for (let i = 0; i < img.data.length; i += 4) {
-    const v = next() < 0.5 ? 0 : 255;
-    const r = next();
-    img.data[i] = img.data[i + 1] = img.data[i + 2] = v;
-    img.data[i + 3] = Math.round(r * r * 255 * a);
-  }
+  grainPixels(img.data, seed, a);
   g.putImageData(img, 0, 0);
   return s;
 }
