@@ -229,4 +229,9 @@ describe('the subject index', () => {
     }
     expect(() => library('constructor')).toThrow("no library subject 'constructor'");
   });
+
+  it("suggests the library's own gecko subjects for a gecko's toe, in their order", async () => {
+    const { SUBJECT_INDEX } = await import('../../src/animate/subjects');
+    expect(suggestSubjects('a gecko toe sticks to glass', SUBJECT_INDEX).map((r) => r.name)).toEqual(['gecko_toe_setae', 'gecko_toe_setae_spatulae', 'gecko', 'gecko_seta']);
+  });
 });
