@@ -60,7 +60,7 @@ export class ElementReader implements Reader {
     el.onseeked = () => {
       const q = this.queued;
       this.queued = null;
-      if (q !== null && !this.running && Math.abs(el.currentTime - q) > 0.04) this.seek(q);
+      if (q !== null && !this.running && Math.abs(el.currentTime - q) > 0.001) this.seek(q);
     };
     el.onerror = () => {
       if (this.failed || !el.getAttribute('src')) return;
@@ -105,6 +105,10 @@ export class ElementReader implements Reader {
     if (!this.el.paused) this.el.pause();
     if (this.el.readyState < 1) {
       this.pending = t;
+      return;
+    }
+    if (this.el.seeking) {
+      this.queued = t;
       return;
     }
     if (Math.abs(this.el.currentTime - t) > 0.001) this.seek(t);

@@ -90,6 +90,8 @@ export class Pictures {
   // The main recording's readers: a pool like an overlay's, without looping, with holds.
   private mainPool: Pool = { key: 'main', address: '', attempts: [], readers: [], file: null, loop: false };
   private mainClip: string | null = null;
+  // The clip each main reader served before a seek made it forget.
+  private forgot = new WeakMap<Reader, string>();
   private lastHold: ClipPicture | null = null;
   private pools = new Map<string, Pool>();
   private images = new Map<string, Picture>();
@@ -141,12 +143,16 @@ export class Pictures {
   private mainReaderFor(clipId: string, at: number): Reader | null {
     const have = this.mainReaders.find((r) => r.clip === clipId && !r.failed);
     if (have) return have;
-    let r: Reader | null = null;
-    if (this.mainReaders.length < MAIN_READERS) r = this.addReader(this.mainPool);
-    else {
+    // After a seek the video element that served the clip takes it again: it is the one nearest
+    // the new time (a scrub moves a little each frame), where another would seek from afar.
+    // (Decoded-frame readers start a fresh decode for a far time either way.)
+    let r: Reader | null = this.mainReaders.find((x) => x.kind === 'elements' && x.clip === null && !x.failed && this.forgot.get(x) === clipId) ?? null;
+    if (!r && this.mainReaders.length < MAIN_READERS) r = this.addReader(this.mainPool);
+    else if (!r) {
       for (const x of this.mainReaders) if (x.used < this.frameNo && (!r || x.used < r.used)) r = x;
     }
     if (!r) return null;
+    this.forgot.delete(r);
     r.clip = clipId;
     r.cue(at);
     return r;
@@ -154,7 +160,10 @@ export class Pictures {
 
   // Seeks forget which clip each main reader serves, so that they position again.
   forgetMain(): void {
-    for (const r of this.mainReaders) r.clip = null;
+    for (const r of this.mainReaders) {
+      if (r.clip !== null) this.forgot.set(r, r.clip);
+      r.clip = null;
+    }
     this.mainClip = null;
   }
 

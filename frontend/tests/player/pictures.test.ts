@@ -127,9 +127,11 @@ describe('picture readers', () => {
     draw(2.5);
     expect(FakeVideo.made.map((v) => v.seeks)).toEqual([[2, 2.5]]);
     pics.forgetMain();
-    draw(2.5);
-    expect(FakeVideo.made.at(-1)!.seeks.at(-1)).toBe(2.5);
-    expect(FakeVideo.made.length).toBe(2);
+    draw(3.5);
+    // the element that served the clip takes it again and moves, rather than a second one
+    // seeking from afar
+    expect(FakeVideo.made.length).toBe(1);
+    expect(FakeVideo.made[0].seeks.at(-1)).toBe(3.5);
   });
 
   it('an overlay starts at its in-point, loops by its duration, and shares three readers per media', () => {
