@@ -2,12 +2,11 @@
 // with the feeling a moment gives it: `emotion` opens or narrows the lids and tilts the brow
 // line, `look` moves the pupil within the iris, and it blinks on a seeded clock.
 import type { Context } from '../cairo';
-import { PyError, isNone } from '../py';
+import { isNone } from '../py';
 import { Random } from '../pyrandom';
 import { mix, setc } from '../drawkit/basics';
+import { emotionOf, type Emotion } from '../drawkit/bioface';
 
-export const EMOTION_NAMES = ['calm', 'happy', 'joy', 'scared', 'angry', 'surprised', 'sad', 'sly', 'determined'] as const;
-export type Emotion = (typeof EMOTION_NAMES)[number];
 
 // How each feeling sets the lids: upper lid closure (0 open .. 1 shut), lower lid rise, brow
 // tilt (positive = inner end down, as in anger), pupil scale. Eyes drawn their own way (the
@@ -29,15 +28,14 @@ export type EyeFeel = { emotion: Emotion; amount: number; look: [number, number]
 // The `emotion` and `look` arguments as a drawing function received them; an unknown feeling
 // fails like an unknown pose.
 export function eyeFeel(name: string, emotion: unknown, look: unknown, amount = 1): EyeFeel {
-  const e = isNone(emotion) ? 'calm' : String(emotion);
-  if (!(EMOTION_NAMES as readonly string[]).includes(e)) throw new PyError('ValueError', `${name}: no emotion '${e}' (${EMOTION_NAMES.join(', ')})`);
+  const e: Emotion = isNone(emotion) ? 'calm' : emotionOf(name, emotion);
   let l: [number, number] = [0, 0];
   if (!isNone(look)) {
     const v = look as ArrayLike<unknown>;
     const lx = Number(v?.[0]), ly = Number(v?.[1]);
     l = [Number.isFinite(lx) ? Math.max(-1, Math.min(1, lx)) : 0, Number.isFinite(ly) ? Math.max(-1, Math.min(1, ly)) : 0];
   }
-  return { emotion: e as Emotion, amount: Math.max(0, Math.min(1, amount)), look: l };
+  return { emotion: e, amount: Math.max(0, Math.min(1, amount)), look: l };
 }
 
 // 0 open .. 1 shut: a quick blink every few seconds, its rhythm set by the seed.

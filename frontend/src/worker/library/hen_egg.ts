@@ -1,13 +1,13 @@
 // A hen's egg: an oval shell with its broad end down, cream-white or light brown, matte with
 // fine pores; it sits, rolls, cracks, or shows its shell up close.
 import type { Context } from '../cairo';
-import { PyError, isNone, pyfunc, setProp } from '../py';
+import { isNone, pyfunc, setProp } from '../py';
 import { Random } from '../pyrandom';
-import { clamp, mix, setc, smooth, tone } from '../drawkit/basics';
+import { mix, setc, smooth, tone } from '../drawkit/basics';
 import { solid } from '../drawkit/bodies';
 import { contact } from '../drawkit/devices';
 import { importModule, type PyModule } from '../pymodules';
-import { castOf, registerSubject } from './subject';
+import { castOf, registerSubject, subjectArgs } from './subject';
 
 const CAST = castOf({ white: '#f3ede0', brown: '#c98e5a', pore: '#8a6a4a', crack: '#3a2a1c', membrane: '#f7f1e6', shadow: '#2a1c12' });
 const POSES = ['rest', 'roll', 'crack', 'close'];
@@ -39,9 +39,7 @@ function variation(seed: unknown) {
 }
 
 export function drawHenEgg(explain: PyModule, c: Context, x: unknown, y: unknown, s: unknown, t: unknown, pose: unknown, amount: unknown, seed: unknown): void {
-  const X = Number(x), Y = Number(y), S = Number(s), tt = Number(t) || 0, a = clamp(isNone(amount) ? 1 : Number(amount));
-  const P = isNone(pose) ? 'rest' : String(pose);
-  if (!POSES.includes(P)) throw new PyError('ValueError', `hen_egg: no pose '${P}' (${POSES.join(', ')})`);
+  const { X, Y, S, t: tt, a, P } = subjectArgs('hen_egg', POSES, x, y, s, t, pose, amount, seed);
   if (!(S > 0)) return;
   const v = variation(seed);
   if (P === 'close') {

@@ -1,11 +1,11 @@
 // Sound waves: pressure fronts spreading from a source, squeezed air bright and stretched air
 // dim; loud waves swing wider, and up close the air's particles bunch and spread along the way.
 import type { Context } from '../cairo';
-import { PyError, isNone, pyfunc, setProp } from '../py';
+import { isNone, pyfunc, setProp } from '../py';
 import { Random } from '../pyrandom';
-import { clamp, mix, radial, setc } from '../drawkit/basics';
+import { mix, radial, setc } from '../drawkit/basics';
 import { glow } from '../drawkit/devices';
-import { castOf, registerSubject } from './subject';
+import { castOf, registerSubject, subjectArgs } from './subject';
 
 const CAST = castOf({ wave: '#7fe8d6', source: '#ffb84a', air: '#eef8f3', path: '#2a7a73' });
 const POSES = ['travel', 'loud', 'quiet', 'close'];
@@ -13,9 +13,7 @@ const POSES = ['travel', 'loud', 'quiet', 'close'];
 const SPREAD = 0.55;
 
 export function drawSoundWaves(c: Context, x: unknown, y: unknown, s: unknown, t: unknown, pose: unknown, amount: unknown, seed: unknown): void {
-  const X = Number(x), Y = Number(y), S = Number(s), tt = Number(t) || 0, a = clamp(isNone(amount) ? 1 : Number(amount));
-  const P = isNone(pose) ? 'travel' : String(pose);
-  if (!POSES.includes(P)) throw new PyError('ValueError', `sound_waves: no pose '${P}' (${POSES.join(', ')})`);
+  const { X, Y, S, t: tt, a, P } = subjectArgs('sound_waves', POSES, x, y, s, t, pose, amount, seed);
   if (!(S > 0)) return;
   const rnd = new Random(isNone(seed) ? 1 : seed);
   const phase = rnd.uniform(0, 1);
