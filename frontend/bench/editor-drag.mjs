@@ -3,8 +3,9 @@
 // main lane's waveform, in the app's own page (core in serve mode) in headless chromium.
 //   node bench/editor-drag.mjs          (BENCH_MOVES=60 pointer moves per drag; BENCH_TAB=Graphics
 //                                        opens that side panel before the drags)
-// Measured: the waveform summary of the 60-minute sound (time from opening, longest frame
-// meanwhile); a B-roll drag and an end trim (frame interval p95 and max, main-thread time per
+// Measured: the editor's opening (to the first clip drawn, and its longest frame till its
+// cross-fade ends); the waveform summary of the 60-minute sound (time from opening, longest frame
+// after the opening); a B-roll drag and an end trim (frame interval p95 and max, main-thread time per
 // pointer update: the handler and the render it queues); the commit on release (release to the
 // next frame); the page's heap after 150 separate undo steps over the heap before them.
 // Targets (a desktop editor at 60 Hz): frame p95 <= 16.7 ms, none > 33 ms, <= 8 ms per update,
@@ -93,7 +94,8 @@ async function drag(page, from, dx) {
     return { frames: m.frames, updates: m.updates, commit: m.commit };
   });
   const g = gaps(r.frames);
-  return { 'frame p95 ms': pct(g, 0.95).toFixed(1), 'frame max ms': Math.max(...g).toFixed(1), 'update p95 ms': pct(r.updates, 0.95).toFixed(2), 'update max ms': Math.max(...r.updates).toFixed(2), 'commit ms': (r.commit[0] ?? NaN).toFixed(1), updates: r.updates.length };
+  // A frame at 60 Hz is 16.67 ms give or take the timer's jitter; one over 20 ms missed a frame.
+  return { 'frame p95 ms': pct(g, 0.95).toFixed(2), 'frame max ms': Math.max(...g).toFixed(1), 'missed frames': g.filter((x) => x > 20).length, 'update p95 ms': pct(r.updates, 0.95).toFixed(2), 'update max ms': Math.max(...r.updates).toFixed(2), 'commit ms': (r.commit[0] ?? NaN).toFixed(1), updates: r.updates.length };
 }
 
 const uptime = () => execFileSync('uptime', { encoding: 'utf8' }).trim();
@@ -115,14 +117,16 @@ try {
   await page.click('[data-project="long"] .card-open');
   await page.waitForSelector('[data-screen="editor"] .lanes [data-clip="m0"]');
   const shown = await page.evaluate(() => performance.now());
-  // The opening frame is the screen's own mount; the summary's frames come after it.
-  await page.evaluate(() => (window.__meter.frames = []));
+  // The opening (the screen's mount and its cross-fade) is its own figure; the summary's frames
+  // are those after it.
+  await page.waitForFunction(() => !document.documentElement.matches(':active-view-transition'));
+  const openFrames = await page.evaluate(() => window.__meter.frames.splice(0));
   const done = await until(() => page.evaluate((id) => performance.getEntriesByName('zq-summary-done').find((e) => e.detail === id)?.startTime, ref.id), 'the summary', 300_000);
   const summaryFrames = await page.evaluate(() => {
     window.__meter.on = false;
     return window.__meter.frames;
   });
-  const summary = { 'summary s': ((done - opened) / 1000).toFixed(2), 'open ms': (shown - opened).toFixed(0), 'longest frame meanwhile ms': Math.max(...gaps(summaryFrames)).toFixed(1) };
+  const summary = { 'summary s': ((done - opened) / 1000).toFixed(2), 'open ms': (shown - opened).toFixed(0), 'longest opening frame ms': Math.max(...gaps(openFrames)).toFixed(1), 'longest frame meanwhile ms': Math.max(...gaps(summaryFrames)).toFixed(1) };
 
   if (panel) await page.click(`.editor-side [role="tab"]:has-text("${panel}")`);
   // Zoomed in, at the start, where the clips are wide enough to grab; the lanes draw only the

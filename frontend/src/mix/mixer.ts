@@ -96,10 +96,16 @@ export function duckEnvelope(spans: [number, number][], duration: number, profil
     if (last >= 0 && c - last - 1 > 0 && c - last - 1 < hold - 1e-9) for (let k = last + 1; k < c; k++) marked[k] = 1;
     last = c;
   }
+  // A cell ducks when speech is at most POST_CELLS before it or PRE_CELLS after it: one pass
+  // each way, so an hour of speech costs two walks rather than one per spoken cell.
   const wide = new Uint8Array(cells);
-  for (let c = 0; c < cells; c++) {
-    if (!marked[c]) continue;
-    for (let k = Math.max(0, c - PRE_CELLS); k <= Math.min(cells - 1, c + POST_CELLS); k++) wide[k] = 1;
+  for (let c = 0, seen = -Infinity; c < cells; c++) {
+    if (marked[c]) seen = c;
+    if (c - seen <= POST_CELLS) wide[c] = 1;
+  }
+  for (let c = cells - 1, next = Infinity; c >= 0; c--) {
+    if (marked[c]) next = c;
+    if (next - c <= PRE_CELLS) wide[c] = 1;
   }
   const env = new Float32Array(cells);
   let v = wide[0] ? p.under : p.open;

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { TimelineClip, TimelineTrack } from '../../src/edit/model';
-import { edgeSpeed, followScroll, laneBlocks, laneMoveUpdate, mainMoveUpdate, rulerLabel, rulerStep, sameMainPlace, snapPoints, targetLane, trimUpdate, zoomFloor } from '../../src/editor/lanes/geometry';
+import { edgeSpeed, followScroll, laneBlocks, visibleWindow, laneMoveUpdate, mainMoveUpdate, rulerLabel, rulerStep, sameMainPlace, snapPoints, targetLane, trimUpdate, zoomFloor } from '../../src/editor/lanes/geometry';
 import { mainClip, timelineOf } from '../edit/helpers';
 
 const clip = (over: Partial<TimelineClip>): TimelineClip => ({ id: 'c', kind: 'video', src: 's', in: 1, at: 2, dur: 3, ...over });
@@ -107,6 +107,20 @@ describe('view', () => {
     expect(edgeSpeed(92 + 24, 800)).toBeCloseTo(-0.5, 6);
     expect(edgeSpeed(400, 800)).toBe(0);
     expect(edgeSpeed(800, 800)).toBe(1);
+  });
+
+  it('the drawn span keeps a viewport either side of the view and holds still through small scrolls', () => {
+    const zoom = 40;
+    const view = 800;
+    for (let left = 0; left <= 5000; left += 37) {
+      const [a, b] = visibleWindow(left, view, zoom);
+      expect(a * zoom).toBeLessThanOrEqual(left - 92 - view + 1e-9);
+      expect(b * zoom).toBeGreaterThanOrEqual(left + 2 * view - 1e-9);
+      // No more than half a viewport past that margin.
+      expect(b * zoom - (left + 2 * view)).toBeLessThanOrEqual(view / 2 + 1e-9);
+    }
+    expect(visibleWindow(410, view, zoom)).toEqual(visibleWindow(790, view, zoom));
+    expect(visibleWindow(799, view, zoom)).not.toEqual(visibleWindow(800, view, zoom));
   });
 
   it('narrow clips merge into dense runs, selected ones stay whole', () => {

@@ -53,6 +53,19 @@ describe('loudness and ducking', () => {
     expect(top).toBeLessThan(-10);
     expect(long[320]).toBeCloseTo(-18, 1);
   });
+
+  it('starts ducking 0.18 s before speech and lets go 0.25 s after it, on an hour as on a minute', () => {
+    for (const duration of [10, 3600]) {
+      const env = duckEnvelope([[5, 6]], duration, 'bed');
+      // Speech fills cells 500..599: the music falls from cell 482 and rises again after 624.
+      expect(env[481]).toBe(-10);
+      expect(env[482]).toBeLessThan(-10);
+      let rise = 483;
+      while (env[rise] <= env[rise - 1]) rise++;
+      expect(rise).toBe(625);
+      expect(env[1000]).toBeCloseTo(-10, 2);
+    }
+  });
 });
 
 describe('mixing', () => {

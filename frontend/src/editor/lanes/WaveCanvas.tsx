@@ -8,9 +8,16 @@ const MAX_W = 8000;
 export function WaveCanvas({ ref_, from, clipAt, dur, zoom, window, main }: { ref_: SoundCacheRef; from: number; clipAt: number; dur: number; zoom: number; window: [number, number]; main: boolean }) {
   const canvas = useRef<HTMLCanvasElement>(null);
   const [tick, setTick] = useState(0);
+  // What the last drawing had: the summary filled up to `upTo` (it fills from the start) and the
+  // slice it ended at; the height measured for `sized` (zoom and window).
+  const drawn = useRef({ upTo: -1, end: 0, h: 0, sized: '' });
   useEffect(() => {
     requestSummary(ref_);
-    return onSummary(ref_, () => setTick((n) => n + 1));
+    // A summary being built tells every listener as it grows; a waveform whose slices were
+    // all there when it was drawn has nothing new to show.
+    return onSummary(ref_, () => {
+      if (drawn.current.upTo < drawn.current.end) setTick((n) => n + 1);
+    });
   }, [ref_.id]);
   // Only the part of the clip inside the drawn window.
   const a = Math.max(0, window[0] - clipAt);
@@ -24,7 +31,11 @@ export function WaveCanvas({ ref_, from, clipAt, dur, zoom, window, main }: { re
     const s = requestSummary(ref_);
     if (!el || !s || width <= 0) return;
     const ratio = Math.min(2, globalThis.devicePixelRatio || 1);
-    const h = el.clientHeight || (main ? 60 : 42);
+    // Measuring lays the page out; a trim changes only the width, so the height is measured
+    // again only when the zoom or the window moved.
+    const sized = zoom + ':' + window[0] + ':' + window[1];
+    if (!drawn.current.h || drawn.current.sized !== sized) drawn.current = { ...drawn.current, h: el.clientHeight || (main ? 60 : 42), sized };
+    const h = drawn.current.h;
     const W = Math.max(1, Math.round(width * ratio));
     const H = Math.max(1, Math.round(h * ratio));
     if (el.width !== W) el.width = W;
@@ -43,6 +54,8 @@ export function WaveCanvas({ ref_, from, clipAt, dur, zoom, window, main }: { re
       const half = Math.max(0.5 * ratio, (v / 255) * (H / 2 - ratio));
       ctx.fillRect(x, H / 2 - half, 1, half * 2);
     }
+    drawn.current.upTo = s.filled;
+    drawn.current.end = Math.ceil((from + b) * 100);
   }, [ref_.id, from, a, b, width, main, tick]);
   if (width <= 0) return null;
   return <canvas ref={canvas} class="wave" style={{ left: left + 'px', width: width + 'px' }} />;

@@ -57,8 +57,13 @@ export function laneWidth(viewport: number, duration: number, zoom: number): num
 }
 
 // The drawn window: the visible part plus one viewport on each side.
+// The span of time the lanes draw: the view with a viewport to each side. It moves in steps of
+// half a viewport, so that scrolling redraws no row and no waveform until the view nears an end
+// of the span.
 export function visibleWindow(scrollLeft: number, viewport: number, zoom: number): [number, number] {
-  return [(scrollLeft - NAME_W - viewport) / zoom, (scrollLeft + 2 * viewport) / zoom];
+  const step = Math.max(1, viewport / 2);
+  const from = Math.floor(Math.max(0, scrollLeft) / step) * step;
+  return [(from - NAME_W - viewport) / zoom, (from + step + 2 * viewport) / zoom];
 }
 
 // Where the view scrolls to follow the playhead, or null to stay.
