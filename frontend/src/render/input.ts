@@ -1,6 +1,6 @@
 // What the preview and the saved video are made from: one scene builder and one mixer, so the
 // two never disagree.
-import type { ProjectRecord, Transcript } from '../edit/model';
+import type { ProjectRecord, TimelineClip, TimelineTrack, Transcript } from '../edit/model';
 import type { AudioMixer } from '../mix/mixer';
 import { projectMixer } from '../mix/project';
 import { captionCharLimit } from '../graphics/captions';
@@ -69,7 +69,29 @@ export function renderMixer(p: ProjectRecord, s: RenderServices = wired): AudioM
 // changes a clip in place under the same track list, so it needs none.
 export function mixerInputs(p: ProjectRecord, s: RenderServices = wired): unknown[] {
   const fx = s.soundEffectLayers?.(p) ?? {};
+  mixSignature(p.tl.tracks);
   return [p.tl.tracks, p.tl.duration, p.sound, p.opts?.voiceFix, p.opts?.style, p.layers, p.transcript, Object.keys(fx).length];
 }
 
-export const sameMixerInputs = same;
+// What the mixer reads of the tracks: the main lane and the audio lanes. Moving B-roll or a
+// title makes a new track list but the same sound, and an hour's mixer is slow to make. Taken
+// once per track list, when its mixer is made: a live edit changes clips in place afterwards,
+// and the mixer keeps what it was made with until the edit is let go.
+const signatures = new WeakMap<object, string>();
+function mixSignature(tracks: TimelineTrack[]): string {
+  let sig = signatures.get(tracks);
+  if (sig === undefined) {
+    const clip = (c: TimelineClip) => [c.kind, c.src ?? '', c.at, c.in ?? 0, c.dur, c.lead ?? 0, c.lag ?? 0, c.vol ?? 1].join(',');
+    sig = tracks
+      .filter((t, i) => i === 0 || t.id === 'main' || t.kind === 'audio')
+      .map((t) => [t.id, t.kind, t.role ?? '', t.muted ? 1 : 0, ...t.clips.map(clip)].join('|'))
+      .join('/');
+    signatures.set(tracks, sig);
+  }
+  return sig;
+}
+
+export function sameMixerInputs(a: unknown[], b: unknown[]): boolean {
+  if (a.length !== b.length || !a.every((v, i) => i === 0 || v === b[i])) return false;
+  return a[0] === b[0] || mixSignature(a[0] as TimelineTrack[]) === mixSignature(b[0] as TimelineTrack[]);
+}

@@ -393,9 +393,9 @@ function mainSources(list: PlaySource[]) {
 
 const kind = () => mount?.player()?.mainPictures() ?? null;
 
-// The editor's store feeding the mounted player as the editor does: a slider moved three times
-// on the first main clip (a live edit), then let go (committed). How many mixers each made,
-// and whether the picture took the live change at once.
+// The editor's store feeding the mounted player as the editor does: the first main clip's size
+// and volume moved three times (a live edit), then let go (committed). How many mixers each
+// made, and whether the picture took the live change at once.
 async function liveEdits() {
   const store = createEditorStore(project!, { onChange: () => undefined });
   const loads: Promise<void>[] = [];
@@ -408,6 +408,7 @@ async function liveEdits() {
   store.live(edit);
   for (const scale of [1.1, 1.2, 1.3]) {
     edit.fx({ scale });
+    edit.set({ vol: scale - 0.5 });
     store.touch();
     await settle();
   }

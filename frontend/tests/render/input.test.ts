@@ -24,12 +24,18 @@ function project(): ProjectRecord {
 }
 
 describe('render inputs', () => {
-  it('a live slider move keeps the mixer and the caption lines; letting go makes a new mixer', () => {
-    const store = createEditorStore(project(), { onChange: () => undefined });
+  it.each<[string, number, boolean]>([
+    ['a main clip', 0, true],
+    ['a voice-over', 4, true],
+    ['B-roll, which the mixer does not play', 1, false],
+  ])('a live slider move on %s keeps the mixer and the caption lines; letting go makes a new one: %s', (_, lane, remix) => {
+    const p = project();
+    p.tl.tracks.push({ id: 'vo', kind: 'audio', name: 'Voice', role: 'voice', clips: [{ id: 'v1', kind: 'audio', src: 'voice:v', at: 7, dur: 2 }] });
+    const store = createEditorStore(p, { onChange: () => undefined });
     const start = store.project();
     const inputs = mixerInputs(start);
     const lines = renderInput(start, {}).scene.phrases;
-    const edit = new ClipEdit(start.tl.tracks[1].clips[0], 'broll');
+    const edit = new ClipEdit(start.tl.tracks[lane].clips[0], start.tl.tracks[lane].id);
     store.live(edit);
     for (const v of [0.5, 0.7, 1.4]) {
       edit.set({ vol: v });
@@ -41,7 +47,20 @@ describe('render inputs', () => {
       expect(renderInput(now, {}).scene.phrases).toBe(lines);
     }
     store.commitLive();
-    expect(sameMixerInputs(mixerInputs(store.project()), inputs)).toBe(false);
+    expect(sameMixerInputs(mixerInputs(store.project()), inputs)).toBe(!remix);
+  });
+
+  it('moving B-roll keeps the mixer; moving a main clip or muting the main lane does not', () => {
+    const p = project();
+    const moved = (f: (tl: ProjectRecord['tl']) => void) => {
+      const tl = structuredClone(p.tl);
+      f(tl);
+      return mixerInputs({ ...p, tl });
+    };
+    const inputs = mixerInputs(p);
+    expect(sameMixerInputs(moved((tl) => (tl.tracks[1].clips[0].at = 3)), inputs)).toBe(true);
+    expect(sameMixerInputs(moved((tl) => (tl.tracks[0].clips[1].in = 6)), inputs)).toBe(false);
+    expect(sameMixerInputs(moved((tl) => (tl.tracks[0].muted = true)), inputs)).toBe(false);
   });
 
   it.each<[string, (p: ProjectRecord) => ProjectRecord, boolean]>([
