@@ -185,6 +185,41 @@ describe('editor', () => {
     await context.close();
   });
 
+  it('keeps the lane names in view however far the lanes scroll, and the view where the user scrolled it for 1.5 s', async () => {
+    // Twenty seconds of main clips, zoomed in far enough to scroll many viewports.
+    const long = project('ed-scroll');
+    long.tl.tracks[0].clips = Array.from({ length: 20 }, (_, k) => ({ id: 'm' + (k + 1), kind: 'main', src: 'main', in: k % 2, at: k, dur: 1 }));
+    long.tl.duration = 20;
+    const { page, context, errors } = await openEditor('ed-scroll', null, null, long);
+    for (let i = 0; i < 4; i++) await page.click('[aria-label="Zoom in"]');
+    const lanes = page.locator('.lanes');
+    const box = await lanes.boundingBox();
+    const scroll = () => lanes.evaluate((el) => el.scrollLeft);
+    const far = await lanes.evaluate((el) => el.scrollWidth - el.clientWidth);
+    assert.ok(far > 3 * box.width, `the lanes scroll several viewports (${far} px)`);
+    await seekTo(page, 0);
+    // A wheel over the lanes takes them to the end, where the playhead (at 0) is out of view.
+    await page.evaluate(() => addEventListener('wheel', () => (window.__wheelAt = performance.now()), { capture: true }));
+    await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+    await page.mouse.wheel(far + 500, 0);
+    await until(async () => (await scroll()) >= far - 1, 'the wheel scrolled to the end');
+    for (const track of ['main', 'broll', 'text', 'music']) {
+      const name = await page.locator(`.lane-row[data-track="${track}"] .name-cell`).boundingBox();
+      assert.ok(Math.abs(name.x - box.x) < 1.5 && name.width > 80, `the ${track} lane's name stays at the left (${name.x} vs ${box.x})`);
+    }
+    // A seek at once after the scroll leaves the view alone; one later than 1.5 s brings the
+    // playhead back into view.
+    await seekTo(page, 0.5);
+    const since = await page.evaluate(() => performance.now() - window.__wheelAt);
+    await page.waitForTimeout(300);
+    if (since < 1000) assert.ok((await scroll()) >= far - 1, `the view stayed where it was scrolled (seek ${since.toFixed(0)} ms after the wheel)`);
+    await page.waitForFunction(() => performance.now() - window.__wheelAt > 1600);
+    await seekTo(page, 0.6);
+    await until(async () => (await scroll()) < far / 2, 'the view followed the playhead after the pause');
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
   it('finds the click in a screen recording from the inspector and marks it on the graphics lane', async () => {
     // Six seconds of a still screen on which a button lights up at 3 s.
     const screen = ffmpeg(join(workDir('snipora-app-fixtures'), 'Screen click.mp4'), ['-f', 'lavfi', '-i', 'color=c=0x404850:s=320x568:d=6:r=30', '-vf', "drawbox=x=140:y=300:w=40:h=40:color=white:t=fill:enable='gte(t,3)'", '-c:v', 'libx264', '-preset', 'ultrafast', '-pix_fmt', 'yuv420p']);
