@@ -29,7 +29,7 @@ describe('waveform summaries', () => {
     // Only every second frame is looked at: the 0.9 samples on odd frames are skipped.
     expect(s.data[150]).toBe(128);
     expect(s.data[2500]).toBe(128);
-    expect(reads).toEqual([0, 1000 * SLICE, 2000 * SLICE]);
+    expect(reads).toEqual([0, 500, 1000, 1500, 2000, 2500].map((k) => k * SLICE));
     expect(told).toBeGreaterThan(0);
   });
 
@@ -59,5 +59,19 @@ describe('waveform summaries', () => {
     requestSummary(ref);
     await until(() => requestSummary(ref)!.done);
     expect([...requestSummary(ref)!.data].every((v) => v === 0)).toBe(true);
+  });
+
+  it('a block that cannot be read stays flat and the blocks after it are still read', async () => {
+    // 17 s at 0.25 in four blocks: the second throws as it is asked for, the third fails later.
+    setSummaryReader((ref, frame, frames) => {
+      if (frame === 500 * SLICE) throw new Error('gone');
+      if (frame === 1000 * SLICE) return Promise.reject(new Error('gone'));
+      return Promise.resolve(new Float32Array(frames).fill(0.25));
+    });
+    const ref: SoundCacheRef = { id: 'holes', channels: 1, frames: 17 * 48_000 };
+    requestSummary(ref);
+    await until(() => requestSummary(ref)!.done);
+    const d = requestSummary(ref)!.data;
+    expect([d[0], d[499], d[500], d[999], d[1000], d[1499], d[1500], d[1699]]).toEqual([128, 128, 0, 0, 0, 0, 128, 128]);
   });
 });

@@ -4,7 +4,9 @@ import type { SoundCacheRef } from '../../bridge/commands';
 import { cacheRead } from '../../bridge';
 
 export const SLICE = 480; // frames of 10 ms at 48 kHz
-const BLOCK = 1000; // slices read and published at a time (10 s)
+// Slices read and published at a time (5 s). The page copies each read's body in one task on
+// the main thread, so a larger block costs the lanes a frame now and then.
+const BLOCK = 500;
 const KEEP = 32;
 const PROGRESS_MS = 500;
 
@@ -54,15 +56,20 @@ export function sliceValue(samples: Float32Array, channels: number, from: number
 async function build(ref: SoundCacheRef, e: Entry): Promise<void> {
   const slices = e.data.length;
   const yieldNow = () => new Promise<void>((r) => setTimeout(r, 0));
+  // A block that cannot be read stays silent; the next block is asked for while one is worked
+  // on, so the reads' round trips overlap the work.
+  const read = async (s: number) => {
+    try {
+      return await reader(ref, s * SLICE, Math.min(Math.min(BLOCK, slices - s) * SLICE, ref.frames - s * SLICE));
+    } catch {
+      return new Float32Array(0);
+    }
+  };
+  let ahead = slices > 0 ? read(0) : null;
   for (let s = 0; s < slices; s += BLOCK) {
     const n = Math.min(BLOCK, slices - s);
-    const frames = Math.min(n * SLICE, ref.frames - s * SLICE);
-    let samples: Float32Array;
-    try {
-      samples = await reader(ref, s * SLICE, frames);
-    } catch {
-      samples = new Float32Array(0);
-    }
+    const samples = await ahead!;
+    ahead = s + BLOCK < slices ? read(s + BLOCK) : null;
     const have = Math.floor(samples.length / Math.max(1, ref.channels));
     for (let k = 0; k < n; k++) {
       const a = k * SLICE;
