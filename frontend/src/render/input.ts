@@ -69,8 +69,7 @@ export function renderMixer(p: ProjectRecord, s: RenderServices = wired): AudioM
 // changes a clip in place under the same track list, so it needs none.
 export function mixerInputs(p: ProjectRecord, s: RenderServices = wired): unknown[] {
   const fx = s.soundEffectLayers?.(p) ?? {};
-  mixSignature(p.tl.tracks);
-  return [p.tl.tracks, p.tl.duration, p.sound, p.opts?.voiceFix, p.opts?.style, p.layers, p.transcript, Object.keys(fx).length];
+  return [mixSignature(p.tl.tracks), p.tl.duration, p.sound, p.opts?.voiceFix, p.opts?.style, p.layers, p.transcript, Object.keys(fx).length];
 }
 
 // What the mixer reads of the tracks: the main lane and the audio lanes. Moving B-roll or a
@@ -91,7 +90,4 @@ function mixSignature(tracks: TimelineTrack[]): string {
   return sig;
 }
 
-export function sameMixerInputs(a: unknown[], b: unknown[]): boolean {
-  if (a.length !== b.length || !a.every((v, i) => i === 0 || v === b[i])) return false;
-  return a[0] === b[0] || mixSignature(a[0] as TimelineTrack[]) === mixSignature(b[0] as TimelineTrack[]);
-}
+export const sameMixerInputs = same;

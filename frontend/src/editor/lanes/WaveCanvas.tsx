@@ -34,8 +34,12 @@ export function WaveCanvas({ ref_, from, clipAt, dur, zoom, window, main }: { re
     // Measuring lays the page out; a trim changes only the width, so the height is measured
     // again only when the zoom or the window moved.
     const sized = zoom + ':' + window[0] + ':' + window[1];
-    if (!drawn.current.h || drawn.current.sized !== sized) drawn.current = { ...drawn.current, h: el.clientHeight || (main ? 60 : 42), sized };
-    const h = drawn.current.h;
+    const d = drawn.current;
+    if (!d.h || d.sized !== sized) {
+      d.h = el.clientHeight || (main ? 60 : 42);
+      d.sized = sized;
+    }
+    const h = d.h;
     const W = Math.max(1, Math.round(width * ratio));
     const H = Math.max(1, Math.round(h * ratio));
     if (el.width !== W) el.width = W;

@@ -56,7 +56,6 @@ export function laneWidth(viewport: number, duration: number, zoom: number): num
   return Math.max(viewport - NAME_W, duration * zoom + 120);
 }
 
-// The drawn window: the visible part plus one viewport on each side.
 // The span of time the lanes draw: the view with a viewport to each side. It moves in steps of
 // half a viewport, so that scrolling redraws no row and no waveform until the view nears an end
 // of the span.

@@ -58,16 +58,17 @@ async function build(ref: SoundCacheRef, e: Entry): Promise<void> {
   const yieldNow = () => new Promise<void>((r) => setTimeout(r, 0));
   // A block that cannot be read stays silent; the next block is asked for while one is worked
   // on, so the reads' round trips overlap the work.
+  const count = (s: number) => Math.min(BLOCK, slices - s);
   const read = async (s: number) => {
     try {
-      return await reader(ref, s * SLICE, Math.min(Math.min(BLOCK, slices - s) * SLICE, ref.frames - s * SLICE));
+      return await reader(ref, s * SLICE, Math.min(count(s) * SLICE, ref.frames - s * SLICE));
     } catch {
       return new Float32Array(0);
     }
   };
   let ahead = slices > 0 ? read(0) : null;
   for (let s = 0; s < slices; s += BLOCK) {
-    const n = Math.min(BLOCK, slices - s);
+    const n = count(s);
     const samples = await ahead!;
     ahead = s + BLOCK < slices ? read(s + BLOCK) : null;
     const have = Math.floor(samples.length / Math.max(1, ref.channels));

@@ -7,7 +7,6 @@ import { Random } from '../pyrandom';
 import { mix, setc } from '../drawkit/basics';
 import { emotionOf, type Emotion } from '../drawkit/bioface';
 
-
 // How each feeling sets the lids: upper lid closure (0 open .. 1 shut), lower lid rise, brow
 // tilt (positive = inner end down, as in anger), pupil scale. Eyes drawn their own way (the
 // cats') read it too, so every eye in a moment feels alike.
